@@ -1,0 +1,13 @@
+// The application shell's own texts: its name and the messages it shows.
+#pragma once
+
+namespace appText {
+
+inline constexpr const wchar_t* applicationName = L"Torvex";
+inline constexpr const wchar_t* errorCaption = L"Error";
+inline constexpr const wchar_t* windowFailed = L"Could not initialize the window.";
+inline constexpr const wchar_t* extensionsFailed = L"Could not initialize the OpenGL extensions.";
+inline constexpr const wchar_t* openGlFailed =
+    L"Could not initialize OpenGL, check if video card supports OpenGL 4.0.";
+
+}  // namespace appText

@@ -1,0 +1,42 @@
+// The application: owns the GL device, the key state and the scene renderer,
+// sets up the window and display, and runs the frame loop.
+#pragma once
+
+#include "platform/win32.h"
+
+class GlDevice;
+class KeyState;
+class SceneRenderer;
+
+class Application {
+public:
+    bool initialize();
+    void run();
+    void shutdown();
+
+    // The window and display mode (app/WindowSetup.cpp).
+    bool initializeWindows(GlDevice* device, int& screenWidth, int& screenHeight);
+    void shutdownWindows();
+
+    KeyState* keyState() const { return keys; }
+    HWND currentWindow() const { return window; }
+
+private:
+    void registerWindowClass();
+    HWND createAppWindow(int width, int height);
+    void enterFullScreenMode(int width, int height);
+
+    LPCWSTR applicationName = nullptr;
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+    GlDevice* device = nullptr;
+    KeyState* keys = nullptr;
+    SceneRenderer* renderer = nullptr;
+};
+
+// The one application, for the window procedure; set while the window exists.
+extern Application* appHandle;
+// The model's current angle in radians, advanced once per frame.
+extern float rotationAngle;
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

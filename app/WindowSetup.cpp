@@ -1,0 +1,108 @@
+// The window class, the hidden bootstrap window, the full-screen display mode
+// and window, and their teardown.
+#include "app/AppTexts.h"
+#include "app/Application.h"
+#include "gl/GlDevice.h"
+
+namespace {
+
+constexpr int bootstrapWidth = 640;
+constexpr int bootstrapHeight = 480;
+constexpr DWORD displayBitsPerPixel = 32;
+constexpr float SCREEN_DEPTH = 1000.0f;  // far clip distance
+constexpr float SCREEN_NEAR = 0.1f;      // near clip distance
+
+#if defined(_WIN64)
+// The records handed to the system carry their own size; these are the sizes
+// 64-bit Windows checks for.
+static_assert(sizeof(WNDCLASSEXW) == 80);
+static_assert(sizeof(DEVMODEW) == 220);
+#endif
+
+}  // namespace
+
+bool Application::initializeWindows(GlDevice* glDevice, int& screenWidth, int& screenHeight) {
+    appHandle = this;
+    instance = GetModuleHandleW(nullptr);
+    applicationName = appText::applicationName;
+    registerWindowClass();
+
+    // The GL entry points can only be fetched through a context, and a window
+    // takes one pixel format for life: so a hidden window carries the
+    // throw-away context and the real window gets the real format.
+    window = createAppWindow(bootstrapWidth, bootstrapHeight);
+    if (!window) return false;
+    ShowWindow(window, SW_HIDE);
+    if (!glDevice->bootstrap(window)) {
+        MessageBoxW(window, appText::extensionsFailed, appText::errorCaption, MB_OK);
+        return false;
+    }
+    DestroyWindow(window);
+    window = nullptr;
+
+    screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    enterFullScreenMode(screenWidth, screenHeight);
+
+    window = createAppWindow(screenWidth, screenHeight);
+    if (!window) return false;
+    glDevice->setDeviceContext(GetDC(window));
+    if (!glDevice->getDeviceContext() ||
+        !glDevice->createContext(screenWidth, screenHeight, SCREEN_DEPTH, SCREEN_NEAR)) {
+        MessageBoxW(window, appText::openGlFailed, appText::errorCaption, MB_OK);
+        return false;
+    }
+
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    ShowCursor(FALSE);
+    return true;
+}
+
+// Runs whatever the set-up reached: the display and cursor are restored and
+// the class unregistered even after a failed start.
+void Application::shutdownWindows() {
+    ShowCursor(TRUE);
+    ChangeDisplaySettingsW(nullptr, 0);
+    DestroyWindow(window);
+    window = nullptr;
+    UnregisterClassW(applicationName, instance);
+    instance = nullptr;
+    appHandle = nullptr;
+}
+
+void Application::registerWindowClass() {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXW);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(nullptr, IDI_WINLOGO);
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = applicationName;
+    // A failed registration shows up as the window creation that follows failing.
+    RegisterClassExW(&windowClass);
+}
+
+HWND Application::createAppWindow(int width, int height) {
+    return CreateWindowExW(WS_EX_APPWINDOW, applicationName, applicationName, WS_POPUP, 0, 0,
+                           width, height, nullptr, nullptr, instance, nullptr);
+}
+
+void Application::enterFullScreenMode(int width, int height) {
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof(DEVMODEW);
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmBitsPerPel = displayBitsPerPixel;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    // The mode is the desktop's own size; if the switch is refused the window
+    // still covers the screen at the current depth.
+    ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
+}

@@ -1,0 +1,68 @@
+// The OpenGL and WGL values the program relies on, in one place.
+#pragma once
+
+#include "platform/win32.h"
+
+namespace glc {
+
+// OpenGL
+constexpr GLenum GL_DEPTH_TEST = 0x0B71;
+constexpr GLenum GL_CULL_FACE = 0x0B44;
+constexpr GLenum GL_CW = 0x0900;
+constexpr GLenum GL_BACK = 0x0405;
+constexpr GLbitfield GL_DEPTH_BUFFER_BIT = 0x00000100;
+constexpr GLbitfield GL_COLOR_BUFFER_BIT = 0x00004000;
+constexpr GLenum GL_TRIANGLES = 0x0004;
+constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
+constexpr GLenum GL_UNSIGNED_INT = 0x1405;
+constexpr GLenum GL_FLOAT = 0x1406;
+constexpr GLenum GL_RGBA = 0x1908;
+constexpr GLenum GL_BGRA = 0x80E1;
+constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+constexpr GLenum GL_TEXTURE0 = 0x84C0;
+constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800;
+constexpr GLenum GL_TEXTURE_MIN_FILTER = 0x2801;
+constexpr GLenum GL_TEXTURE_WRAP_S = 0x2802;
+constexpr GLenum GL_TEXTURE_WRAP_T = 0x2803;
+constexpr GLint GL_LINEAR = 0x2601;
+constexpr GLint GL_LINEAR_MIPMAP_LINEAR = 0x2703;
+constexpr GLint GL_REPEAT = 0x2901;
+constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
+constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
+constexpr GLenum GL_STATIC_DRAW = 0x88E4;
+constexpr GLenum GL_FRAGMENT_SHADER = 0x8B30;
+constexpr GLenum GL_VERTEX_SHADER = 0x8B31;
+constexpr GLenum GL_COMPILE_STATUS = 0x8B81;
+constexpr GLenum GL_LINK_STATUS = 0x8B82;
+constexpr GLenum GL_INFO_LOG_LENGTH = 0x8B84;
+constexpr GLenum GL_VERSION = 0x1F02;
+constexpr GLenum GL_MAJOR_VERSION = 0x821B;
+constexpr GLenum GL_MINOR_VERSION = 0x821C;
+constexpr GLenum GL_FRONT_FACE = 0x0B46;
+constexpr GLenum GL_CULL_FACE_MODE = 0x0B45;
+
+// WGL_ARB_pixel_format
+constexpr int WGL_DRAW_TO_WINDOW_ARB = 0x2001;
+constexpr int WGL_ACCELERATION_ARB = 0x2003;
+constexpr int WGL_SWAP_METHOD_ARB = 0x2007;
+constexpr int WGL_SUPPORT_OPENGL_ARB = 0x2010;
+constexpr int WGL_DOUBLE_BUFFER_ARB = 0x2011;
+constexpr int WGL_PIXEL_TYPE_ARB = 0x2013;
+constexpr int WGL_COLOR_BITS_ARB = 0x2014;
+constexpr int WGL_DEPTH_BITS_ARB = 0x2022;
+constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
+constexpr int WGL_FULL_ACCELERATION_ARB = 0x2027;
+constexpr int WGL_SWAP_EXCHANGE_ARB = 0x2028;
+constexpr int WGL_SWAP_COPY_ARB = 0x2029;
+constexpr int WGL_SWAP_UNDEFINED_ARB = 0x202A;
+constexpr int WGL_TYPE_RGBA_ARB = 0x202B;
+
+// WGL_ARB_create_context
+constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
+constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
+constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
+constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
+constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
+constexpr int WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB = 0x0002;
+
+}  // namespace glc

@@ -1,0 +1,164 @@
+// Bootstrap, context creation, fixed render state and frame boundaries.
+#include "gl/GlDevice.h"
+
+#include "gl/GlConstants.h"
+#include "math/MatrixBuilders.h"
+
+using namespace glc;
+
+namespace {
+
+struct Attribute {
+    int name;
+    int value;
+};
+
+constexpr Attribute pixelFormatAttributes[] = {
+    {WGL_SUPPORT_OPENGL_ARB, 1},
+    {WGL_DRAW_TO_WINDOW_ARB, 1},
+    {WGL_ACCELERATION_ARB, WGL_FULL_ACCELERATION_ARB},
+    {WGL_COLOR_BITS_ARB, 24},
+    {WGL_DEPTH_BITS_ARB, 24},
+    {WGL_DOUBLE_BUFFER_ARB, 1},
+    {WGL_SWAP_METHOD_ARB, WGL_SWAP_EXCHANGE_ARB},
+    {WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB},
+    {WGL_STENCIL_BITS_ARB, 8},
+};
+
+// An OpenGL 4.0 context; WGL makes it a core profile when none is named.
+constexpr int contextAttributes[] = {
+    WGL_CONTEXT_MAJOR_VERSION_ARB, 4,
+    WGL_CONTEXT_MINOR_VERSION_ARB, 0,
+    0,
+};
+
+constexpr float fieldOfView = 0.7853982f;  // pi / 4
+
+std::vector<int> pixelFormatRequest(bool withSwapMethod) {
+    std::vector<int> list;
+    for (const Attribute& attribute : pixelFormatAttributes) {
+        if (attribute.name == WGL_SWAP_METHOD_ARB && !withSwapMethod) continue;
+        list.push_back(attribute.name);
+        list.push_back(attribute.value);
+    }
+    list.push_back(0);
+    return list;
+}
+
+// Only null counts as missing. The cast goes through void (*)(), the one
+// function type every other converts to and from without loss.
+template <typename Function>
+bool fetchEntryPoint(Function& entry, const char* name) {
+    using Generic = void (*)();
+    entry = reinterpret_cast<Function>(reinterpret_cast<Generic>(wglGetProcAddress(name)));
+    return entry != nullptr;
+}
+
+}  // namespace
+
+bool GlDevice::bootstrap(HWND window) {
+    HDC dc = GetDC(window);
+    if (!dc) return false;
+
+    bool loaded = false;
+    // Format 1 is taken without choosing: any format that can hold a context
+    // is enough to fetch the entry points. The descriptor carries no request.
+    PIXELFORMATDESCRIPTOR descriptor = {};
+    if (SetPixelFormat(dc, 1, &descriptor) == TRUE) {
+        if (HGLRC context = wglCreateContext(dc)) {
+            if (wglMakeCurrent(dc, context) == TRUE) {
+                loaded = loadEntryPoints();
+                wglMakeCurrent(nullptr, nullptr);
+            }
+            wglDeleteContext(context);
+        }
+    }
+    ReleaseDC(window, dc);
+    return loaded;
+}
+
+bool GlDevice::loadEntryPoints() {
+    // In list order; the first missing entry stops the fetch, so later entries
+    // stay unfetched.
+#define TORVEX_FETCH_ENTRY(name) \
+    if (!fetchEntryPoint(entryPoints.name, #name)) return false;
+    TORVEX_GL_ENTRY_POINTS(TORVEX_FETCH_ENTRY)
+#undef TORVEX_FETCH_ENTRY
+    return true;
+}
+
+bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDepth,
+                             float screenNear) {
+    int format = 0;
+    if (!choosePixelFormat(format)) return false;
+
+    PIXELFORMATDESCRIPTOR descriptor = {};
+    if (SetPixelFormat(deviceContext, format, &descriptor) != TRUE) return false;
+
+    // Stored before it is made current, so releaseContext deletes it whatever
+    // fails after this point.
+    renderingContext =
+        entryPoints.wglCreateContextAttribsARB(deviceContext, nullptr, contextAttributes);
+    if (!renderingContext) return false;
+    if (wglMakeCurrent(deviceContext, renderingContext) != TRUE) return false;
+
+    setFixedState();
+    worldMatrix = identity();
+    const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    projectionMatrix = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
+
+    // Interval 1: every buffer swap waits for one vertical blank.
+    return entryPoints.wglSwapIntervalEXT(1) == TRUE;
+}
+
+// The exact list is always asked first. Drivers without exchange swap (Wine,
+// Mesa for Windows, several virtual machines) support OpenGL 4.0 but offer no
+// such format, so the same list without the swap method is asked once more.
+bool GlDevice::choosePixelFormat(int& format) const {
+    return chooseFrom(pixelFormatRequest(true), format) ||
+           chooseFrom(pixelFormatRequest(false), format);
+}
+
+// Success is a format actually returned: a call that reports success with a
+// count of 0 leaves nothing to use.
+bool GlDevice::chooseFrom(const std::vector<int>& attributes, int& format) const {
+    int chosen = 0;
+    UINT count = 0;
+    if (entryPoints.wglChoosePixelFormatARB(deviceContext, attributes.data(), nullptr, 1, &chosen,
+                                            &count) != TRUE ||
+        count == 0) {
+        return false;
+    }
+    format = chosen;
+    return true;
+}
+
+// Set once; nothing changes it later. Front faces are the clockwise ones.
+void GlDevice::setFixedState() {
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+}
+
+void GlDevice::releaseContext(HWND window) {
+    if (renderingContext) {
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(renderingContext);
+        renderingContext = nullptr;
+    }
+    if (deviceContext) {
+        ReleaseDC(window, deviceContext);
+        deviceContext = nullptr;
+    }
+}
+
+void GlDevice::beginScene() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::endScene() {
+    SwapBuffers(deviceContext);
+}

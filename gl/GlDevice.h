@@ -1,0 +1,45 @@
+// The program's one handle on OpenGL: the entry points, the 4.0 context on the
+// full-screen window, the screen's world and projection matrices, and the
+// frame's begin and end.
+#pragma once
+
+#include <vector>
+
+#include "gl/GlEntryPoints.h"
+#include "math/Mat4.h"
+#include "platform/win32.h"
+
+class GlDevice {
+public:
+    // The throw-away context on the hidden window through which the entry
+    // points are fetched. Releases everything it took, on success or not.
+    bool bootstrap(HWND window);
+    // Needs a current context; stops at the first entry the driver lacks.
+    bool loadEntryPoints();
+
+    bool createContext(int screenWidth, int screenHeight, float screenDepth, float screenNear);
+    // Paired with createContext: releases the context, then the device context.
+    void releaseContext(HWND window);
+
+    void beginScene();
+    void endScene();
+
+    Mat4 getWorldMatrix() const { return worldMatrix; }
+    Mat4 getProjectionMatrix() const { return projectionMatrix; }
+
+    void setDeviceContext(HDC dc) { deviceContext = dc; }
+    HDC getDeviceContext() const { return deviceContext; }
+    HGLRC getRenderingContext() const { return renderingContext; }
+    const GlEntryPoints& gl() const { return entryPoints; }
+
+private:
+    bool choosePixelFormat(int& format) const;
+    bool chooseFrom(const std::vector<int>& attributes, int& format) const;
+    void setFixedState();
+
+    HDC deviceContext = nullptr;
+    HGLRC renderingContext = nullptr;
+    GlEntryPoints entryPoints;
+    Mat4 worldMatrix = {};
+    Mat4 projectionMatrix = {};
+};

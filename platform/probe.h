@@ -1,0 +1,88 @@
+// Test probe of the Linux platform layer: records what a user would see and
+// injects the faults a real platform can produce. Linux only, for tests only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace probe {
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::wstring text;
+    std::wstring caption;
+};
+
+// The mode the display is in: the desktop's own, or one a program asked for.
+struct DisplayMode {
+    bool changed;  // false while the desktop's own mode is in effect
+    int width;
+    int height;
+    int bitsPerPixel;
+};
+
+struct WindowRecord {
+    HWND handle;
+    std::wstring className;
+    std::wstring title;
+    int x;
+    int y;
+    int width;
+    int height;
+    bool alive;
+    bool visible;
+    bool fullscreen;  // shown covering a display mode set with CDS_FULLSCREEN
+    int pixelFormat;  // 0 until SetPixelFormat succeeds
+};
+
+// One pixel format the layer offers to wglChoosePixelFormatARB, numbered from 1
+// in list order.
+struct PixelFormatRecord {
+    bool drawToWindow;
+    bool supportOpenGL;
+    bool doubleBuffer;
+    int acceleration;  // WGL_FULL_ACCELERATION_ARB, ...
+    int pixelType;     // WGL_TYPE_RGBA_ARB
+    int colorBits;
+    int alphaBits;
+    int depthBits;
+    int stencilBits;
+    int swapMethod;  // WGL_SWAP_EXCHANGE_ARB, WGL_SWAP_COPY_ARB or WGL_SWAP_UNDEFINED_ARB
+};
+
+// Forgets every record and fault, destroys what an earlier test left behind,
+// and from then on records message boxes instead of showing them.
+void reset();
+
+// What a user would see.
+const std::vector<MessageBoxRecord>& messageBoxes();
+DisplayMode displayMode();
+int cursorCounter();  // Win32's display counter: the cursor shows while it is >= 0
+std::vector<WindowRecord> windows();  // every window created since reset, in order
+int liveWindowCount();
+int liveClassCount();
+int liveContextCount();
+HGLRC currentContext();
+int swapCount();  // SwapBuffers calls since reset
+
+// What the program asked of the platform.
+std::vector<std::string> fetchedNames();  // wglGetProcAddress names, in call order
+std::vector<std::vector<int>> choosePixelFormatRequests();  // attribute lists, without the 0
+std::vector<PixelFormatRecord> offeredPixelFormats();
+
+// Faults.
+void failCall(const std::string& function, int nthUse);  // that use returns the call's failure
+void missingEntryPoint(const std::string& name);         // wglGetProcAddress returns null
+void offerPixelFormats(std::vector<PixelFormatRecord> formats);
+void setDisplayAvailable(bool available);  // false: as if no display could be opened
+
+// Input, delivered through the window system as a user's would be.
+void pressKey(int virtualKey);
+void releaseKey(int virtualKey);
+void requestClose();  // the window manager asks the focused window to close
+void afterSwaps(int count, std::function<void()> action);  // runs once, inside that SwapBuffers
+
+}  // namespace probe
