@@ -1,0 +1,93 @@
+// The frame loop and the window procedure, driven through the probe with a real context.
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "app/KeyState.h"
+#include "tests/ProbeSession.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(FrameLoop, EscapeEndsTheLoopBeforeThatIterationRenders) {
+    probe::reset();
+    // The key arrives during frame 3; the next iteration dispatches it and stops.
+    probe::afterSwaps(3, [] { probe::pressKey(VK_ESCAPE); });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(probe::swapCount(), 3);
+    EXPECT_TRUE(probe::messageBoxes().empty());
+    expectDesktopRestored();
+}
+
+TEST(FrameLoop, CloseRequestPostsQuitAndTheLoopEndsWhenQuitIsRemoved) {
+    probe::reset();
+    // WM_CLOSE is dispatched in iteration 3, which still renders; iteration 4
+    // removes the quit message.
+    probe::afterSwaps(2, [] { probe::requestClose(); });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(probe::swapCount(), 3);
+    expectDesktopRestored();
+}
+
+TEST(FrameLoop, OtherKeysDoNotEndIt) {
+    probe::reset();
+    probe::afterSwaps(2, [] { probe::pressKey('A'); });
+    probe::afterSwaps(5, [] { probe::pressKey(VK_ESCAPE); });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(probe::swapCount(), 5);
+}
+
+class WindowProcedure : public testing::Test {
+protected:
+    void SetUp() override {
+        probe::reset();
+        ASSERT_TRUE(application.initialize());
+        window = application.currentWindow();
+    }
+    void TearDown() override { application.shutdown(); }
+
+    bool quitPosted() {
+        MSG msg = {};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return true;
+        }
+        return false;
+    }
+
+    Application application;
+    HWND window = nullptr;
+};
+
+TEST_F(WindowProcedure, HandlesEachMessageAsTheTableSays) {
+    struct Row {
+        UINT message;
+        WPARAM code;
+        bool aDownAfter;
+        bool quitAfter;
+    };
+    // In order: each row starts from the state the one before left.
+    const Row rows[] = {
+        {WM_KEYDOWN, 'A', true, false},
+        {WM_KEYDOWN, 'A', true, false},  // auto-repeat keeps it down
+        {WM_SYSKEYDOWN, 'B', true, false},
+        {WM_KEYUP, 'A', false, false},
+        {WM_KEYDOWN, 0x141, false, false},  // 256 or more: ignored, not aliased to 'A'
+        {WM_DESTROY, 0, false, false},
+        {WM_CLOSE, 0, false, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(windowProc(window, row.message, row.code, 0), 0) << row.message;
+        EXPECT_EQ(application.keyState()->isKeyDown('A'), row.aDownAfter) << row.message;
+        EXPECT_FALSE(application.keyState()->isKeyDown('B'));
+        EXPECT_EQ(quitPosted(), row.quitAfter) << row.message;
+    }
+}
+
+TEST(WindowProcedureWithoutKeyState, DropsKeyMessages) {
+    probe::reset();
+    ASSERT_EQ(appHandle, nullptr);
+    EXPECT_EQ(windowProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0), 0);
+    EXPECT_EQ(windowProc(nullptr, WM_KEYUP, VK_ESCAPE, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Start-up through the probe: every failure shows exactly its boxes, in order,
+// with their owners, and the desktop comes back whatever failed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl/GlConstants.h"
+#include "gl/GlEntryPoints.h"
+#include "tests/ProbeSession.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct StartupFailure {
+    const char* name;
+    std::function<void()> inject;
+    std::vector<ExpectedBox> boxes;
+    int entriesFetched = -1;  // when set: wglGetProcAddress saw exactly the first N names
+};
+
+void failOn(const char* function, int nthUse) {
+    probe::failCall(function, nthUse);
+}
+
+const std::vector<ExpectedBox> bootstrapBoxes = {
+    {extensionsFailed, L"Error", Owner::bootstrapWindow},
+    {windowFailed, L"Error", Owner::bootstrapWindow},
+};
+const std::vector<ExpectedBox> contextBoxes = {
+    {openGlFailed, L"Error", Owner::fullScreenWindow},
+    {windowFailed, L"Error", Owner::fullScreenWindow},
+};
+
+// Formats that hold a legacy context but none the program's request accepts,
+// with or without the swap method: no depth buffer.
+std::vector<probe::PixelFormatRecord> formatsWithoutDepth() {
+    std::vector<probe::PixelFormatRecord> formats = probe::offeredPixelFormats();
+    for (probe::PixelFormatRecord& format : formats) format.depthBits = 0;
+    return formats;
+}
+
+StartupFailure missingEntry(const char* name, int position) {
+    return {name, [position] { probe::missingEntryPoint(glEntryPointNames[position - 1]); },
+            bootstrapBoxes, position};
+}
+
+const StartupFailure startupFailures[] = {
+    {"BootstrapWindowNotCreated", [] { failOn("CreateWindowExW", 1); },
+     {{windowFailed, L"Error", Owner::none}}},
+    {"BootstrapNoDeviceContext", [] { failOn("GetDC", 1); }, bootstrapBoxes},
+    {"BootstrapPixelFormatRefused", [] { failOn("SetPixelFormat", 1); }, bootstrapBoxes},
+    {"BootstrapContextNotCreated", [] { failOn("wglCreateContext", 1); }, bootstrapBoxes},
+    {"BootstrapContextNotCurrent", [] { failOn("wglMakeCurrent", 1); }, bootstrapBoxes},
+    missingEntry("MissingFirstEntry", 1),
+    missingEntry("MissingSwapInterval", 3),
+    missingEntry("MissingGetAttribLocation", 19),
+    missingEntry("MissingLastEntry", 36),
+    {"FullScreenWindowNotCreated", [] { failOn("CreateWindowExW", 2); },
+     {{windowFailed, L"Error", Owner::none}}},
+    {"FullScreenNoDeviceContext", [] { failOn("GetDC", 2); }, contextBoxes},
+    {"ChoiceCallFails", [] { failOn("wglChoosePixelFormatARB", 1); failOn("wglChoosePixelFormatARB", 2); },
+     contextBoxes},
+    {"ChoiceFindsNoFormat", [] { probe::offerPixelFormats(formatsWithoutDepth()); }, contextBoxes},
+    {"PixelFormatRefused", [] { failOn("SetPixelFormat", 2); }, contextBoxes},
+    {"Context40NotCreated", [] { failOn("wglCreateContextAttribsARB", 1); }, contextBoxes},
+    // Uses 1 and 2 make and release the bootstrap context.
+    {"Context40NotCurrent", [] { failOn("wglMakeCurrent", 3); }, contextBoxes},
+    {"SwapIntervalRefused", [] { failOn("wglSwapIntervalEXT", 1); }, contextBoxes},
+};
+
+class StartupFailures : public testing::TestWithParam<StartupFailure> {};
+
+TEST_P(StartupFailures, ShowsItsBoxesAndRestoresTheDesktop) {
+    const StartupFailure& failure = GetParam();
+    probe::reset();
+    failure.inject();
+
+    EXPECT_EQ(runProgram(), 0);
+
+    expectBoxes(failure.boxes);
+    expectDesktopRestored();
+    EXPECT_EQ(probe::swapCount(), 0);
+    if (failure.entriesFetched >= 0) {
+        const std::vector<std::string> expected(glEntryPointNames,
+                                                glEntryPointNames + failure.entriesFetched);
+        EXPECT_EQ(probe::fetchedNames(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFailure, StartupFailures, testing::ValuesIn(startupFailures),
+                         [](const testing::TestParamInfo<StartupFailure>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(StartupFailures, RefusedSwapIntervalKeepsTheFullScreenModeUntilTeardown) {
+    probe::reset();
+    failOn("wglSwapIntervalEXT", 1);
+    Application application;
+
+    EXPECT_FALSE(application.initialize());
+    EXPECT_TRUE(probe::displayMode().changed);
+    EXPECT_EQ(probe::liveContextCount(), 1);  // stored, so the release finds it
+
+    application.shutdown();
+    expectDesktopRestored();
+}
+
+// A start that succeeds, ended by Escape on the first frame, recording what
+// the user saw while it ran.
+struct RunningState {
+    probe::DisplayMode mode = {};
+    std::vector<probe::WindowRecord> windows;
+    int cursorCounter = 0;
+    bool contextCurrent = false;
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+};
+
+RunningState runUntilFirstFrame() {
+    RunningState seen;
+    probe::afterSwaps(1, [&seen] {
+        seen.mode = probe::displayMode();
+        seen.windows = probe::windows();
+        seen.cursorCounter = probe::cursorCounter();
+        seen.contextCurrent = probe::currentContext() != nullptr;
+        probe::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(runProgram(), 0);
+    return seen;
+}
+
+bool hasSwapMethod(const std::vector<int>& request) {
+    for (std::size_t i = 0; i + 1 < request.size(); i += 2) {
+        if (request[i] == glc::WGL_SWAP_METHOD_ARB) return true;
+    }
+    return false;
+}
+
+TEST(Startup, CoversTheScreenInFullScreenModeWithTheCursorHidden) {
+    probe::reset();
+    const RunningState seen = runUntilFirstFrame();
+
+    EXPECT_TRUE(probe::messageBoxes().empty());
+    EXPECT_TRUE(seen.mode.changed);
+    EXPECT_EQ(seen.mode.width, seen.screenWidth);
+    EXPECT_EQ(seen.mode.height, seen.screenHeight);
+    EXPECT_EQ(seen.mode.bitsPerPixel, 32);
+    ASSERT_EQ(seen.windows.size(), 2u);
+    const probe::WindowRecord& bootstrap = seen.windows[0];
+    const probe::WindowRecord& screen = seen.windows[1];
+    EXPECT_FALSE(bootstrap.alive);
+    EXPECT_FALSE(bootstrap.visible);
+    EXPECT_EQ(bootstrap.width, 640);
+    EXPECT_EQ(bootstrap.height, 480);
+    EXPECT_TRUE(screen.alive);
+    EXPECT_TRUE(screen.visible);
+    EXPECT_TRUE(screen.fullscreen);
+    EXPECT_EQ(screen.title, L"Torvex");
+    EXPECT_EQ(screen.className, L"Torvex");
+    EXPECT_EQ(screen.x, 0);
+    EXPECT_EQ(screen.y, 0);
+    EXPECT_EQ(screen.width, seen.screenWidth);
+    EXPECT_EQ(screen.height, seen.screenHeight);
+    EXPECT_LT(seen.cursorCounter, 0);
+    EXPECT_TRUE(seen.contextCurrent);
+
+    expectDesktopRestored();
+    EXPECT_EQ(probe::cursorCounter(), 0);  // hidden once, shown once
+}
+
+TEST(Startup, AsksForExchangeSwapFirstAndTakesItWhereOffered) {
+    probe::reset();
+    runUntilFirstFrame();
+
+    const std::vector<std::vector<int>> requests = probe::choosePixelFormatRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(hasSwapMethod(requests[0]));
+    const int format = probe::windows().at(1).pixelFormat;
+    ASSERT_GT(format, 0);
+    EXPECT_EQ(probe::offeredPixelFormats().at(format - 1).swapMethod, glc::WGL_SWAP_EXCHANGE_ARB);
+}
+
+TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
+    probe::reset();
+    std::vector<probe::PixelFormatRecord> formats = probe::offeredPixelFormats();
+    std::erase_if(formats, [](const probe::PixelFormatRecord& format) {
+        return format.swapMethod == glc::WGL_SWAP_EXCHANGE_ARB;
+    });
+    probe::offerPixelFormats(formats);
+
+    runUntilFirstFrame();
+
+    EXPECT_TRUE(probe::messageBoxes().empty());
+    EXPECT_EQ(probe::swapCount(), 1);
+    const std::vector<std::vector<int>> requests = probe::choosePixelFormatRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(hasSwapMethod(requests[0]));
+    EXPECT_FALSE(hasSwapMethod(requests[1]));
+    // Apart from the swap method the two requests are the same list.
+    std::vector<int> exact = requests[0];
+    for (std::size_t i = 0; i + 1 < exact.size(); i += 2) {
+        if (exact[i] == glc::WGL_SWAP_METHOD_ARB) exact.erase(exact.begin() + i, exact.begin() + i + 2);
+    }
+    EXPECT_EQ(exact, requests[1]);
+    const int format = probe::windows().at(1).pixelFormat;
+    ASSERT_GT(format, 0);
+    EXPECT_NE(formats.at(format - 1).swapMethod, glc::WGL_SWAP_EXCHANGE_ARB);
+}
+
+TEST(Startup, EveryEntryPointIsFetchedInTableOrder) {
+    probe::reset();
+    runUntilFirstFrame();
+    const std::vector<std::string> expected(glEntryPointNames, glEntryPointNames + glEntryPointCount);
+    EXPECT_EQ(probe::fetchedNames(), expected);
+}
+
+}  // namespace

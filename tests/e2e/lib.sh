@@ -1,0 +1,64 @@
+# Shared steps of the end-to-end checks: find a window as a person would see
+# it, press keys into it, take screenshots, wait for the program to end.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+require_display() {
+    [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under Xvfb (scripts/test starts one)"
+}
+
+screen_size() {
+    xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# Prints the id of a top-level window whose name is exactly $1 and whose
+# geometry is $2 (WxH+X+Y), waiting up to $3 seconds. xwininfo lists SDL's
+# UTF-8 titles, which xdotool's name search does not match.
+wait_for_window() {
+    local name="$1" geometry="$2" seconds="$3" id
+    local deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(xwininfo -root -children 2>/dev/null |
+            awk -v name="\"$name\":" -v geo="$geometry" \
+                '$2 == name && index($0, " " geo " ") { print $1; exit }')
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+press_key() {
+    local id="$1" key="$2"
+    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
+    xdotool key "$key"
+}
+
+screenshot() {
+    import -window root "$1"
+}
+
+# Waits up to $2 seconds for process $1 and prints its exit code; fails the
+# check (killing it) if it does not end.
+wait_for_exit() {
+    local pid="$1" seconds="$2"
+    local deadline=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            kill "$pid" 2>/dev/null
+            fail "the program did not end within ${seconds} s"
+        fi
+        sleep 0.1
+    done
+    wait "$pid"
+}
+
+# The share of pixels in a screenshot that are not black, in percent.
+lit_percent() {
+    convert "$1" -colorspace gray -threshold 2% -format '%[fx:mean*100]' info:
+}
