@@ -46,7 +46,9 @@ inline void expectBoxes(const std::vector<ExpectedBox>& expected) {
         EXPECT_EQ(shown[i].text, expected[i].text) << "box " << i;
         EXPECT_EQ(shown[i].caption, expected[i].caption) << "box " << i;
         EXPECT_EQ(shown[i].owner, windowFor(expected[i].owner)) << "box " << i;
-        if (expected[i].owner != Owner::none) EXPECT_NE(shown[i].owner, nullptr) << "box " << i;
+        if (expected[i].owner != Owner::none) {
+            EXPECT_NE(shown[i].owner, nullptr) << "box " << i;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct StartupFailure {
     std::vector<ExpectedBox> boxes;
     int entriesFetched = -1;  // when set: wglGetProcAddress saw exactly the first N names
 };
+
+void PrintTo(const StartupFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
 
 void failOn(const char* function, int nthUse) {
     probe::failCall(function, nthUse);
