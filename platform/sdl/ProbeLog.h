@@ -1,0 +1,31 @@
+// What the probe has recorded since its last reset, and whether boxes are shown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/probe.h"
+
+namespace sdlwin {
+
+struct SwapAction {
+    int atSwap;
+    std::function<void()> action;
+};
+
+struct ProbeLog {
+    bool recordOnly = false;  // on from the first probe::reset: boxes are not shown
+    std::vector<probe::MessageBoxRecord> boxes;
+    std::vector<std::string> fetchedNames;
+    std::vector<std::vector<int>> chooseRequests;
+    int swaps = 0;
+    std::vector<SwapAction> pendingSwapActions;
+};
+
+ProbeLog& probeLog();
+
+// Counts a finished swap and runs the actions due at that count.
+void countSwap();
+
+}  // namespace sdlwin

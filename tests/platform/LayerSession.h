@@ -1,0 +1,94 @@
+// Shared set-up for the platform layer's tests: a fresh probe, a class, GL windows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/probe.h"
+#include "platform/win32.h"
+
+namespace layer_test {
+
+inline const wchar_t* const className = L"LayerTest";
+
+// Every message the test windows receive, in order.
+struct ReceivedMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+inline std::vector<ReceivedMessage>& received()
+{
+    static std::vector<ReceivedMessage> messages;
+    return messages;
+}
+
+inline LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    received().push_back({window, message, wParam, lParam});
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// An entry point as its own type; through void(*)(), as a plain cast between
+// function types warns.
+template <typename Function>
+Function fetch(const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
+}
+
+inline WNDCLASSEXW testClass()
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXW);
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = recordingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    return windowClass;
+}
+
+inline HWND createTestWindow(int width = 320, int height = 240)
+{
+    return CreateWindowExW(0, className, L"layer test", WS_POPUP, 0, 0, width, height, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// A fresh probe and a registered class; fails the test at once without a display.
+class LayerSession : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        probe::reset();
+        received().clear();
+        const WNDCLASSEXW windowClass = testClass();
+        ASSERT_NE(RegisterClassExW(&windowClass), 0);
+        ASSERT_GT(GetSystemMetrics(SM_CXSCREEN), 0) << "these tests need an X display (Xvfb)";
+    }
+
+    void TearDown() override { probe::reset(); }
+
+    // A shown window with pixel format 1 and a legacy context current on it.
+    HWND createCurrentGlWindow()
+    {
+        HWND window = createTestWindow();
+        HDC dc = GetDC(window);
+        PIXELFORMATDESCRIPTOR descriptor = {};
+        if (window == nullptr || dc == nullptr || !SetPixelFormat(dc, 1, &descriptor)) {
+            ADD_FAILURE() << "no window with pixel format 1";
+            return nullptr;
+        }
+        HGLRC context = wglCreateContext(dc);
+        if (context == nullptr || wglMakeCurrent(dc, context) != TRUE) {
+            ADD_FAILURE() << "no current legacy context";
+            return nullptr;
+        }
+        ShowWindow(window, SW_SHOW);
+        return window;
+    }
+};
+
+}  // namespace layer_test

@@ -1,0 +1,90 @@
+// The message queue: one message per peek, the quit message last, filters, no blocking.
+#include <gtest/gtest.h>
+
+#include "tests/platform/LayerSession.h"
+
+namespace {
+
+using namespace layer_test;
+using MessageQueue = LayerSession;
+
+UINT peek(HWND filter = nullptr, UINT first = 0, UINT last = 0, UINT flags = PM_REMOVE)
+{
+    MSG msg = {};
+    return PeekMessageW(&msg, filter, first, last, flags) ? msg.message : WM_NULL;
+}
+
+TEST_F(MessageQueue, QuitComesOnlyAfterEveryOtherMessageOnePerPeek)
+{
+    HWND window = createTestWindow();
+    ShowWindow(window, SW_SHOW);
+    PostQuitMessage(3);
+    probe::pressKey('A');
+    probe::requestClose();
+
+    EXPECT_EQ(peek(), WM_KEYDOWN);
+    EXPECT_EQ(peek(), WM_CLOSE);
+    MSG quit = {};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(quit.message, WM_QUIT);
+    EXPECT_EQ(quit.hwnd, nullptr);
+    EXPECT_EQ(quit.wParam, 3u);
+    EXPECT_EQ(DispatchMessageW(&quit), 0);
+    // Empty now: the peek returns at once instead of waiting.
+    EXPECT_EQ(peek(), WM_NULL);
+}
+
+TEST_F(MessageQueue, NoRemoveLeavesTheMessageForTheNextPeek)
+{
+    HWND window = createTestWindow();
+    ShowWindow(window, SW_SHOW);
+    probe::requestClose();
+    EXPECT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_CLOSE);
+    EXPECT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_CLOSE);
+    EXPECT_EQ(peek(), WM_CLOSE);
+
+    PostQuitMessage(0);
+    EXPECT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_QUIT);
+    EXPECT_EQ(peek(), WM_QUIT);
+    EXPECT_EQ(peek(), WM_NULL);
+}
+
+TEST_F(MessageQueue, WindowAndRangeFiltersPickMatchingMessagesOnly)
+{
+    HWND first = createTestWindow();
+    HWND second = createTestWindow();
+    ShowWindow(first, SW_SHOW);
+    probe::requestClose();  // to first, which has the focus
+    ShowWindow(second, SW_SHOW);
+    probe::pressKey('B');  // to second
+    PostQuitMessage(0);
+
+    EXPECT_EQ(peek(first, WM_KEYDOWN, WM_SYSKEYUP), WM_NULL);
+    EXPECT_EQ(peek(second), WM_KEYDOWN);
+    // A window filter never yields the quit message, which belongs to no window.
+    EXPECT_EQ(peek(second), WM_NULL);
+    EXPECT_EQ(peek(nullptr, WM_KEYDOWN, WM_SYSKEYUP), WM_QUIT);
+    EXPECT_EQ(peek(first), WM_CLOSE);
+}
+
+TEST_F(MessageQueue, OnlyLiveWindowsGetTheirMessages)
+{
+    HWND window = createTestWindow();
+    MSG msg = {window, WM_CLOSE, 7, 9, 0, {0, 0}};
+    EXPECT_EQ(DispatchMessageW(&msg), 0);
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_EQ(received()[0].message, WM_CLOSE);
+    EXPECT_EQ(received()[0].wParam, 7u);
+    EXPECT_EQ(received()[0].lParam, 9);
+
+    ShowWindow(window, SW_SHOW);
+    probe::requestClose();
+    ASSERT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_CLOSE);
+    ASSERT_TRUE(DestroyWindow(window));  // the procedure also sees WM_DESTROY
+    EXPECT_EQ(peek(), WM_NULL) << "a destroyed window's messages stay queued";
+    EXPECT_EQ(DispatchMessageW(&msg), 0);
+    ASSERT_EQ(received().size(), 2u);
+    EXPECT_EQ(received()[1].message, WM_DESTROY);
+}
+
+}  // namespace
