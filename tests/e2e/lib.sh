@@ -62,3 +62,26 @@ wait_for_exit() {
 lit_percent() {
     convert "$1" -colorspace gray -threshold 2% -format '%[fx:mean*100]' info:
 }
+
+# Dismisses the next message box titled $1 as a person would (focus, Return),
+# waiting up to $2 seconds for it to appear.
+dismiss_box() {
+    local title="$1" seconds="$2" id
+    local deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(xwininfo -root -children 2>/dev/null |
+            awk -v name="\"$title\":" '$2 == name { print $1; exit }')
+        if [ -n "$id" ]; then
+            press_key "$id" Return
+            # Wait until that box is gone, so the next call finds the next one.
+            while xwininfo -id "$id" >/dev/null 2>&1 &&
+                xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; do
+                [ "$SECONDS" -lt "$deadline" ] || return 1
+                sleep 0.1
+            done
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
