@@ -14,16 +14,16 @@ KeyState* liveKeyState() {
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        PostQuitMessage(0);
-        return 0;
-    case WM_KEYDOWN:
-        if (KeyState* keys = liveKeyState()) keys->keyDown(wParam);
-        return 0;
-    case WM_KEYUP:
-        if (KeyState* keys = liveKeyState()) keys->keyUp(wParam);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        case WM_CLOSE:
+            PostQuitMessage(0);
+            return 0;
+        case WM_KEYDOWN:
+            if (KeyState* keys = liveKeyState()) keys->keyDown(wParam);
+            return 0;
+        case WM_KEYUP:
+            if (KeyState* keys = liveKeyState()) keys->keyUp(wParam);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -91,8 +91,8 @@ void Application::registerWindowClass() {
 }
 
 HWND Application::createAppWindow(int width, int height) {
-    return CreateWindowExW(WS_EX_APPWINDOW, applicationName, applicationName, WS_POPUP, 0, 0,
-                           width, height, nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(WS_EX_APPWINDOW, applicationName, applicationName, WS_POPUP, 0, 0, width,
+                           height, nullptr, nullptr, instance, nullptr);
 }
 
 void Application::enterFullScreenMode(int width, int height) {

@@ -27,9 +27,7 @@ constexpr Attribute pixelFormatAttributes[] = {
 
 // An OpenGL 4.0 context; WGL makes it a core profile when none is named.
 constexpr int contextAttributes[] = {
-    WGL_CONTEXT_MAJOR_VERSION_ARB, 4,
-    WGL_CONTEXT_MINOR_VERSION_ARB, 0,
-    0,
+    WGL_CONTEXT_MAJOR_VERSION_ARB, 4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0,
 };
 
 constexpr float fieldOfView = 0.7853982f;  // pi / 4

@@ -33,11 +33,11 @@ using PFN_glEnableVertexAttribArray = void(APIENTRY*)(GLuint index);
 using PFN_glGenBuffers = void(APIENTRY*)(GLsizei count, GLuint* buffers);
 using PFN_glGenVertexArrays = void(APIENTRY*)(GLsizei count, GLuint* arrays);
 using PFN_glGetAttribLocation = GLint(APIENTRY*)(GLuint program, const GLchar* name);
-using PFN_glGetProgramInfoLog = void(APIENTRY*)(GLuint program, GLsizei bufferSize,
-                                                GLsizei* length, GLchar* log);
+using PFN_glGetProgramInfoLog = void(APIENTRY*)(GLuint program, GLsizei bufferSize, GLsizei* length,
+                                                GLchar* log);
 using PFN_glGetProgramiv = void(APIENTRY*)(GLuint program, GLenum name, GLint* value);
-using PFN_glGetShaderInfoLog = void(APIENTRY*)(GLuint shader, GLsizei bufferSize,
-                                               GLsizei* length, GLchar* log);
+using PFN_glGetShaderInfoLog = void(APIENTRY*)(GLuint shader, GLsizei bufferSize, GLsizei* length,
+                                               GLchar* log);
 using PFN_glGetShaderiv = void(APIENTRY*)(GLuint shader, GLenum name, GLint* value);
 using PFN_glLinkProgram = void(APIENTRY*)(GLuint program);
 using PFN_glShaderSource = void(APIENTRY*)(GLuint shader, GLsizei count,
@@ -46,11 +46,10 @@ using PFN_glUseProgram = void(APIENTRY*)(GLuint program);
 using PFN_glVertexAttribPointer = void(APIENTRY*)(GLuint index, GLint size, GLenum type,
                                                   GLboolean normalized, GLsizei stride,
                                                   const void* offset);
-using PFN_glBindAttribLocation = void(APIENTRY*)(GLuint program, GLuint index,
-                                                 const GLchar* name);
+using PFN_glBindAttribLocation = void(APIENTRY*)(GLuint program, GLuint index, const GLchar* name);
 using PFN_glGetUniformLocation = GLint(APIENTRY*)(GLuint program, const GLchar* name);
-using PFN_glUniformMatrix4fv = void(APIENTRY*)(GLint location, GLsizei count,
-                                               GLboolean transpose, const GLfloat* value);
+using PFN_glUniformMatrix4fv = void(APIENTRY*)(GLint location, GLsizei count, GLboolean transpose,
+                                               const GLfloat* value);
 using PFN_glActiveTexture = void(APIENTRY*)(GLenum texture);
 using PFN_glUniform1i = void(APIENTRY*)(GLint location, GLint value);
 using PFN_glGenerateMipmap = void(APIENTRY*)(GLenum target);

@@ -7,45 +7,48 @@ namespace {
 
 // Library trig and sqrt run in double and each result is rounded to float before use;
 // element values are then formed in double from those floats and rounded once when stored.
-float toFloat(double value) { return static_cast<float>(value); }
+float toFloat(double value) {
+    return static_cast<float>(value);
+}
 
-float sinF(float a) { return toFloat(std::sin(static_cast<double>(a))); }
-float cosF(float a) { return toFloat(std::cos(static_cast<double>(a))); }
-float tanF(float a) { return toFloat(std::tan(static_cast<double>(a))); }
-float sqrtF(float a) { return toFloat(std::sqrt(static_cast<double>(a))); }
+float sinF(float a) {
+    return toFloat(std::sin(static_cast<double>(a)));
+}
+float cosF(float a) {
+    return toFloat(std::cos(static_cast<double>(a)));
+}
+float tanF(float a) {
+    return toFloat(std::tan(static_cast<double>(a)));
+}
+float sqrtF(float a) {
+    return toFloat(std::sqrt(static_cast<double>(a)));
+}
 
-Vec3 subtract(Vec3 a, Vec3 b)
-{
-    return {toFloat(static_cast<double>(a.x) - b.x),
-            toFloat(static_cast<double>(a.y) - b.y),
+Vec3 subtract(Vec3 a, Vec3 b) {
+    return {toFloat(static_cast<double>(a.x) - b.x), toFloat(static_cast<double>(a.y) - b.y),
             toFloat(static_cast<double>(a.z) - b.z)};
 }
 
-double dot(Vec3 a, Vec3 b)
-{
+double dot(Vec3 a, Vec3 b) {
     return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
            static_cast<double>(a.z) * b.z;
 }
 
-Vec3 cross(Vec3 a, Vec3 b)
-{
+Vec3 cross(Vec3 a, Vec3 b) {
     return {toFloat(static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y),
             toFloat(static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z),
             toFloat(static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x)};
 }
 
-Vec3 normalize(Vec3 v)
-{
+Vec3 normalize(Vec3 v) {
     const float length = sqrtF(toFloat(dot(v, v)));
-    return {toFloat(v.x / static_cast<double>(length)),
-            toFloat(v.y / static_cast<double>(length)),
+    return {toFloat(v.x / static_cast<double>(length)), toFloat(v.y / static_cast<double>(length)),
             toFloat(v.z / static_cast<double>(length))};
 }
 
-} // namespace
+}  // namespace
 
-Mat4 perspectiveFovLH(float fieldOfView, float aspect, float nearZ, float farZ)
-{
+Mat4 perspectiveFovLH(float fieldOfView, float aspect, float nearZ, float farZ) {
     const float halfAngle = toFloat(fieldOfView * 0.5);
     const float t = tanF(halfAngle);
     const double n = nearZ;
@@ -60,18 +63,14 @@ Mat4 perspectiveFovLH(float fieldOfView, float aspect, float nearZ, float farZ)
     return result;
 }
 
-Mat4 rotationY(float angle)
-{
+Mat4 rotationY(float angle) {
     const float c = cosF(angle);
     const float s = sinF(angle);
-    return Mat4{{c,    0.0f, -s,   0.0f,
-                 0.0f, 1.0f, 0.0f, 0.0f,
-                 s,    0.0f, c,    0.0f,
-                 0.0f, 0.0f, 0.0f, 1.0f}};
+    return Mat4{
+        {c, 0.0f, -s, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, s, 0.0f, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 }
 
-Mat3 yawPitchRoll(float yaw, float pitch, float roll)
-{
+Mat3 yawPitchRoll(float yaw, float pitch, float roll) {
     const double cy = cosF(yaw);
     const double sy = sinF(yaw);
     const double cp = cosF(pitch);
@@ -79,13 +78,13 @@ Mat3 yawPitchRoll(float yaw, float pitch, float roll)
     const double cr = cosF(roll);
     const double sr = sinF(roll);
 
-    return Mat3{{toFloat(cr * cy + sr * sp * sy), toFloat(sr * cp), toFloat(-cr * sy + sr * sp * cy),
-                 toFloat(-sr * cy + cr * sp * sy), toFloat(cr * cp), toFloat(sr * sy + cr * sp * cy),
-                 toFloat(cp * sy), toFloat(-sp), toFloat(cp * cy)}};
+    return Mat3{{toFloat(cr * cy + sr * sp * sy), toFloat(sr * cp),
+                 toFloat(-cr * sy + sr * sp * cy), toFloat(-sr * cy + cr * sp * sy),
+                 toFloat(cr * cp), toFloat(sr * sy + cr * sp * cy), toFloat(cp * sy), toFloat(-sp),
+                 toFloat(cp * cy)}};
 }
 
-Vec3 transformCoord3(Vec3 v, const Mat3& m)
-{
+Vec3 transformCoord3(Vec3 v, const Mat3& m) {
     const double x = v.x;
     const double y = v.y;
     const double z = v.z;
@@ -94,15 +93,13 @@ Vec3 transformCoord3(Vec3 v, const Mat3& m)
             toFloat(x * m.m[2] + y * m.m[5] + z * m.m[8])};
 }
 
-Mat4 lookAtLH(Vec3 eye, Vec3 at, Vec3 up)
-{
+Mat4 lookAtLH(Vec3 eye, Vec3 at, Vec3 up) {
     const Vec3 zAxis = normalize(subtract(at, eye));
     const Vec3 xAxis = normalize(cross(up, zAxis));
     // Already unit length up to rounding, since zAxis and xAxis are orthonormal.
     const Vec3 yAxis = cross(zAxis, xAxis);
 
-    return Mat4{{xAxis.x, yAxis.x, zAxis.x, 0.0f,
-                 xAxis.y, yAxis.y, zAxis.y, 0.0f,
-                 xAxis.z, yAxis.z, zAxis.z, 0.0f,
-                 toFloat(-dot(xAxis, eye)), toFloat(-dot(yAxis, eye)), toFloat(-dot(zAxis, eye)), 1.0f}};
+    return Mat4{{xAxis.x, yAxis.x, zAxis.x, 0.0f, xAxis.y, yAxis.y, zAxis.y, 0.0f, xAxis.z, yAxis.z,
+                 zAxis.z, 0.0f, toFloat(-dot(xAxis, eye)), toFloat(-dot(yAxis, eye)),
+                 toFloat(-dot(zAxis, eye)), 1.0f}};
 }

@@ -9,12 +9,9 @@
 // to float, gives exactly the single-precision product.
 constexpr double DEG_TO_RAD = static_cast<double>(0.0174532925f);
 
-constexpr Mat4 identity()
-{
-    return Mat4{{1.0f, 0.0f, 0.0f, 0.0f,
-                 0.0f, 1.0f, 0.0f, 0.0f,
-                 0.0f, 0.0f, 1.0f, 0.0f,
-                 0.0f, 0.0f, 0.0f, 1.0f}};
+constexpr Mat4 identity() {
+    return Mat4{{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                 0.0f, 1.0f}};
 }
 
 // Maps view depth nearZ..farZ to 0..1 after the divide by w; fieldOfView is vertical, in radians.

@@ -60,7 +60,7 @@ void reset();
 // What a user would see.
 const std::vector<MessageBoxRecord>& messageBoxes();
 DisplayMode displayMode();
-int cursorCounter();  // Win32's display counter: the cursor shows while it is >= 0
+int cursorCounter();                  // Win32's display counter: the cursor shows while it is >= 0
 std::vector<WindowRecord> windows();  // every window created since reset, in order
 int liveWindowCount();
 int liveClassCount();

@@ -4,23 +4,17 @@
 #include "math/Mat3.h"
 #include "math/MatrixBuilders.h"
 
-Camera::Camera()
-    : position{0.0f, 0.0f, 0.0f}, rotation{0.0f, 0.0f, 0.0f}, viewMatrix(identity())
-{
-}
+Camera::Camera() : position{0.0f, 0.0f, 0.0f}, rotation{0.0f, 0.0f, 0.0f}, viewMatrix(identity()) {}
 
-void Camera::setPosition(float x, float y, float z)
-{
+void Camera::setPosition(float x, float y, float z) {
     position = {x, y, z};
 }
 
-void Camera::setRotation(float x, float y, float z)
-{
+void Camera::setRotation(float x, float y, float z) {
     rotation = {x, y, z};
 }
 
-void Camera::render()
-{
+void Camera::render() {
     const float pitch = static_cast<float>(rotation.x * DEG_TO_RAD);
     const float yaw = static_cast<float>(rotation.y * DEG_TO_RAD);
     const float roll = static_cast<float>(rotation.z * DEG_TO_RAD);
@@ -33,7 +27,6 @@ void Camera::render()
     viewMatrix = lookAtLH(position, target, up);
 }
 
-Mat4 Camera::getViewMatrix() const
-{
+Mat4 Camera::getViewMatrix() const {
     return viewMatrix;
 }

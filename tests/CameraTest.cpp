@@ -14,21 +14,19 @@ struct CameraCase {
     std::array<float, 16> expectedView;
 };
 
-TEST(Camera, ViewMatrixFollowsPositionAndRotation)
-{
+TEST(Camera, ViewMatrixFollowsPositionAndRotation) {
     const float s = 0.5f;
     const float c = 0.8660254f;
     const CameraCase cases[] = {
-        {"offset", {2, -3, 4}, {0, 0, 0},
-         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 3, -4, 1}},
+        {"offset", {2, -3, 4}, {0, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 3, -4, 1}},
         // Looking down 30 degrees from above: forward (0,-s,c), up (0,c,s).
-        {"pitched down", {0, 5, 0}, {30, 0, 0},
+        {"pitched down",
+         {0, 5, 0},
+         {30, 0, 0},
          {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, -5 * c, 5 * s, 1}},
-        {"turned right", {3, 0, 0}, {0, 90, 0},
-         {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1}},
+        {"turned right", {3, 0, 0}, {0, 90, 0}, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1}},
         // Rolling 90 degrees lays the world's up axis along the screen's x.
-        {"rolled", {1, 0, 0}, {0, 0, 90},
-         {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
+        {"rolled", {1, 0, 0}, {0, 0, 90}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
     };
     for (const CameraCase& tc : cases) {
         Camera camera;
@@ -42,8 +40,7 @@ TEST(Camera, ViewMatrixFollowsPositionAndRotation)
     }
 }
 
-TEST(Camera, UnrotatedViewIsExactTranslation)
-{
+TEST(Camera, UnrotatedViewIsExactTranslation) {
     Camera defaultCamera;
     Camera backedOff;
     backedOff.setPosition(0.0f, 0.0f, -10.0f);
@@ -64,8 +61,7 @@ TEST(Camera, UnrotatedViewIsExactTranslation)
     }
 }
 
-TEST(Camera, YawOfNinetyTurnsForwardOntoXAndKeepsUpExact)
-{
+TEST(Camera, YawOfNinetyTurnsForwardOntoXAndKeepsUpExact) {
     Camera camera;
     camera.setRotation(0.0f, 90.0f, 0.0f);
     camera.render();
@@ -82,4 +78,4 @@ TEST(Camera, YawOfNinetyTurnsForwardOntoXAndKeepsUpExact)
     EXPECT_EQ(view.m[9], 0.0f);
 }
 
-} // namespace
+}  // namespace

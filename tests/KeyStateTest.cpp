@@ -9,7 +9,8 @@ TEST(KeyState, StartsAllUp) {
     KeyState keys;
     keys.keyDown(0x41);
     keys.initialize();
-    for (std::size_t code = 0; code < KeyState::keyCount; ++code) EXPECT_FALSE(keys.isKeyDown(code));
+    for (std::size_t code = 0; code < KeyState::keyCount; ++code)
+        EXPECT_FALSE(keys.isKeyDown(code));
 }
 
 TEST(KeyState, HeldKeyStaysDownUntilReleased) {

@@ -14,8 +14,7 @@ constexpr float kQuarterPi = 0.7853982f;
 constexpr float kHalfPi = 1.5707964f;
 
 // Row vector times matrix, accumulated in double so the test adds no rounding of its own.
-std::array<double, 4> transformRow(std::array<double, 4> p, const Mat4& m)
-{
+std::array<double, 4> transformRow(std::array<double, 4> p, const Mat4& m) {
     std::array<double, 4> out{};
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
@@ -25,8 +24,7 @@ std::array<double, 4> transformRow(std::array<double, 4> p, const Mat4& m)
     return out;
 }
 
-Mat3 multiply(const Mat3& a, const Mat3& b)
-{
+Mat3 multiply(const Mat3& a, const Mat3& b) {
     Mat3 out{};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
@@ -46,15 +44,13 @@ struct BuilderCase {
     std::array<float, 16> expected;
 };
 
-std::string builderCaseName(const testing::TestParamInfo<BuilderCase>& info)
-{
+std::string builderCaseName(const testing::TestParamInfo<BuilderCase>& info) {
     return info.param.name;
 }
 
 class MatrixBuilderValues : public testing::TestWithParam<BuilderCase> {};
 
-TEST_P(MatrixBuilderValues, MatchesExpectedElements)
-{
+TEST_P(MatrixBuilderValues, MatchesExpectedElements) {
     const BuilderCase& testCase = GetParam();
     for (int i = 0; i < 16; ++i) {
         // Float equality within 4 ULPs; also treats -0 and 0 as equal, which lookAt relies on.
@@ -65,30 +61,30 @@ TEST_P(MatrixBuilderValues, MatchesExpectedElements)
 INSTANTIATE_TEST_SUITE_P(
     Builders, MatrixBuilderValues,
     testing::Values(
-        BuilderCase{"Identity", identity(),
-                    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        BuilderCase{"RotationYOfZero", rotationY(0.0f),
-                    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        BuilderCase{"PerspectiveWidescreen",
-                    perspectiveFovLH(kQuarterPi, 16.0f / 9.0f, 0.1f, 1000.0f),
-                    {1.3579952f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
-        BuilderCase{"PerspectiveFiveByFour",
-                    perspectiveFovLH(kQuarterPi, 1280.0f / 1024.0f, 0.1f, 1000.0f),
-                    {1.9313709f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
-        BuilderCase{"LookAtDownPositiveZ", lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
+        BuilderCase{"Identity", identity(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        BuilderCase{
+            "RotationYOfZero", rotationY(0.0f), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        BuilderCase{
+            "PerspectiveWidescreen",
+            perspectiveFovLH(kQuarterPi, 16.0f / 9.0f, 0.1f, 1000.0f),
+            {1.3579952f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
+        BuilderCase{
+            "PerspectiveFiveByFour",
+            perspectiveFovLH(kQuarterPi, 1280.0f / 1024.0f, 0.1f, 1000.0f),
+            {1.9313709f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
+        BuilderCase{"LookAtDownPositiveZ",
+                    lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
                     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}}),
     builderCaseName);
 
-TEST(DegToRad, IsTheSinglePrecisionConstantAndReproducesFloatProducts)
-{
+TEST(DegToRad, IsTheSinglePrecisionConstantAndReproducesFloatProducts) {
     EXPECT_EQ(DEG_TO_RAD, 0.01745329238474369);
     for (float degrees : {0.0f, 1.0f, 30.0f, 45.0f, 90.0f, 123.456f, -270.0f, 359.9f}) {
         EXPECT_EQ(static_cast<float>(degrees * DEG_TO_RAD), degrees * 0.0174532925f) << degrees;
     }
 }
 
-TEST(RotationY, QuarterTurnFollowsLeftHandedRowVectorConvention)
-{
+TEST(RotationY, QuarterTurnFollowsLeftHandedRowVectorConvention) {
     const Mat4 rotation = rotationY(kHalfPi);
     struct Case {
         std::array<double, 4> input;
@@ -108,8 +104,7 @@ TEST(RotationY, QuarterTurnFollowsLeftHandedRowVectorConvention)
     }
 }
 
-TEST(PerspectiveFovLH, MapsNearAndFarToUnitDepthAndFrustumEdgesToClipEdges)
-{
+TEST(PerspectiveFovLH, MapsNearAndFarToUnitDepthAndFrustumEdgesToClipEdges) {
     const float nearZ = 0.1f;
     const float farZ = 1000.0f;
     for (float aspect : {16.0f / 9.0f, 1.25f, 1.0f}) {
@@ -135,8 +130,7 @@ TEST(PerspectiveFovLH, MapsNearAndFarToUnitDepthAndFrustumEdgesToClipEdges)
     }
 }
 
-TEST(TransformCoord3, MultipliesRowVectorOnTheLeft)
-{
+TEST(TransformCoord3, MultipliesRowVectorOnTheLeft) {
     const Mat3 m{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
     const Vec3 out = transformCoord3({1, 2, 3}, m);
     EXPECT_EQ(out.x, 30.0f);
@@ -151,8 +145,7 @@ struct OrientationCase {
     Vec3 right, up, forward;
 };
 
-TEST(YawPitchRoll, SingleAxisTurnsMoveBasisAsExpected)
-{
+TEST(YawPitchRoll, SingleAxisTurnsMoveBasisAsExpected) {
     const float thirty = static_cast<float>(30.0 * DEG_TO_RAD);
     const float s = 0.5f;
     const float c = 0.8660254f;
@@ -173,8 +166,7 @@ TEST(YawPitchRoll, SingleAxisTurnsMoveBasisAsExpected)
     }
 }
 
-TEST(YawPitchRoll, ZeroAnglesGiveExactIdentity)
-{
+TEST(YawPitchRoll, ZeroAnglesGiveExactIdentity) {
     const Mat3 r = yawPitchRoll(0.0f, 0.0f, 0.0f);
     const float expected[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) {
@@ -182,8 +174,7 @@ TEST(YawPitchRoll, ZeroAnglesGiveExactIdentity)
     }
 }
 
-TEST(YawPitchRoll, AppliesRollThenPitchThenYaw)
-{
+TEST(YawPitchRoll, AppliesRollThenPitchThenYaw) {
     const float yaw = 0.3f;
     const float pitch = -0.7f;
     const float roll = 1.1f;
@@ -200,8 +191,7 @@ struct LookAtCase {
     Vec3 eye, at, up;
 };
 
-TEST(LookAtLH, PlacesEyeAtOriginAndTargetDownPositiveZ)
-{
+TEST(LookAtLH, PlacesEyeAtOriginAndTargetDownPositiveZ) {
     // Up vectors deliberately not perpendicular to the view direction: the view must still
     // be orthonormal with up kept in the upper half of the screen.
     const LookAtCase cases[] = {
@@ -220,7 +210,8 @@ TEST(LookAtLH, PlacesEyeAtOriginAndTargetDownPositiveZ)
 
         const auto eye = transformRow({tc.eye.x, tc.eye.y, tc.eye.z, 1}, view);
         const auto at = transformRow({tc.at.x, tc.at.y, tc.at.z, 1}, view);
-        const auto up = transformRow({tc.eye.x + tc.up.x, tc.eye.y + tc.up.y, tc.eye.z + tc.up.z, 1}, view);
+        const auto up =
+            transformRow({tc.eye.x + tc.up.x, tc.eye.y + tc.up.y, tc.eye.z + tc.up.z, 1}, view);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(eye[i], 0.0, tolerance) << tc.name << " eye " << i;
         }
@@ -246,4 +237,4 @@ TEST(LookAtLH, PlacesEyeAtOriginAndTargetDownPositiveZ)
     }
 }
 
-} // namespace
+}  // namespace

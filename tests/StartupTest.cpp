@@ -54,7 +54,8 @@ StartupFailure missingEntry(const char* name, int position) {
 }
 
 const StartupFailure startupFailures[] = {
-    {"BootstrapWindowNotCreated", [] { failOn("CreateWindowExW", 1); },
+    {"BootstrapWindowNotCreated",
+     [] { failOn("CreateWindowExW", 1); },
      {{windowFailed, L"Error", Owner::none}}},
     {"BootstrapNoDeviceContext", [] { failOn("GetDC", 1); }, bootstrapBoxes},
     {"BootstrapPixelFormatRefused", [] { failOn("SetPixelFormat", 1); }, bootstrapBoxes},
@@ -64,10 +65,15 @@ const StartupFailure startupFailures[] = {
     missingEntry("MissingSwapInterval", 3),
     missingEntry("MissingGetAttribLocation", 19),
     missingEntry("MissingLastEntry", 36),
-    {"FullScreenWindowNotCreated", [] { failOn("CreateWindowExW", 2); },
+    {"FullScreenWindowNotCreated",
+     [] { failOn("CreateWindowExW", 2); },
      {{windowFailed, L"Error", Owner::none}}},
     {"FullScreenNoDeviceContext", [] { failOn("GetDC", 2); }, contextBoxes},
-    {"ChoiceCallFails", [] { failOn("wglChoosePixelFormatARB", 1); failOn("wglChoosePixelFormatARB", 2); },
+    {"ChoiceCallFails",
+     [] {
+         failOn("wglChoosePixelFormatARB", 1);
+         failOn("wglChoosePixelFormatARB", 2);
+     },
      contextBoxes},
     {"ChoiceFindsNoFormat", [] { probe::offerPixelFormats(formatsWithoutDepth()); }, contextBoxes},
     {"PixelFormatRefused", [] { failOn("SetPixelFormat", 2); }, contextBoxes},
@@ -208,7 +214,8 @@ TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
     // Apart from the swap method the two requests are the same list.
     std::vector<int> exact = requests[0];
     for (std::size_t i = 0; i + 1 < exact.size(); i += 2) {
-        if (exact[i] == glc::WGL_SWAP_METHOD_ARB) exact.erase(exact.begin() + i, exact.begin() + i + 2);
+        if (exact[i] == glc::WGL_SWAP_METHOD_ARB)
+            exact.erase(exact.begin() + i, exact.begin() + i + 2);
     }
     EXPECT_EQ(exact, requests[1]);
     const int format = probe::windows().at(1).pixelFormat;
@@ -219,7 +226,8 @@ TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
 TEST(Startup, EveryEntryPointIsFetchedInTableOrder) {
     probe::reset();
     runUntilFirstFrame();
-    const std::vector<std::string> expected(glEntryPointNames, glEntryPointNames + glEntryPointCount);
+    const std::vector<std::string> expected(glEntryPointNames,
+                                            glEntryPointNames + glEntryPointCount);
     EXPECT_EQ(probe::fetchedNames(), expected);
 }
 

@@ -24,8 +24,7 @@ HICON__ stockCursors[std::size(stockCursorIds)];
 HBRUSH__ stockBrushes[6] = {{0}, {1}, {2}, {3}, {4}, {5}};
 
 template <std::size_t N>
-HICON loadStock(HINSTANCE instance, LPCWSTR name, const WORD (&ids)[N], HICON__ (&records)[N])
-{
+HICON loadStock(HINSTANCE instance, LPCWSTR name, const WORD (&ids)[N], HICON__ (&records)[N]) {
     // Our module carries no resources of its own: only the system's load.
     const auto id = reinterpret_cast<std::uintptr_t>(name);
     if (instance != nullptr || id > 0xFFFF) {
@@ -40,8 +39,7 @@ HICON loadStock(HINSTANCE instance, LPCWSTR name, const WORD (&ids)[N], HICON__ 
     return &record;
 }
 
-bool hasLiveWindows(const WindowClass& windowClass)
-{
+bool hasLiveWindows(const WindowClass& windowClass) {
     const auto& windows = registry().windows;
     return std::any_of(windows.begin(), windows.end(), [&](const auto& window) {
         return window->alive && window->instance == windowClass.instance &&
@@ -51,32 +49,28 @@ bool hasLiveWindows(const WindowClass& windowClass)
 
 }  // namespace
 
-HMODULE GetModuleHandleW(LPCWSTR moduleName)
-{
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     if (faults::failsNow("GetModuleHandleW") || moduleName != nullptr) {
         return nullptr;
     }
     return &theModule;
 }
 
-HICON LoadIconW(HINSTANCE instance, LPCWSTR iconName)
-{
+HICON LoadIconW(HINSTANCE instance, LPCWSTR iconName) {
     if (faults::failsNow("LoadIconW")) {
         return nullptr;
     }
     return loadStock(instance, iconName, stockIconIds, stockIcons);
 }
 
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR cursorName)
-{
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR cursorName) {
     if (faults::failsNow("LoadCursorW")) {
         return nullptr;
     }
     return loadStock(instance, cursorName, stockCursorIds, stockCursors);
 }
 
-HGDIOBJ GetStockObject(int object)
-{
+HGDIOBJ GetStockObject(int object) {
     if (faults::failsNow("GetStockObject") || object < 0 ||
         object >= static_cast<int>(std::size(stockBrushes))) {
         return nullptr;
@@ -84,8 +78,7 @@ HGDIOBJ GetStockObject(int object)
     return &stockBrushes[object];
 }
 
-ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
-{
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
     if (faults::failsNow("RegisterClassExW")) {
         return 0;
     }
@@ -108,8 +101,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
     return atom;
 }
 
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance)
-{
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance) {
     if (faults::failsNow("UnregisterClassW")) {
         return FALSE;
     }

@@ -14,21 +14,19 @@ namespace sdlwin {
 
 namespace {
 
-int sdlProfile(Profile profile)
-{
+int sdlProfile(Profile profile) {
     switch (profile) {
-    case Profile::core:
-        return SDL_GL_CONTEXT_PROFILE_CORE;
-    case Profile::compatibility:
-        return SDL_GL_CONTEXT_PROFILE_COMPATIBILITY;
-    case Profile::none:
-        break;
+        case Profile::core:
+            return SDL_GL_CONTEXT_PROFILE_CORE;
+        case Profile::compatibility:
+            return SDL_GL_CONTEXT_PROFILE_COMPATIBILITY;
+        case Profile::none:
+            break;
     }
     return 0;
 }
 
-void requestContext(const ContextRequest& request)
-{
+void requestContext(const ContextRequest& request) {
     video::requestVisual();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
@@ -38,8 +36,7 @@ void requestContext(const ContextRequest& request)
 }
 
 // Makes SDL's current context the one this thread's binding names.
-void restoreBinding()
-{
+void restoreBinding() {
     const Binding& binding = currentBinding();
     if (binding.context == nullptr) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
@@ -48,8 +45,7 @@ void restoreBinding()
     SDL_GL_MakeCurrent(binding.dc->window->sdl, binding.context->gl);
 }
 
-void destroy(HGLRC__* context)
-{
+void destroy(HGLRC__* context) {
     if (currentBinding().context == context) {
         releaseCurrentContext();
     }
@@ -61,8 +57,7 @@ void destroy(HGLRC__* context)
 
 }  // namespace
 
-HGLRC createContext(HDC dc, const ContextRequest& request)
-{
+HGLRC createContext(HDC dc, const ContextRequest& request) {
     HWND__* window = liveWindowOfDc(dc);
     if (window == nullptr || window->pixelFormat == 0) {
         return nullptr;
@@ -83,16 +78,14 @@ HGLRC createContext(HDC dc, const ContextRequest& request)
     return registry().contexts.back().get();
 }
 
-void releaseCurrentContext()
-{
+void releaseCurrentContext() {
     currentBinding() = Binding{};
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
 }
 
-void deleteAllContexts()
-{
+void deleteAllContexts() {
     while (!registry().contexts.empty()) {
         destroy(registry().contexts.back().get());
     }
@@ -102,16 +95,14 @@ void deleteAllContexts()
 
 using namespace sdlwin;
 
-HGLRC wglCreateContext(HDC dc)
-{
+HGLRC wglCreateContext(HDC dc) {
     if (faults::failsNow("wglCreateContext")) {
         return nullptr;
     }
     return createContext(dc, legacyContext);
 }
 
-BOOL wglMakeCurrent(HDC dc, HGLRC handle)
-{
+BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     if (faults::failsNow("wglMakeCurrent")) {
         return FALSE;
     }
@@ -134,8 +125,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle)
     return TRUE;
 }
 
-BOOL wglDeleteContext(HGLRC handle)
-{
+BOOL wglDeleteContext(HGLRC handle) {
     if (faults::failsNow("wglDeleteContext")) {
         return FALSE;
     }

@@ -14,26 +14,22 @@ int displayCounter = 0;
 
 }  // namespace
 
-int counter()
-{
+int counter() {
     return displayCounter;
 }
 
-void resetCounter()
-{
+void resetCounter() {
     displayCounter = 0;
     apply();
 }
 
-int step(bool show)
-{
+int step(bool show) {
     displayCounter += show ? 1 : -1;
     apply();
     return displayCounter;
 }
 
-void apply()
-{
+void apply() {
     if (video::isOpen()) {
         SDL_ShowCursor(displayCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
@@ -41,7 +37,6 @@ void apply()
 
 }  // namespace sdlwin::cursor
 
-int ShowCursor(BOOL show)
-{
+int ShowCursor(BOOL show) {
     return sdlwin::cursor::step(show != FALSE);
 }

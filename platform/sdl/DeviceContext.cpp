@@ -9,8 +9,7 @@
 
 using namespace sdlwin;
 
-HDC GetDC(HWND handle)
-{
+HDC GetDC(HWND handle) {
     if (faults::failsNow("GetDC")) {
         return nullptr;
     }
@@ -18,8 +17,7 @@ HDC GetDC(HWND handle)
     return window != nullptr ? &window->dc : nullptr;
 }
 
-int ReleaseDC(HWND handle, HDC dc)
-{
+int ReleaseDC(HWND handle, HDC dc) {
     if (faults::failsNow("ReleaseDC")) {
         return 0;
     }
@@ -29,8 +27,7 @@ int ReleaseDC(HWND handle, HDC dc)
 
 // Every window already has a visual good for every offered format (see
 // video::requestVisual), so setting one only records which it is.
-BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* /*descriptor*/)
-{
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* /*descriptor*/) {
     if (faults::failsNow("SetPixelFormat")) {
         return FALSE;
     }
@@ -44,8 +41,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* /*descripto
     return TRUE;
 }
 
-BOOL SwapBuffers(HDC dc)
-{
+BOOL SwapBuffers(HDC dc) {
     if (faults::failsNow("SwapBuffers")) {
         return FALSE;
     }

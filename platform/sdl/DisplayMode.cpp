@@ -21,16 +21,14 @@ struct ChangedMode {
 
 ChangedMode setMode;
 
-bool covers(const HWND__& window, const ChangedMode& mode)
-{
+bool covers(const HWND__& window, const ChangedMode& mode) {
     return window.x <= 0 && window.y <= 0 && window.x + window.width >= mode.width &&
            window.y + window.height >= mode.height;
 }
 
 // Where the mode is the desktop's own size no mode switch is needed; any other
 // size is a real one, which SDL makes while the window is full-screen.
-bool enterFullscreen(SDL_Window* window, const ChangedMode& mode)
-{
+bool enterFullscreen(SDL_Window* window, const ChangedMode& mode) {
     int desktopWidth = 0;
     int desktopHeight = 0;
     if (video::desktopSize(desktopWidth, desktopHeight) && desktopWidth == mode.width &&
@@ -44,8 +42,7 @@ bool enterFullscreen(SDL_Window* window, const ChangedMode& mode)
            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
-bool displayOffers(int width, int height)
-{
+bool displayOffers(int width, int height) {
     int desktopWidth = 0;
     int desktopHeight = 0;
     if (!video::desktopSize(desktopWidth, desktopHeight)) {
@@ -64,8 +61,7 @@ bool displayOffers(int width, int height)
     return false;
 }
 
-void fitAllWindows()
-{
+void fitAllWindows() {
     for (const auto& window : registry().windows) {
         if (window->alive) {
             fitToMode(*window);
@@ -73,8 +69,7 @@ void fitAllWindows()
     }
 }
 
-LONG changeTo(const DEVMODEW& mode)
-{
+LONG changeTo(const DEVMODEW& mode) {
     if (mode.dmSize != sizeof(DEVMODEW)) {
         return DISP_CHANGE_BADMODE;
     }
@@ -106,8 +101,7 @@ LONG changeTo(const DEVMODEW& mode)
 
 }  // namespace
 
-probe::DisplayMode currentMode()
-{
+probe::DisplayMode currentMode() {
     if (setMode.changed) {
         return {true, setMode.width, setMode.height, supportedBitsPerPixel};
     }
@@ -119,8 +113,7 @@ probe::DisplayMode currentMode()
     return {false, width, height, supportedBitsPerPixel};
 }
 
-void fitToMode(HWND__& window)
-{
+void fitToMode(HWND__& window) {
     const bool wanted = window.visible && setMode.changed && covers(window, setMode);
     if (wanted == window.fullscreen) {
         return;
@@ -133,8 +126,7 @@ void fitToMode(HWND__& window)
     window.fullscreen = false;
 }
 
-void restoreDesktop()
-{
+void restoreDesktop() {
     setMode = ChangedMode{};
     fitAllWindows();
 }
@@ -143,8 +135,7 @@ void restoreDesktop()
 
 using namespace sdlwin;
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
     if (faults::failsNow("GetSystemMetrics") || (index != SM_CXSCREEN && index != SM_CYSCREEN) ||
         !video::open()) {
         return 0;
@@ -155,8 +146,7 @@ int GetSystemMetrics(int index)
 }
 
 // CDS_FULLSCREEN and no flags alike change the mode until the desktop's is restored.
-LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD /*flags*/)
-{
+LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD /*flags*/) {
     if (faults::failsNow("ChangeDisplaySettingsW")) {
         return DISP_CHANGE_FAILED;
     }

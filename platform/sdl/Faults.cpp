@@ -14,14 +14,30 @@ namespace {
 
 // Every call whose result can report a failure.
 constexpr std::string_view failableCalls[] = {
-    "GetModuleHandleW",        "LoadIconW",          "LoadCursorW",
-    "GetStockObject",          "RegisterClassExW",   "UnregisterClassW",
-    "CreateWindowExW",         "DestroyWindow",      "SetForegroundWindow",
-    "SetFocus",                "GetSystemMetrics",   "ChangeDisplaySettingsW",
-    "MessageBoxW",             "GetDC",              "ReleaseDC",
-    "SetPixelFormat",          "SwapBuffers",        "wglCreateContext",
-    "wglMakeCurrent",          "wglDeleteContext",   "wglGetProcAddress",
-    "wglChoosePixelFormatARB", "wglCreateContextAttribsARB", "wglSwapIntervalEXT",
+    "GetModuleHandleW",
+    "LoadIconW",
+    "LoadCursorW",
+    "GetStockObject",
+    "RegisterClassExW",
+    "UnregisterClassW",
+    "CreateWindowExW",
+    "DestroyWindow",
+    "SetForegroundWindow",
+    "SetFocus",
+    "GetSystemMetrics",
+    "ChangeDisplaySettingsW",
+    "MessageBoxW",
+    "GetDC",
+    "ReleaseDC",
+    "SetPixelFormat",
+    "SwapBuffers",
+    "wglCreateContext",
+    "wglMakeCurrent",
+    "wglDeleteContext",
+    "wglGetProcAddress",
+    "wglChoosePixelFormatARB",
+    "wglCreateContextAttribsARB",
+    "wglSwapIntervalEXT",
 };
 
 struct FaultState {
@@ -30,16 +46,14 @@ struct FaultState {
     std::set<std::string, std::less<>> missingEntryPoints;
 };
 
-FaultState& state()
-{
+FaultState& state() {
     static FaultState faults;
     return faults;
 }
 
 }  // namespace
 
-bool failsNow(std::string_view function)
-{
+bool failsNow(std::string_view function) {
     FaultState& faults = state();
     auto use = faults.uses.find(function);
     if (use == faults.uses.end()) {
@@ -49,13 +63,11 @@ bool failsNow(std::string_view function)
     return faults.failingUses.count(std::make_pair(use->first, use->second)) != 0;
 }
 
-bool entryPointMissing(std::string_view name)
-{
+bool entryPointMissing(std::string_view name) {
     return state().missingEntryPoints.count(name) != 0;
 }
 
-void failOnUse(const std::string& function, int nthUse)
-{
+void failOnUse(const std::string& function, int nthUse) {
     if (std::find(std::begin(failableCalls), std::end(failableCalls), function) ==
         std::end(failableCalls)) {
         throw std::invalid_argument("probe::failCall: " + function +
@@ -67,13 +79,11 @@ void failOnUse(const std::string& function, int nthUse)
     state().failingUses.emplace(function, nthUse);
 }
 
-void markMissing(const std::string& name)
-{
+void markMissing(const std::string& name) {
     state().missingEntryPoints.insert(name);
 }
 
-void clear()
-{
+void clear() {
     state() = FaultState{};
 }
 

@@ -45,8 +45,7 @@ constexpr KeyRun keyTable[] = {
 
 }  // namespace
 
-int virtualKeyFromSdl(SDL_Keycode key)
-{
+int virtualKeyFromSdl(SDL_Keycode key) {
     for (const KeyRun& run : keyTable) {
         if (key >= run.firstKey && key < run.firstKey + run.length) {
             return run.firstVirtualKey + (key - run.firstKey);
@@ -55,8 +54,7 @@ int virtualKeyFromSdl(SDL_Keycode key)
     return 0;
 }
 
-SDL_Keycode sdlFromVirtualKey(int virtualKey)
-{
+SDL_Keycode sdlFromVirtualKey(int virtualKey) {
     for (const KeyRun& run : keyTable) {
         if (virtualKey >= run.firstVirtualKey && virtualKey < run.firstVirtualKey + run.length) {
             return run.firstKey + (virtualKey - run.firstVirtualKey);

@@ -10,8 +10,7 @@ namespace sdlwin {
 namespace {
 
 // Bits 0-15 repeat count, 29 Alt held, 30 previous key state, 31 key released.
-LPARAM keyParameter(bool released, bool wasDown, bool altContext)
-{
+LPARAM keyParameter(bool released, bool wasDown, bool altContext) {
     std::uint32_t bits = 1;
     if (altContext) {
         bits |= 1u << 29;
@@ -25,8 +24,7 @@ LPARAM keyParameter(bool released, bool wasDown, bool altContext)
     return static_cast<LPARAM>(bits);
 }
 
-UINT messageFor(bool released, bool systemKey)
-{
+UINT messageFor(bool released, bool systemKey) {
     if (systemKey) {
         return released ? WM_SYSKEYUP : WM_SYSKEYDOWN;
     }
@@ -35,8 +33,7 @@ UINT messageFor(bool released, bool systemKey)
 
 }  // namespace
 
-std::optional<MSG> KeyboardState::translate(const SDL_KeyboardEvent& event, HWND target)
-{
+std::optional<MSG> KeyboardState::translate(const SDL_KeyboardEvent& event, HWND target) {
     const int virtualKey = virtualKeyFromSdl(event.keysym.sym);
     if (virtualKey == 0) {
         return std::nullopt;
@@ -59,13 +56,11 @@ std::optional<MSG> KeyboardState::translate(const SDL_KeyboardEvent& event, HWND
     return message;
 }
 
-bool KeyboardState::isDown(int virtualKey) const
-{
+bool KeyboardState::isDown(int virtualKey) const {
     return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey];
 }
 
-SDL_Keymod KeyboardState::modifiers() const
-{
+SDL_Keymod KeyboardState::modifiers() const {
     int mod = KMOD_NONE;
     if (down_[vk::shift]) {
         mod |= KMOD_LSHIFT;
@@ -79,15 +74,13 @@ SDL_Keymod KeyboardState::modifiers() const
     return static_cast<SDL_Keymod>(mod);
 }
 
-void KeyboardState::clear()
-{
+void KeyboardState::clear() {
     for (bool& key : down_) {
         key = false;
     }
 }
 
-KeyboardState& keyboard()
-{
+KeyboardState& keyboard() {
     static KeyboardState state;
     return state;
 }

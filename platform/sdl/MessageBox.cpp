@@ -17,16 +17,14 @@ namespace {
 // Windows' caption for a box given none.
 constexpr const wchar_t* defaultCaption = L"Error";
 
-void writeLine(const std::string& caption, const std::string& text)
-{
+void writeLine(const std::string& caption, const std::string& text) {
     const std::string line = caption + ": " + text + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 
 // Waits until the user dismisses it; false when SDL could not show it.
-bool showBox(HWND owner, const std::string& caption, const std::string& text)
-{
+bool showBox(HWND owner, const std::string& caption, const std::string& text) {
     const SDL_MessageBoxButtonData ok{
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
         "OK"};
@@ -48,8 +46,7 @@ bool showBox(HWND owner, const std::string& caption, const std::string& text)
 
 }  // namespace
 
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT /*type*/)
-{
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT /*type*/) {
     if (faults::failsNow("MessageBoxW")) {
         return 0;
     }

@@ -23,8 +23,7 @@ struct ThreadQueue {
     int exitCode = 0;
 };
 
-ThreadQueue& threadQueue()
-{
+ThreadQueue& threadQueue() {
     thread_local ThreadQueue queue;
     return queue;
 }
@@ -32,8 +31,7 @@ ThreadQueue& threadQueue()
 // The filter PeekMessageW's hwnd argument of -1 names: messages for no window.
 const HWND threadMessagesOnly = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
 
-POINT cursorPosition()
-{
+POINT cursorPosition() {
     POINT point{0, 0};
     if (video::isOpen()) {
         int x = 0;
@@ -44,8 +42,7 @@ POINT cursorPosition()
     return point;
 }
 
-void postClose(HWND__* window, Uint32 timestamp)
-{
+void postClose(HWND__* window, Uint32 timestamp) {
     if (window == nullptr) {
         return;
     }
@@ -57,8 +54,7 @@ void postClose(HWND__* window, Uint32 timestamp)
     post(message);
 }
 
-void postKey(const SDL_KeyboardEvent& event)
-{
+void postKey(const SDL_KeyboardEvent& event) {
     // The keyboard state follows every key, also one that reaches no window of ours.
     HWND__* target = liveWindowWithSdlId(event.windowID);
     std::optional<MSG> message = keyboard().translate(event, target);
@@ -68,30 +64,28 @@ void postKey(const SDL_KeyboardEvent& event)
     }
 }
 
-void postEvent(const SDL_Event& event)
-{
+void postEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        postKey(event.key);
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            postClose(liveWindowWithSdlId(event.window.windowID), event.window.timestamp);
-        }
-        break;
-    case SDL_QUIT:
-        // A quit request (Ctrl+C in the terminal) closes the window a user would
-        // be looking at, as if they had closed it.
-        postClose(inputWindow(), event.quit.timestamp);
-        break;
-    default:
-        break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            postKey(event.key);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                postClose(liveWindowWithSdlId(event.window.windowID), event.window.timestamp);
+            }
+            break;
+        case SDL_QUIT:
+            // A quit request (Ctrl+C in the terminal) closes the window a user would
+            // be looking at, as if they had closed it.
+            postClose(inputWindow(), event.quit.timestamp);
+            break;
+        default:
+            break;
     }
 }
 
-void pumpEvents()
-{
+void pumpEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         return;
     }
@@ -102,8 +96,7 @@ void pumpEvents()
     }
 }
 
-bool windowMatches(HWND filter, HWND target)
-{
+bool windowMatches(HWND filter, HWND target) {
     if (filter == nullptr) {
         return true;
     }
@@ -113,8 +106,7 @@ bool windowMatches(HWND filter, HWND target)
     return filter == target;
 }
 
-bool rangeMatches(UINT filterMin, UINT filterMax, UINT message)
-{
+bool rangeMatches(UINT filterMin, UINT filterMax, UINT message) {
     if (filterMin == 0 && filterMax == 0) {
         return true;
     }
@@ -123,28 +115,24 @@ bool rangeMatches(UINT filterMin, UINT filterMax, UINT message)
 
 }  // namespace
 
-void post(const MSG& message)
-{
+void post(const MSG& message) {
     threadQueue().messages.push_back(message);
 }
 
-void dropMessagesFor(HWND window)
-{
+void dropMessagesFor(HWND window) {
     std::deque<MSG>& messages = threadQueue().messages;
     messages.erase(std::remove_if(messages.begin(), messages.end(),
                                   [window](const MSG& m) { return m.hwnd == window; }),
                    messages.end());
 }
 
-void clear()
-{
+void clear() {
     threadQueue() = ThreadQueue{};
 }
 
 namespace {
 
-BOOL takeQuit(MSG* msg, HWND filter, UINT removeFlags)
-{
+BOOL takeQuit(MSG* msg, HWND filter, UINT removeFlags) {
     ThreadQueue& queue = threadQueue();
     if (!queue.quitPending || (filter != nullptr && filter != threadMessagesOnly)) {
         return FALSE;
@@ -166,8 +154,7 @@ BOOL takeQuit(MSG* msg, HWND filter, UINT removeFlags)
 
 using namespace sdlwin;
 
-BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
-{
+BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (msg == nullptr) {
         return FALSE;
     }
@@ -192,24 +179,22 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     return TRUE;
 }
 
-BOOL TranslateMessage(const MSG* msg)
-{
+BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr) {
         return FALSE;
     }
     switch (msg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
-LRESULT DispatchMessageW(const MSG* msg)
-{
+LRESULT DispatchMessageW(const MSG* msg) {
     HWND__* window = msg != nullptr ? liveWindow(msg->hwnd) : nullptr;
     if (window == nullptr) {
         return 0;
@@ -217,8 +202,7 @@ LRESULT DispatchMessageW(const MSG* msg)
     return window->proc(window, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // Alt+F4 closes the window: Windows sends WM_CLOSE from the default handling.
     constexpr LPARAM altHeld = LPARAM(1) << 29;
     HWND__* target = liveWindow(window);
@@ -229,8 +213,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void PostQuitMessage(int exitCode)
-{
+void PostQuitMessage(int exitCode) {
     queue::ThreadQueue& queue = queue::threadQueue();
     queue.quitPending = true;
     queue.exitCode = exitCode;

@@ -46,8 +46,7 @@ struct Requirement {
     int value;
 };
 
-const AttributeRule* ruleFor(int attribute)
-{
+const AttributeRule* ruleFor(int attribute) {
     const auto found =
         std::find_if(std::begin(attributeRules), std::end(attributeRules),
                      [attribute](const AttributeRule& r) { return r.attribute == attribute; });
@@ -56,8 +55,7 @@ const AttributeRule* ruleFor(int attribute)
 
 // Appends a list's requirements; false on an attribute without a rule.
 template <typename Value>
-bool readRequirements(const Value* pairs, std::vector<Requirement>& requirements)
-{
+bool readRequirements(const Value* pairs, std::vector<Requirement>& requirements) {
     for (const Value* pair = pairs; pair != nullptr && pair[0] != 0; pair += 2) {
         const AttributeRule* rule = ruleFor(static_cast<int>(pair[0]));
         if (rule == nullptr) {
@@ -68,51 +66,43 @@ bool readRequirements(const Value* pairs, std::vector<Requirement>& requirements
     return true;
 }
 
-bool satisfies(const PixelFormatRecord& format, const Requirement& requirement)
-{
+bool satisfies(const PixelFormatRecord& format, const Requirement& requirement) {
     const int have = requirement.rule->valueOf(format);
     switch (requirement.rule->rule) {
-    case Rule::equalBoolean:
-        return (have != 0) == (requirement.value != 0);
-    case Rule::equal:
-        return have == requirement.value;
-    case Rule::atLeast:
-        return have >= requirement.value;
+        case Rule::equalBoolean:
+            return (have != 0) == (requirement.value != 0);
+        case Rule::equal:
+            return have == requirement.value;
+        case Rule::atLeast:
+            return have >= requirement.value;
     }
     return false;
 }
 
-PixelFormatRecord doubleBuffered(int depthBits, int stencilBits, int swapMethod)
-{
-    return {true, true, true, WGL_FULL_ACCELERATION_ARB, WGL_TYPE_RGBA_ARB,
-            24,   8,    depthBits, stencilBits, swapMethod};
+PixelFormatRecord doubleBuffered(int depthBits, int stencilBits, int swapMethod) {
+    return {true,      true,        true,      WGL_FULL_ACCELERATION_ARB, WGL_TYPE_RGBA_ARB, 24, 8,
+            depthBits, stencilBits, swapMethod};
 }
 
 }  // namespace
 
-std::vector<PixelFormatRecord> defaults()
-{
+std::vector<PixelFormatRecord> defaults() {
     PixelFormatRecord singleBuffered = doubleBuffered(24, 8, WGL_SWAP_UNDEFINED_ARB);
     singleBuffered.doubleBuffer = false;
     return {
-        doubleBuffered(24, 8, WGL_SWAP_EXCHANGE_ARB),
-        doubleBuffered(24, 8, WGL_SWAP_COPY_ARB),
-        doubleBuffered(24, 8, WGL_SWAP_UNDEFINED_ARB),
-        doubleBuffered(24, 0, WGL_SWAP_EXCHANGE_ARB),
-        doubleBuffered(16, 0, WGL_SWAP_UNDEFINED_ARB),
-        singleBuffered,
+        doubleBuffered(24, 8, WGL_SWAP_EXCHANGE_ARB),  doubleBuffered(24, 8, WGL_SWAP_COPY_ARB),
+        doubleBuffered(24, 8, WGL_SWAP_UNDEFINED_ARB), doubleBuffered(24, 0, WGL_SWAP_EXCHANGE_ARB),
+        doubleBuffered(16, 0, WGL_SWAP_UNDEFINED_ARB), singleBuffered,
     };
 }
 
-std::vector<PixelFormatRecord>& offered()
-{
+std::vector<PixelFormatRecord>& offered() {
     static std::vector<PixelFormatRecord> list = defaults();
     return list;
 }
 
 std::optional<std::vector<int>> matching(const std::vector<PixelFormatRecord>& formats,
-                                         const int* intAttributes, const float* floatAttributes)
-{
+                                         const int* intAttributes, const float* floatAttributes) {
     std::vector<Requirement> requirements;
     if (!readRequirements(intAttributes, requirements) ||
         !readRequirements(floatAttributes, requirements)) {

@@ -26,8 +26,7 @@ namespace {
 
 using namespace sdlwin;
 
-void destroyLeftoverWindows()
-{
+void destroyLeftoverWindows() {
     for (const auto& window : registry().windows) {
         if (window->alive) {
             SDL_DestroyWindow(window->sdl);
@@ -37,16 +36,14 @@ void destroyLeftoverWindows()
 }
 
 // Events pushed for a window that no longer exists must not reach the next test.
-void discardPendingEvents()
-{
+void discardPendingEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 }
 
-void push(SDL_Event& event)
-{
+void push(SDL_Event& event) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("probe: SDL events unavailable: ") + SDL_GetError());
     }
@@ -55,14 +52,12 @@ void push(SDL_Event& event)
     }
 }
 
-std::uint32_t inputWindowId()
-{
+std::uint32_t inputWindowId() {
     HWND__* window = inputWindow();
     return window != nullptr ? window->sdlId : 0;
 }
 
-void pushKey(int virtualKey, bool pressed)
-{
+void pushKey(int virtualKey, bool pressed) {
     const SDL_Keycode key = sdlFromVirtualKey(virtualKey);
     if (key == SDLK_UNKNOWN) {
         throw std::invalid_argument("probe: virtual key " + std::to_string(virtualKey) +
@@ -80,8 +75,7 @@ void pushKey(int virtualKey, bool pressed)
 
 }  // namespace
 
-void reset()
-{
+void reset() {
     video::setAvailable(true);
     deleteAllContexts();
     destroyLeftoverWindows();
@@ -96,23 +90,19 @@ void reset()
     probeLog().recordOnly = true;
 }
 
-const std::vector<MessageBoxRecord>& messageBoxes()
-{
+const std::vector<MessageBoxRecord>& messageBoxes() {
     return probeLog().boxes;
 }
 
-DisplayMode displayMode()
-{
+DisplayMode displayMode() {
     return display::currentMode();
 }
 
-int cursorCounter()
-{
+int cursorCounter() {
     return cursor::counter();
 }
 
-std::vector<WindowRecord> windows()
-{
+std::vector<WindowRecord> windows() {
     std::vector<WindowRecord> records;
     for (const auto& w : registry().windows) {
         records.push_back({w.get(), w->className, w->title, w->x, w->y, w->width, w->height,
@@ -121,8 +111,7 @@ std::vector<WindowRecord> windows()
     return records;
 }
 
-int liveWindowCount()
-{
+int liveWindowCount() {
     int count = 0;
     for (const auto& window : registry().windows) {
         count += window->alive ? 1 : 0;
@@ -130,73 +119,59 @@ int liveWindowCount()
     return count;
 }
 
-int liveClassCount()
-{
+int liveClassCount() {
     return static_cast<int>(registry().classes.size());
 }
 
-int liveContextCount()
-{
+int liveContextCount() {
     return static_cast<int>(registry().contexts.size());
 }
 
-HGLRC currentContext()
-{
+HGLRC currentContext() {
     return currentBinding().context;
 }
 
-int swapCount()
-{
+int swapCount() {
     return probeLog().swaps;
 }
 
-std::vector<std::string> fetchedNames()
-{
+std::vector<std::string> fetchedNames() {
     return probeLog().fetchedNames;
 }
 
-std::vector<std::vector<int>> choosePixelFormatRequests()
-{
+std::vector<std::vector<int>> choosePixelFormatRequests() {
     return probeLog().chooseRequests;
 }
 
-std::vector<PixelFormatRecord> offeredPixelFormats()
-{
+std::vector<PixelFormatRecord> offeredPixelFormats() {
     return formats::offered();
 }
 
-void failCall(const std::string& function, int nthUse)
-{
+void failCall(const std::string& function, int nthUse) {
     faults::failOnUse(function, nthUse);
 }
 
-void missingEntryPoint(const std::string& name)
-{
+void missingEntryPoint(const std::string& name) {
     faults::markMissing(name);
 }
 
-void offerPixelFormats(std::vector<PixelFormatRecord> formats)
-{
+void offerPixelFormats(std::vector<PixelFormatRecord> formats) {
     formats::offered() = std::move(formats);
 }
 
-void setDisplayAvailable(bool available)
-{
+void setDisplayAvailable(bool available) {
     video::setAvailable(available);
 }
 
-void pressKey(int virtualKey)
-{
+void pressKey(int virtualKey) {
     pushKey(virtualKey, true);
 }
 
-void releaseKey(int virtualKey)
-{
+void releaseKey(int virtualKey) {
     pushKey(virtualKey, false);
 }
 
-void requestClose()
-{
+void requestClose() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -204,8 +179,7 @@ void requestClose()
     push(event);
 }
 
-void afterSwaps(int count, std::function<void()> action)
-{
+void afterSwaps(int count, std::function<void()> action) {
     if (count <= probeLog().swaps) {
         throw std::invalid_argument("probe::afterSwaps: swap " + std::to_string(count) +
                                     " has already happened");

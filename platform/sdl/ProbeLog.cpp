@@ -7,14 +7,12 @@
 
 namespace sdlwin {
 
-ProbeLog& probeLog()
-{
+ProbeLog& probeLog() {
     static ProbeLog log;
     return log;
 }
 
-void countSwap()
-{
+void countSwap() {
     ProbeLog& log = probeLog();
     ++log.swaps;
     // NOTE: the due actions are taken out before running, since an action may

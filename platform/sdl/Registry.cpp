@@ -6,20 +6,17 @@
 
 namespace sdlwin {
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry instance;
     return instance;
 }
 
-Binding& currentBinding()
-{
+Binding& currentBinding() {
     thread_local Binding binding;
     return binding;
 }
 
-bool sameClassName(std::wstring_view a, std::wstring_view b)
-{
+bool sameClassName(std::wstring_view a, std::wstring_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
         return std::towlower(static_cast<std::wint_t>(x)) ==
                std::towlower(static_cast<std::wint_t>(y));
@@ -28,15 +25,13 @@ bool sameClassName(std::wstring_view a, std::wstring_view b)
 
 namespace {
 
-bool isAtom(LPCWSTR name)
-{
+bool isAtom(LPCWSTR name) {
     return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
 }
 
 }  // namespace
 
-WindowClass* findClass(LPCWSTR name, HINSTANCE instance)
-{
+WindowClass* findClass(LPCWSTR name, HINSTANCE instance) {
     if (name == nullptr) {
         return nullptr;
     }
@@ -44,9 +39,8 @@ WindowClass* findClass(LPCWSTR name, HINSTANCE instance)
         if (windowClass.instance != instance) {
             continue;
         }
-        const bool named = isAtom(name)
-                               ? windowClass.atom == reinterpret_cast<std::uintptr_t>(name)
-                               : sameClassName(windowClass.name, name);
+        const bool named = isAtom(name) ? windowClass.atom == reinterpret_cast<std::uintptr_t>(name)
+                                        : sameClassName(windowClass.name, name);
         if (named) {
             return &windowClass;
         }
@@ -54,8 +48,7 @@ WindowClass* findClass(LPCWSTR name, HINSTANCE instance)
     return nullptr;
 }
 
-HWND__* liveWindow(HWND window)
-{
+HWND__* liveWindow(HWND window) {
     if (window == nullptr) {
         return nullptr;
     }
@@ -67,8 +60,7 @@ HWND__* liveWindow(HWND window)
     return nullptr;
 }
 
-HWND__* liveWindowWithSdlId(std::uint32_t sdlId)
-{
+HWND__* liveWindowWithSdlId(std::uint32_t sdlId) {
     for (const auto& record : registry().windows) {
         if (record->alive && record->sdlId == sdlId) {
             return record.get();
@@ -77,8 +69,7 @@ HWND__* liveWindowWithSdlId(std::uint32_t sdlId)
     return nullptr;
 }
 
-HWND__* liveWindowOfDc(HDC dc)
-{
+HWND__* liveWindowOfDc(HDC dc) {
     for (const auto& record : registry().windows) {
         if (&record->dc == dc) {
             return record->alive ? record.get() : nullptr;
@@ -87,8 +78,7 @@ HWND__* liveWindowOfDc(HDC dc)
     return nullptr;
 }
 
-HGLRC__* liveContext(HGLRC context)
-{
+HGLRC__* liveContext(HGLRC context) {
     for (const auto& record : registry().contexts) {
         if (record.get() == context) {
             return record.get();
@@ -97,8 +87,7 @@ HGLRC__* liveContext(HGLRC context)
     return nullptr;
 }
 
-HWND__* inputWindow()
-{
+HWND__* inputWindow() {
     Registry& state = registry();
     if (state.focus != nullptr) {
         return state.focus;

@@ -7,8 +7,7 @@
 namespace sdlwin {
 
 SwapPacer::Clock::time_point SwapPacer::nextPresentation(Clock::time_point now, int interval,
-                                                         Clock::duration period)
-{
+                                                         Clock::duration period) {
     if (!started_) {
         started_ = true;
         firstBlank_ = now;
@@ -23,10 +22,9 @@ SwapPacer::Clock::time_point SwapPacer::nextPresentation(Clock::time_point now, 
     return lastPresented_;
 }
 
-void SwapPacer::waitForPresentation(int interval, int refreshHz)
-{
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / refreshHz));
+void SwapPacer::waitForPresentation(int interval, int refreshHz) {
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refreshHz));
     std::this_thread::sleep_until(nextPresentation(Clock::now(), interval, period));
 }
 

@@ -12,8 +12,7 @@ public:
     // When a swap asked for at `now` is presented: on the first blank at least
     // `interval` blanks after the previous presentation, and never before now.
     // Blanks fall every `period` from the first swap on, as a display's would.
-    Clock::time_point nextPresentation(Clock::time_point now, int interval,
-                                       Clock::duration period);
+    Clock::time_point nextPresentation(Clock::time_point now, int interval, Clock::duration period);
 
     // Sleeps until the next presentation at a display refresh of `refreshHz`.
     void waitForPresentation(int interval, int refreshHz);

@@ -7,13 +7,11 @@ namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
 
-bool isCodePoint(char32_t c)
-{
+bool isCodePoint(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-void append(std::string& out, char32_t c)
-{
+void append(std::string& out, char32_t c) {
     auto byte = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
     if (c < 0x80) {
         byte(c);
@@ -34,8 +32,7 @@ void append(std::string& out, char32_t c)
 
 }  // namespace
 
-std::string toUtf8(std::wstring_view text)
-{
+std::string toUtf8(std::wstring_view text) {
     std::string out;
     out.reserve(text.size());
     for (wchar_t unit : text) {

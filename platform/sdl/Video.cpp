@@ -21,8 +21,7 @@ constexpr const char* headlessDrivers[] = {"offscreen", "dummy", "evdev"};
 // HACK: with no display SDL falls back to its offscreen driver and succeeds,
 // and the program would run unseen; that counts as no display, unless the
 // user asked for that driver by name.
-bool openedADisplay()
-{
+bool openedADisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (driver == nullptr || (requested != nullptr && SDL_strcasecmp(requested, driver) == 0)) {
@@ -40,14 +39,12 @@ bool openedADisplay()
 
 }  // namespace
 
-void setHints()
-{
+void setHints() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
-bool open()
-{
+bool open() {
     if (!displayAvailable || openFailed) {
         return false;
     }
@@ -66,29 +63,23 @@ bool open()
     return true;
 }
 
-bool isOpen()
-{
+bool isOpen() {
     return displayAvailable && SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
-void setAvailable(bool available)
-{
+void setAvailable(bool available) {
     displayAvailable = available;
 }
 
-void requestVisual()
-{
+void requestVisual() {
     struct Attribute {
         SDL_GLattr attribute;
         int value;
     };
     const Attribute visual[] = {
-        {SDL_GL_RED_SIZE, 8},
-        {SDL_GL_GREEN_SIZE, 8},
-        {SDL_GL_BLUE_SIZE, 8},
-        {SDL_GL_ALPHA_SIZE, alphaVisualAvailable ? 8 : 0},
-        {SDL_GL_DEPTH_SIZE, 24},
-        {SDL_GL_STENCIL_SIZE, 8},
+        {SDL_GL_RED_SIZE, 8},     {SDL_GL_GREEN_SIZE, 8},
+        {SDL_GL_BLUE_SIZE, 8},    {SDL_GL_ALPHA_SIZE, alphaVisualAvailable ? 8 : 0},
+        {SDL_GL_DEPTH_SIZE, 24},  {SDL_GL_STENCIL_SIZE, 8},
         {SDL_GL_DOUBLEBUFFER, 1},
     };
     for (const Attribute& entry : visual) {
@@ -97,8 +88,7 @@ void requestVisual()
 }
 
 SDL_Window* createGlWindow(const std::string& title, int x, int y, int width, int height,
-                           Uint32 flags)
-{
+                           Uint32 flags) {
     requestVisual();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (window == nullptr && alphaVisualAvailable) {
@@ -112,8 +102,7 @@ SDL_Window* createGlWindow(const std::string& title, int x, int y, int width, in
     return window;
 }
 
-bool desktopSize(int& width, int& height)
-{
+bool desktopSize(int& width, int& height) {
     SDL_DisplayMode mode;
     if (!open() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         return false;
@@ -123,8 +112,7 @@ bool desktopSize(int& width, int& height)
     return true;
 }
 
-int refreshRate(SDL_Window* window)
-{
+int refreshRate(SDL_Window* window) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
@@ -133,8 +121,7 @@ int refreshRate(SDL_Window* window)
     return mode.refresh_rate;
 }
 
-void reportFailure(const char* call)
-{
+void reportFailure(const char* call) {
     std::fprintf(stderr, "SDL: %s failed: %s\n", call, SDL_GetError());
     std::fflush(stderr);
 }

@@ -16,8 +16,7 @@ namespace sdlwin {
 
 namespace {
 
-std::vector<int> flattenedPairs(const int* attributes)
-{
+std::vector<int> flattenedPairs(const int* attributes) {
     std::vector<int> flat;
     for (const int* pair = attributes; pair != nullptr && pair[0] != 0; pair += 2) {
         flat.push_back(pair[0]);
@@ -28,8 +27,7 @@ std::vector<int> flattenedPairs(const int* attributes)
 
 // WGL_ARB_pixel_format
 BOOL WINAPI wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes,
-                                    UINT maxFormats, int* formats, UINT* formatCount)
-{
+                                    UINT maxFormats, int* formats, UINT* formatCount) {
     probeLog().chooseRequests.push_back(flattenedPairs(intAttributes));
     if (faults::failsNow("wglChoosePixelFormatARB") || liveWindowOfDc(dc) == nullptr ||
         formatCount == nullptr || (formats == nullptr && maxFormats > 0)) {
@@ -48,8 +46,7 @@ BOOL WINAPI wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOA
 }
 
 // WGL_ARB_create_context
-HGLRC WINAPI wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes)
-{
+HGLRC WINAPI wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes) {
     if (faults::failsNow("wglCreateContextAttribsARB") || shareContext != nullptr) {
         return nullptr;
     }
@@ -61,8 +58,7 @@ HGLRC WINAPI wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* a
 }
 
 // WGL_EXT_swap_control
-BOOL WINAPI wglSwapIntervalEXT(int interval)
-{
+BOOL WINAPI wglSwapIntervalEXT(int interval) {
     if (faults::failsNow("wglSwapIntervalEXT")) {
         return FALSE;
     }
@@ -79,8 +75,7 @@ BOOL WINAPI wglSwapIntervalEXT(int interval)
 
 // NOTE: through void(*)(), the one function type a cast to any other does not warn about.
 template <typename Function>
-PROC asProc(Function* function)
-{
+PROC asProc(Function* function) {
     return reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(function));
 }
 
@@ -95,8 +90,7 @@ const Extension extensions[] = {
     {"wglSwapIntervalEXT", asProc(&wglSwapIntervalEXT)},
 };
 
-PROC driverFunction(std::string_view name)
-{
+PROC driverFunction(std::string_view name) {
     const auto extension = std::find_if(std::begin(extensions), std::end(extensions),
                                         [name](const Extension& e) { return e.name == name; });
     if (extension != std::end(extensions)) {
@@ -114,8 +108,7 @@ PROC driverFunction(std::string_view name)
 
 using namespace sdlwin;
 
-PROC wglGetProcAddress(LPCSTR name)
-{
+PROC wglGetProcAddress(LPCSTR name) {
     if (name == nullptr) {
         return nullptr;
     }

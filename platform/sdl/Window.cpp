@@ -23,13 +23,11 @@ constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 
-bool activates(int command)
-{
+bool activates(int command) {
     return command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE && command != SW_SHOWNA;
 }
 
-void giveInputFocus(HWND__& window)
-{
+void giveInputFocus(HWND__& window) {
     registry().focus = &window;
     // X refuses input focus for a window that is not mapped.
     if (window.visible) {
@@ -38,8 +36,7 @@ void giveInputFocus(HWND__& window)
     }
 }
 
-void show(HWND__& window, int command)
-{
+void show(HWND__& window, int command) {
     if (!window.visible) {
         SDL_ShowWindow(window.sdl);
         window.visible = true;
@@ -51,8 +48,7 @@ void show(HWND__& window, int command)
     }
 }
 
-void hide(HWND__& window)
-{
+void hide(HWND__& window) {
     window.visible = false;
     display::fitToMode(window);
     SDL_HideWindow(window.sdl);
@@ -63,10 +59,9 @@ void hide(HWND__& window)
 
 }  // namespace
 
-HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU /*menu*/,
-                     HINSTANCE instance, LPVOID /*param*/)
-{
+HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU /*menu*/, HINSTANCE instance,
+                     LPVOID /*param*/) {
     if (faults::failsNow("CreateWindowExW")) {
         return nullptr;
     }
@@ -87,8 +82,8 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
                          ((style & WS_POPUP) != 0 ? SDL_WINDOW_BORDERLESS : 0);
-    window->sdl = video::createGlWindow(toUtf8(window->title), x, y, window->width,
-                                        window->height, flags);
+    window->sdl =
+        video::createGlWindow(toUtf8(window->title), x, y, window->width, window->height, flags);
     if (window->sdl == nullptr) {
         return nullptr;
     }
@@ -101,8 +96,7 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     return created;
 }
 
-BOOL DestroyWindow(HWND handle)
-{
+BOOL DestroyWindow(HWND handle) {
     if (faults::failsNow("DestroyWindow")) {
         return FALSE;
     }
@@ -128,8 +122,7 @@ BOOL DestroyWindow(HWND handle)
     return TRUE;
 }
 
-BOOL ShowWindow(HWND handle, int command)
-{
+BOOL ShowWindow(HWND handle, int command) {
     HWND__* window = liveWindow(handle);
     if (window == nullptr) {
         return FALSE;
@@ -143,8 +136,7 @@ BOOL ShowWindow(HWND handle, int command)
     return wasVisible;
 }
 
-BOOL SetForegroundWindow(HWND handle)
-{
+BOOL SetForegroundWindow(HWND handle) {
     if (faults::failsNow("SetForegroundWindow")) {
         return FALSE;
     }
@@ -156,8 +148,7 @@ BOOL SetForegroundWindow(HWND handle)
     return TRUE;
 }
 
-HWND SetFocus(HWND handle)
-{
+HWND SetFocus(HWND handle) {
     if (faults::failsNow("SetFocus")) {
         return nullptr;
     }

@@ -11,8 +11,7 @@ namespace {
 
 // What Windows passes as lpCmdLine: the arguments after the program name, in
 // one string, those with blanks quoted.
-std::string commandLineArguments(int argc, char** argv)
-{
+std::string commandLineArguments(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -27,8 +26,7 @@ std::string commandLineArguments(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Video starts on first need, with these same hints; setting them here
     // covers anything SDL reads before that.
     sdlwin::video::setHints();

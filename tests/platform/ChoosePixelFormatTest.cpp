@@ -14,15 +14,27 @@ using namespace glc;
 using ChoosePixelFormat = LayerSession;
 
 // What the program asks for, pairs then 0.
-const std::vector<int> exactList = {
-    WGL_SUPPORT_OPENGL_ARB, 1, WGL_DRAW_TO_WINDOW_ARB, 1,
-    WGL_ACCELERATION_ARB, WGL_FULL_ACCELERATION_ARB, WGL_COLOR_BITS_ARB, 24,
-    WGL_DEPTH_BITS_ARB, 24, WGL_DOUBLE_BUFFER_ARB, 1,
-    WGL_SWAP_METHOD_ARB, WGL_SWAP_EXCHANGE_ARB, WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB,
-    WGL_STENCIL_BITS_ARB, 8, 0};
+const std::vector<int> exactList = {WGL_SUPPORT_OPENGL_ARB,
+                                    1,
+                                    WGL_DRAW_TO_WINDOW_ARB,
+                                    1,
+                                    WGL_ACCELERATION_ARB,
+                                    WGL_FULL_ACCELERATION_ARB,
+                                    WGL_COLOR_BITS_ARB,
+                                    24,
+                                    WGL_DEPTH_BITS_ARB,
+                                    24,
+                                    WGL_DOUBLE_BUFFER_ARB,
+                                    1,
+                                    WGL_SWAP_METHOD_ARB,
+                                    WGL_SWAP_EXCHANGE_ARB,
+                                    WGL_PIXEL_TYPE_ARB,
+                                    WGL_TYPE_RGBA_ARB,
+                                    WGL_STENCIL_BITS_ARB,
+                                    8,
+                                    0};
 
-std::vector<int> withoutSwapMethod()
-{
+std::vector<int> withoutSwapMethod() {
     std::vector<int> list;
     for (std::size_t i = 0; exactList[i] != 0; i += 2) {
         if (exactList[i] != WGL_SWAP_METHOD_ARB) {
@@ -34,8 +46,7 @@ std::vector<int> withoutSwapMethod()
 }
 
 // The defaults minus every exchange format, as a driver without them lists.
-std::vector<probe::PixelFormatRecord> noExchangeFormats()
-{
+std::vector<probe::PixelFormatRecord> noExchangeFormats() {
     std::vector<probe::PixelFormatRecord> formats;
     for (const probe::PixelFormatRecord& format : probe::offeredPixelFormats()) {
         if (format.swapMethod != WGL_SWAP_EXCHANGE_ARB) {
@@ -45,8 +56,7 @@ std::vector<probe::PixelFormatRecord> noExchangeFormats()
     return formats;
 }
 
-TEST_F(ChoosePixelFormat, MatchesInListOrderWithExactAndMinimumRules)
-{
+TEST_F(ChoosePixelFormat, MatchesInListOrderWithExactAndMinimumRules) {
     ASSERT_NE(createCurrentGlWindow(), nullptr);
     const auto choose = fetch<PFN_wglChoosePixelFormatARB>("wglChoosePixelFormatARB");
     ASSERT_NE(choose, nullptr);
@@ -65,11 +75,19 @@ TEST_F(ChoosePixelFormat, MatchesInListOrderWithExactAndMinimumRules)
         {"exact list finds the exchange format", defaults, exactList, 8, TRUE, {1}},
         {"without a swap method, every swap", defaults, withoutSwapMethod(), 8, TRUE, {1, 2, 3}},
         {"at most the formats asked for", defaults, withoutSwapMethod(), 1, TRUE, {1}},
-        {"bit counts are minimums", defaults, {WGL_DEPTH_BITS_ARB, 17, 0}, 8, TRUE,
+        {"bit counts are minimums",
+         defaults,
+         {WGL_DEPTH_BITS_ARB, 17, 0},
+         8,
+         TRUE,
          {1, 2, 3, 4, 6}},
         {"booleans match false too", defaults, {WGL_DOUBLE_BUFFER_ARB, 0, 0}, 8, TRUE, {6}},
         {"no exchange formats: success, none", noExchangeFormats(), exactList, 8, TRUE, {}},
-        {"no exchange formats, without swap", noExchangeFormats(), withoutSwapMethod(), 8, TRUE,
+        {"no exchange formats, without swap",
+         noExchangeFormats(),
+         withoutSwapMethod(),
+         8,
+         TRUE,
          {1, 2}},
         {"unknown attribute", defaults, {WGL_COLOR_BITS_ARB, 24, 0x2042, 4, 0}, 8, FALSE, {}},
     };

@@ -20,14 +20,12 @@ constexpr GLint GL_CONTEXT_CORE_PROFILE_BIT = 0x1;
 // What the program asks for: no profile named, so WGL's default, core.
 const int fourZero[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0};
 
-std::string currentGlVersion()
-{
+std::string currentGlVersion() {
     const GLubyte* version = glGetString(GL_VERSION);
     return version != nullptr ? reinterpret_cast<const char*>(version) : "";
 }
 
-TEST_F(Contexts, NothingIsHandedOutWhileNoContextIsCurrent)
-{
+TEST_F(Contexts, NothingIsHandedOutWhileNoContextIsCurrent) {
     EXPECT_EQ(wglGetProcAddress("wglCreateContextAttribsARB"), nullptr);
     EXPECT_EQ(wglGetProcAddress("glCreateShader"), nullptr);
     ASSERT_NE(createCurrentGlWindow(), nullptr);
@@ -41,8 +39,7 @@ TEST_F(Contexts, NothingIsHandedOutWhileNoContextIsCurrent)
                                         "glCreateShader"}));
 }
 
-TEST_F(Contexts, ACreatedContextIsNotCurrentUntilMadeCurrent)
-{
+TEST_F(Contexts, ACreatedContextIsNotCurrentUntilMadeCurrent) {
     HWND window = createCurrentGlWindow();
     ASSERT_NE(window, nullptr);
     HGLRC legacy = probe::currentContext();
@@ -69,8 +66,7 @@ TEST_F(Contexts, ACreatedContextIsNotCurrentUntilMadeCurrent)
     EXPECT_EQ(probe::liveContextCount(), 2);
 }
 
-TEST_F(Contexts, AFourZeroRequestGivesACoreContextOfAtLeastThatVersion)
-{
+TEST_F(Contexts, AFourZeroRequestGivesACoreContextOfAtLeastThatVersion) {
     HWND window = createCurrentGlWindow();
     ASSERT_NE(window, nullptr);
     const auto createAttribs = fetch<PFN_wglCreateContextAttribsARB>("wglCreateContextAttribsARB");
@@ -92,8 +88,7 @@ TEST_F(Contexts, AFourZeroRequestGivesACoreContextOfAtLeastThatVersion)
     EXPECT_EQ(createAttribs(dc, core, fourZero), nullptr);  // sharing is not offered
 }
 
-TEST_F(Contexts, APixelFormatIsSetOnceAndAContextNeedsOne)
-{
+TEST_F(Contexts, APixelFormatIsSetOnceAndAContextNeedsOne) {
     HWND window = createTestWindow();
     HDC dc = GetDC(window);
     EXPECT_EQ(GetDC(window), dc);

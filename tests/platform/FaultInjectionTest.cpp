@@ -11,8 +11,7 @@ namespace {
 using namespace layer_test;
 using FaultInjection = LayerSession;
 
-TEST_F(FaultInjection, OnlyTheNthUseOfTheNamedCallFails)
-{
+TEST_F(FaultInjection, OnlyTheNthUseOfTheNamedCallFails) {
     HWND window = nullptr;
     struct Case {
         const char* function;
@@ -40,8 +39,7 @@ TEST_F(FaultInjection, OnlyTheNthUseOfTheNamedCallFails)
     }
 }
 
-TEST_F(FaultInjection, AFailedCallDoesNothing)
-{
+TEST_F(FaultInjection, AFailedCallDoesNothing) {
     probe::failCall("CreateWindowExW", 1);
     EXPECT_EQ(createTestWindow(), nullptr);
     EXPECT_TRUE(probe::windows().empty());
@@ -50,8 +48,7 @@ TEST_F(FaultInjection, AFailedCallDoesNothing)
     EXPECT_EQ(probe::fetchedNames(), std::vector<std::string>{"glUseProgram"});
 }
 
-TEST_F(FaultInjection, NamesOfCallsThatCannotFailAreRefused)
-{
+TEST_F(FaultInjection, NamesOfCallsThatCannotFailAreRefused) {
     EXPECT_THROW(probe::failCall("CreateWindowEx", 1), std::invalid_argument);
     EXPECT_THROW(probe::failCall("PostQuitMessage", 1), std::invalid_argument);
     EXPECT_THROW(probe::failCall("GetDC", 0), std::invalid_argument);

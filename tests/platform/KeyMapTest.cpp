@@ -16,21 +16,17 @@ struct KeyRow {
     int virtualKey;  // 0: not passed on to the program
 };
 
-TEST(KeyMap, SdlKeysMapToVirtualKeysAndBack)
-{
+TEST(KeyMap, SdlKeysMapToVirtualKeysAndBack) {
     const KeyRow rows[] = {
-        {SDLK_a, 0x41},         {SDLK_z, 0x5A},         {SDLK_0, 0x30},
-        {SDLK_9, 0x39},         {SDLK_ESCAPE, 0x1B},    {SDLK_RETURN, 0x0D},
-        {SDLK_SPACE, 0x20},     {SDLK_TAB, 0x09},       {SDLK_BACKSPACE, 0x08},
-        {SDLK_DELETE, 0x2E},    {SDLK_INSERT, 0x2D},    {SDLK_HOME, 0x24},
-        {SDLK_END, 0x23},       {SDLK_PAGEUP, 0x21},    {SDLK_PAGEDOWN, 0x22},
-        {SDLK_LEFT, 0x25},      {SDLK_UP, 0x26},        {SDLK_RIGHT, 0x27},
-        {SDLK_DOWN, 0x28},      {SDLK_F1, 0x70},        {SDLK_F10, 0x79},
-        {SDLK_F12, 0x7B},       {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},
-        {SDLK_LCTRL, 0x11},     {SDLK_RCTRL, 0x11},     {SDLK_LALT, 0x12},
-        {SDLK_RALT, 0x12},      {SDLK_KP_0, 0x60},      {SDLK_KP_1, 0x61},
-        {SDLK_KP_9, 0x69},      {SDLK_F13, 0},          {SDLK_CAPSLOCK, 0},
-        {SDLK_KP_ENTER, 0},     {SDLK_MINUS, 0},        {SDLK_LGUI, 0},
+        {SDLK_a, 0x41},         {SDLK_z, 0x5A},      {SDLK_0, 0x30},        {SDLK_9, 0x39},
+        {SDLK_ESCAPE, 0x1B},    {SDLK_RETURN, 0x0D}, {SDLK_SPACE, 0x20},    {SDLK_TAB, 0x09},
+        {SDLK_BACKSPACE, 0x08}, {SDLK_DELETE, 0x2E}, {SDLK_INSERT, 0x2D},   {SDLK_HOME, 0x24},
+        {SDLK_END, 0x23},       {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_LEFT, 0x25},
+        {SDLK_UP, 0x26},        {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28},     {SDLK_F1, 0x70},
+        {SDLK_F10, 0x79},       {SDLK_F12, 0x7B},    {SDLK_LSHIFT, 0x10},   {SDLK_RSHIFT, 0x10},
+        {SDLK_LCTRL, 0x11},     {SDLK_RCTRL, 0x11},  {SDLK_LALT, 0x12},     {SDLK_RALT, 0x12},
+        {SDLK_KP_0, 0x60},      {SDLK_KP_1, 0x61},   {SDLK_KP_9, 0x69},     {SDLK_F13, 0},
+        {SDLK_CAPSLOCK, 0},     {SDLK_KP_ENTER, 0},  {SDLK_MINUS, 0},       {SDLK_LGUI, 0},
     };
     for (const KeyRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "SDL key " << row.sdlKey);
@@ -52,15 +48,14 @@ struct KeyStep {
     std::uint32_t lParam;
 };
 
-TEST_F(KeyMessages, KeyEventsBecomeKeyMessagesAsWindowsPostsThem)
-{
+TEST_F(KeyMessages, KeyEventsBecomeKeyMessagesAsWindowsPostsThem) {
     HWND window = createTestWindow();
     ShowWindow(window, SW_SHOW);
     const KeyStep steps[] = {
         {'A', true, WM_KEYDOWN, 0x00000001},
         {'A', true, WM_KEYDOWN, 0x40000001},  // held: previous state down
         {'A', false, WM_KEYUP, 0xC0000001},
-        {'B', false, WM_KEYUP, 0xC0000001},  // up without a down seen: still "was down"
+        {'B', false, WM_KEYUP, 0xC0000001},       // up without a down seen: still "was down"
         {0x12, true, WM_SYSKEYDOWN, 0x20000001},  // Alt itself
         {0x73, true, WM_SYSKEYDOWN, 0x20000001},  // Alt+F4
         {0x73, false, WM_SYSKEYUP, 0xE0000001},
@@ -84,8 +79,7 @@ TEST_F(KeyMessages, KeyEventsBecomeKeyMessagesAsWindowsPostsThem)
     }
 }
 
-TEST_F(KeyMessages, AltF4ReachesTheProcedureAsCloseThroughDefWindowProc)
-{
+TEST_F(KeyMessages, AltF4ReachesTheProcedureAsCloseThroughDefWindowProc) {
     HWND window = createTestWindow();
     ShowWindow(window, SW_SHOW);
     probe::pressKey(0x12);
@@ -99,8 +93,7 @@ TEST_F(KeyMessages, AltF4ReachesTheProcedureAsCloseThroughDefWindowProc)
     EXPECT_EQ(received()[2].message, WM_CLOSE);
 }
 
-TEST_F(KeyMessages, KeysWithoutAWindowToReceiveThemAreDropped)
-{
+TEST_F(KeyMessages, KeysWithoutAWindowToReceiveThemAreDropped) {
     createTestWindow();  // never shown, so it cannot have the keyboard
     probe::pressKey('A');
     MSG msg = {};

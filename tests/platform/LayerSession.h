@@ -20,14 +20,12 @@ struct ReceivedMessage {
     LPARAM lParam;
 };
 
-inline std::vector<ReceivedMessage>& received()
-{
+inline std::vector<ReceivedMessage>& received() {
     static std::vector<ReceivedMessage> messages;
     return messages;
 }
 
-inline LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+inline LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     received().push_back({window, message, wParam, lParam});
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -35,13 +33,11 @@ inline LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, 
 // An entry point as its own type; through void(*)(), as a plain cast between
 // function types warns.
 template <typename Function>
-Function fetch(const char* name)
-{
+Function fetch(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
 }
 
-inline WNDCLASSEXW testClass()
-{
+inline WNDCLASSEXW testClass() {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(WNDCLASSEXW);
     windowClass.style = CS_OWNDC;
@@ -51,8 +47,7 @@ inline WNDCLASSEXW testClass()
     return windowClass;
 }
 
-inline HWND createTestWindow(int width = 320, int height = 240)
-{
+inline HWND createTestWindow(int width = 320, int height = 240) {
     return CreateWindowExW(0, className, L"layer test", WS_POPUP, 0, 0, width, height, nullptr,
                            nullptr, GetModuleHandleW(nullptr), nullptr);
 }
@@ -60,8 +55,7 @@ inline HWND createTestWindow(int width = 320, int height = 240)
 // A fresh probe and a registered class; fails the test at once without a display.
 class LayerSession : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         probe::reset();
         received().clear();
         const WNDCLASSEXW windowClass = testClass();
@@ -72,8 +66,7 @@ protected:
     void TearDown() override { probe::reset(); }
 
     // A shown window with pixel format 1 and a legacy context current on it.
-    HWND createCurrentGlWindow()
-    {
+    HWND createCurrentGlWindow() {
         HWND window = createTestWindow();
         HDC dc = GetDC(window);
         PIXELFORMATDESCRIPTOR descriptor = {};

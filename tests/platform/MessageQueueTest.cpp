@@ -8,14 +8,12 @@ namespace {
 using namespace layer_test;
 using MessageQueue = LayerSession;
 
-UINT peek(HWND filter = nullptr, UINT first = 0, UINT last = 0, UINT flags = PM_REMOVE)
-{
+UINT peek(HWND filter = nullptr, UINT first = 0, UINT last = 0, UINT flags = PM_REMOVE) {
     MSG msg = {};
     return PeekMessageW(&msg, filter, first, last, flags) ? msg.message : WM_NULL;
 }
 
-TEST_F(MessageQueue, QuitComesOnlyAfterEveryOtherMessageOnePerPeek)
-{
+TEST_F(MessageQueue, QuitComesOnlyAfterEveryOtherMessageOnePerPeek) {
     HWND window = createTestWindow();
     ShowWindow(window, SW_SHOW);
     PostQuitMessage(3);
@@ -34,8 +32,7 @@ TEST_F(MessageQueue, QuitComesOnlyAfterEveryOtherMessageOnePerPeek)
     EXPECT_EQ(peek(), WM_NULL);
 }
 
-TEST_F(MessageQueue, NoRemoveLeavesTheMessageForTheNextPeek)
-{
+TEST_F(MessageQueue, NoRemoveLeavesTheMessageForTheNextPeek) {
     HWND window = createTestWindow();
     ShowWindow(window, SW_SHOW);
     probe::requestClose();
@@ -49,8 +46,7 @@ TEST_F(MessageQueue, NoRemoveLeavesTheMessageForTheNextPeek)
     EXPECT_EQ(peek(), WM_NULL);
 }
 
-TEST_F(MessageQueue, WindowAndRangeFiltersPickMatchingMessagesOnly)
-{
+TEST_F(MessageQueue, WindowAndRangeFiltersPickMatchingMessagesOnly) {
     HWND first = createTestWindow();
     HWND second = createTestWindow();
     ShowWindow(first, SW_SHOW);
@@ -67,8 +63,7 @@ TEST_F(MessageQueue, WindowAndRangeFiltersPickMatchingMessagesOnly)
     EXPECT_EQ(peek(first), WM_CLOSE);
 }
 
-TEST_F(MessageQueue, OnlyLiveWindowsGetTheirMessages)
-{
+TEST_F(MessageQueue, OnlyLiveWindowsGetTheirMessages) {
     HWND window = createTestWindow();
     MSG msg = {window, WM_CLOSE, 7, 9, 0, {0, 0}};
     EXPECT_EQ(DispatchMessageW(&msg), 0);

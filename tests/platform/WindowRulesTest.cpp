@@ -10,8 +10,7 @@ namespace {
 using namespace layer_test;
 using WindowRules = LayerSession;
 
-TEST_F(WindowRules, RegistrationNeedsTheRecordSizeAProcedureAndAFreshName)
-{
+TEST_F(WindowRules, RegistrationNeedsTheRecordSizeAProcedureAndAFreshName) {
     struct Case {
         const char* name;
         void (*change)(WNDCLASSEXW&);
@@ -34,8 +33,7 @@ TEST_F(WindowRules, RegistrationNeedsTheRecordSizeAProcedureAndAFreshName)
     EXPECT_EQ(probe::liveClassCount(), 2);
 }
 
-TEST_F(WindowRules, AClassOutlivesItsWindowsAndWindowsNeedAClass)
-{
+TEST_F(WindowRules, AClassOutlivesItsWindowsAndWindowsNeedAClass) {
     EXPECT_EQ(CreateWindowExW(0, L"Unregistered", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr),
               nullptr);
@@ -53,8 +51,7 @@ TEST_F(WindowRules, AClassOutlivesItsWindowsAndWindowsNeedAClass)
     EXPECT_FALSE(probe::windows()[0].alive);
 }
 
-TEST_F(WindowRules, WindowsStartHiddenAndShowWindowReportsThePreviousState)
-{
+TEST_F(WindowRules, WindowsStartHiddenAndShowWindowReportsThePreviousState) {
     HWND window = createTestWindow();
     EXPECT_FALSE(probe::windows()[0].visible);
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
@@ -64,8 +61,7 @@ TEST_F(WindowRules, WindowsStartHiddenAndShowWindowReportsThePreviousState)
     EXPECT_FALSE(probe::windows()[0].visible);
 }
 
-TEST_F(WindowRules, AWindowCoveringTheSetModeIsFullScreenUntilTheDesktopIsRestored)
-{
+TEST_F(WindowRules, AWindowCoveringTheSetModeIsFullScreenUntilTheDesktopIsRestored) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     DEVMODEW mode = {};
@@ -91,8 +87,7 @@ TEST_F(WindowRules, AWindowCoveringTheSetModeIsFullScreenUntilTheDesktopIsRestor
     EXPECT_FALSE(probe::windows()[1].fullscreen);
 }
 
-TEST_F(WindowRules, MessageBoxesAreRecordedAndWrittenToStderrAsOneLine)
-{
+TEST_F(WindowRules, MessageBoxesAreRecordedAndWrittenToStderrAsOneLine) {
     HWND owner = createTestWindow();
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(owner, L"Could not read caf\u00e9.txt", L"Error", MB_OK), IDOK);
@@ -103,8 +98,7 @@ TEST_F(WindowRules, MessageBoxesAreRecordedAndWrittenToStderrAsOneLine)
     EXPECT_EQ(probe::messageBoxes()[0].caption, L"Error");
 }
 
-TEST_F(WindowRules, WithoutADisplayNoWindowOpensAndTheScreenHasNoSize)
-{
+TEST_F(WindowRules, WithoutADisplayNoWindowOpensAndTheScreenHasNoSize) {
     probe::setDisplayAvailable(false);
     EXPECT_EQ(createTestWindow(), nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
