@@ -54,6 +54,9 @@ StartupFailure missingEntry(const char* name, int position) {
 }
 
 const StartupFailure startupFailures[] = {
+    {"NoDisplay",
+     [] { probe::setDisplayAvailable(false); },
+     {{windowFailed, L"Error", Owner::none}}},
     {"BootstrapWindowNotCreated",
      [] { failOn("CreateWindowExW", 1); },
      {{windowFailed, L"Error", Owner::none}}},
