@@ -1,5 +1,6 @@
-# Shared steps of the end-to-end checks: find a window as a person would see
-# it, press keys into it, take screenshots, wait for the program to end.
+# Shared steps of the end-to-end checks: start either program as a user
+# would, find its window as a person would see it, press keys into it, take
+# screenshots, wait for it to end.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -84,4 +85,40 @@ dismiss_box() {
         sleep 0.2
     done
     return 1
+}
+
+# Starts the program for platform $1 ("linux" or "windows") at path $2 from
+# its own directory, with the environment assignments that follow, under Wine
+# for windows. Sets PROGRAM_PID and PROGRAM_LOG (stderr, and Wine's trace).
+start_program() {
+    local platform="$1" program
+    program=$(readlink -f "$2")
+    shift 2
+    [ -f "$program" ] || fail "no program at $2 (build the linux and windows-cross presets first)"
+    require_display
+    PROGRAM_WORK=$(mktemp -d)
+    PROGRAM_LOG="$PROGRAM_WORK/log"
+    cd "$(dirname "$program")" || fail "cannot enter $(dirname "$program")"
+    case "$platform" in
+    linux)
+        trap 'rm -rf "$PROGRAM_WORK"' EXIT
+        env "$@" "$program" 2>"$PROGRAM_LOG" &
+        ;;
+    windows)
+        exe="$program"
+        . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+        trap 'wineserver -k 2>/dev/null; rm -rf "$PROGRAM_WORK"' EXIT
+        env "$@" wine "$(basename "$program")" >"$PROGRAM_LOG" 2>&1 &
+        ;;
+    *) fail "unknown platform $platform" ;;
+    esac
+    PROGRAM_PID=$!
+}
+
+# Waits up to $1 seconds for the program to end and fails unless its exit
+# code is 0.
+expect_exit_zero() {
+    wait_for_exit "$PROGRAM_PID" "$1"
+    local code=$?
+    [ "$code" = 0 ] || { cat "$PROGRAM_LOG" >&2; fail "exit code $code, expected 0"; }
 }
