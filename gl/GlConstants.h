@@ -38,8 +38,6 @@ constexpr GLenum GL_INFO_LOG_LENGTH = 0x8B84;
 constexpr GLenum GL_VERSION = 0x1F02;
 constexpr GLenum GL_MAJOR_VERSION = 0x821B;
 constexpr GLenum GL_MINOR_VERSION = 0x821C;
-constexpr GLenum GL_FRONT_FACE = 0x0B46;
-constexpr GLenum GL_CULL_FACE_MODE = 0x0B45;
 
 // WGL_ARB_pixel_format
 constexpr int WGL_DRAW_TO_WINDOW_ARB = 0x2001;

@@ -272,16 +272,10 @@ void APIENTRY glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf
 void APIENTRY glClear(GLbitfield mask);
 void APIENTRY glClearDepth(GLclampd depth);
 void APIENTRY glEnable(GLenum capability);
-void APIENTRY glDisable(GLenum capability);
-GLboolean APIENTRY glIsEnabled(GLenum capability);
 void APIENTRY glFrontFace(GLenum mode);
 void APIENTRY glCullFace(GLenum mode);
 void APIENTRY glGetIntegerv(GLenum name, GLint* values);
 const GLubyte* APIENTRY glGetString(GLenum name);
-GLenum APIENTRY glGetError();
-void APIENTRY glFinish();
-void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
-                           GLenum type, GLvoid* pixels);
 void APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
 void APIENTRY glGenTextures(GLsizei count, GLuint* textures);
 void APIENTRY glBindTexture(GLenum target, GLuint texture);
@@ -290,5 +284,4 @@ void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
                            const GLvoid* pixels);
 void APIENTRY glTexParameteri(GLenum target, GLenum name, GLint value);
 void APIENTRY glDeleteTextures(GLsizei count, const GLuint* textures);
-GLboolean APIENTRY glIsTexture(GLuint texture);
 }

@@ -59,11 +59,6 @@ wait_for_exit() {
     wait "$pid"
 }
 
-# The share of pixels in a screenshot that are not black, in percent.
-lit_percent() {
-    convert "$1" -colorspace gray -threshold 2% -format '%[fx:mean*100]' info:
-}
-
 # Dismisses the next message box titled $1 as a person would (focus, Return),
 # waiting up to $2 seconds for it to appear.
 dismiss_box() {
