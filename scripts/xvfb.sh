@@ -6,7 +6,10 @@ start_xvfb() {
     local number
     for number in $(seq 90 140); do
         [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ] && continue
-        Xvfb ":${number}" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: by default the server resets whenever its last client
+        # leaves, and a program connecting during that reset is refused; the
+        # tests start one program after another, so that would be a flake.
+        Xvfb ":${number}" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
         TORVEX_XVFB_PID=$!
         local waited=0
         while [ ! -e "/tmp/.X11-unix/X${number}" ] && [ "$waited" -lt 50 ]; do

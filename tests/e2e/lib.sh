@@ -17,11 +17,16 @@ screen_size() {
 
 # Prints the id of a top-level window whose name is exactly $1 and whose
 # geometry is $2 (WxH+X+Y), waiting up to $3 seconds. xwininfo lists SDL's
-# UTF-8 titles, which xdotool's name search does not match.
+# UTF-8 titles, which xdotool's name search does not match. Gives up at once
+# if the program started by start_program has already ended.
 wait_for_window() {
     local name="$1" geometry="$2" seconds="$3" id
     local deadline=$((SECONDS + seconds))
     while [ "$SECONDS" -lt "$deadline" ]; do
+        if [ -n "${PROGRAM_PID:-}" ] && ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+            echo "the program ended before its window appeared" >&2
+            return 1
+        fi
         id=$(xwininfo -root -children 2>/dev/null |
             awk -v name="\"$name\":" -v geo="$geometry" \
                 '$2 == name && index($0, " " geo " ") { print $1; exit }')
