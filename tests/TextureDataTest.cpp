@@ -1,0 +1,142 @@
+// Tests for the cube's texture: the committed file is the generator's output, and the picture
+// sits in the file the right way up and in the right channel order.
+#include "tools/TextureGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const committedTexturePath = TORVEX_SOURCE_DIR "/Torvex/data/opengl.tga";
+
+std::vector<unsigned char> readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Rgba {
+    int red;
+    int green;
+    int blue;
+    int alpha;
+};
+
+// Reads through the stored layout independently of the generator: picture row y (0 = top) is
+// stored row 255 - y, and each pixel is blue, green, red, alpha.
+Rgba pixelAt(const std::vector<unsigned char>& file, int x, int y) {
+    const std::size_t storedRow = static_cast<std::size_t>(255 - y);
+    const std::size_t offset = 18 + (storedRow * 256 + static_cast<std::size_t>(x)) * 4;
+    return {file[offset + 2], file[offset + 1], file[offset], file[offset + 3]};
+}
+
+TEST(TextureData, CommittedFileIsTheGeneratorsOutput) {
+    const std::vector<unsigned char> committed = readFile(committedTexturePath);
+    const std::vector<unsigned char> generated = makeTextureFile();
+    ASSERT_FALSE(committed.empty()) << "cannot read " << committedTexturePath;
+
+    const std::size_t common = std::min(committed.size(), generated.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        ASSERT_EQ(committed[i], generated[i])
+            << "first difference at offset " << i << "; regenerate with torvex_make_texture";
+    }
+    ASSERT_EQ(committed.size(), generated.size()) << "files agree up to offset " << common;
+}
+
+TEST(TextureData, HeaderDescribesUncompressedBottomUp32BitImage) {
+    const std::vector<unsigned char> file = makeTextureFile();
+    ASSERT_EQ(file.size(), 18u + 256u * 256u * 4u);
+
+    // Offset and expected value; everything not listed in the first 18 bytes is zero.
+    const std::vector<std::pair<int, int>> fields = {
+        {2, 2},               // uncompressed true-colour
+        {12, 0},    {13, 1},  // width 256
+        {14, 0},    {15, 1},  // height 256
+        {16, 32},             // bits per pixel
+        {17, 0x08},           // eight alpha bits, origin bottom-left
+    };
+    std::vector<int> expected(18, 0);
+    for (const auto& [offset, value] : fields) expected[offset] = value;
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(file[i], expected[i]) << "header byte " << i;
+}
+
+constexpr Rgba markerRed{texture::markerRed, texture::markerGreen, texture::markerBlue, 255};
+constexpr Rgba cream{235, 225, 200, 255};
+constexpr Rgba steelBlue{90, 130, 180, 255};
+constexpr Rgba charcoal{40, 40, 40, 255};
+
+struct PictureFact {
+    std::string name;
+    int x;
+    int y;
+    Rgba colour;
+};
+
+void PrintTo(const PictureFact& fact, std::ostream* out) {
+    *out << fact.name << " at picture " << fact.x << "," << fact.y;
+}
+
+std::string pictureFactName(const testing::TestParamInfo<PictureFact>& info) {
+    return info.param.name;
+}
+
+class TextureDataPicture : public testing::TestWithParam<PictureFact> {};
+
+TEST_P(TextureDataPicture, PixelHasExpectedColour) {
+    static const std::vector<unsigned char> file = makeTextureFile();
+    const PictureFact& fact = GetParam();
+    const Rgba p = pixelAt(file, fact.x, fact.y);
+    EXPECT_EQ(p.red, fact.colour.red);
+    EXPECT_EQ(p.green, fact.colour.green);
+    EXPECT_EQ(p.blue, fact.colour.blue);
+    EXPECT_EQ(p.alpha, 255);
+}
+
+// The corner tiles differ between top-left, top-right and bottom-left, so a flipped or mirrored
+// layout fails here as well as at the marker; no colour has equal red and blue except charcoal,
+// so a swap of those channels fails too.
+INSTANTIATE_TEST_SUITE_P(Facts, TextureDataPicture,
+                         testing::Values(PictureFact{"MarkerCentre", 32, 32, markerRed},
+                                         PictureFact{"MarkerFirstPixel", 12, 12, markerRed},
+                                         PictureFact{"MarkerLastPixel", 51, 51, markerRed},
+                                         PictureFact{"LeftOfMarker", 11, 32, cream},
+                                         PictureFact{"BelowMarker", 32, 52, cream},
+                                         PictureFact{"TopRightTile", 224, 32, steelBlue},
+                                         PictureFact{"BottomLeftTile", 32, 224, steelBlue},
+                                         PictureFact{"BottomRightTile", 224, 224, cream},
+                                         PictureFact{"SecondTileOfTopRow", 96, 32, steelBlue},
+                                         PictureFact{"TopBorder", 128, 1, charcoal},
+                                         PictureFact{"BottomBorder", 128, 254, charcoal},
+                                         PictureFact{"LeftBorder", 0, 128, charcoal},
+                                         PictureFact{"InsideTheTopBorder", 128, 2, cream},
+                                         PictureFact{"LetterStemFoot", 100, 183, charcoal},
+                                         PictureFact{"BelowLetterStem", 100, 184, steelBlue},
+                                         PictureFact{"LetterTopBarEnd", 175, 80, charcoal},
+                                         PictureFact{"LetterMiddleBarEnd", 159, 128, charcoal},
+                                         PictureFact{"RightOfMiddleBar", 165, 128, cream}),
+                         pictureFactName);
+
+// Tests that find the marker in a lit, filtered rendering look for strongly red pixels, not for
+// the exact colour, so nothing else in the picture may come near red.
+TEST(TextureData, OnlyTheMarkerIsRed) {
+    const std::vector<unsigned char> file = makeTextureFile();
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const Rgba p = pixelAt(file, x, y);
+            const bool reddish = p.red - std::max(p.green, p.blue) > 100;
+            const bool inMarker =
+                x >= texture::markerLeft && x < texture::markerLeft + texture::markerSize &&
+                y >= texture::markerTop && y < texture::markerTop + texture::markerSize;
+            ASSERT_EQ(reddish, inMarker) << "at picture " << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
