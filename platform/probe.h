@@ -53,6 +53,13 @@ struct PixelFormatRecord {
     int swapMethod;  // WGL_SWAP_EXCHANGE_ARB, WGL_SWAP_COPY_ARB or WGL_SWAP_UNDEFINED_ARB
 };
 
+// A frame as it was presented: rows from the top, four bytes (RGBA) per pixel.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
 // Forgets every record and fault, destroys what an earlier test left behind,
 // and from then on records message boxes instead of showing them.
 void reset();
@@ -67,6 +74,13 @@ int liveClassCount();
 int liveContextCount();
 HGLRC currentContext();
 int swapCount();  // SwapBuffers calls since reset
+// While on, every SwapBuffers keeps the frame it presents.
+void captureFrames(bool on);
+const Frame& lastFrame();  // the last frame presented while capturing
+// The GL objects (buffers, vertex arrays, textures, shaders, programs) that
+// still existed in a context when it last stopped being current, each named
+// like "buffer 3"; empty when everything made had been deleted.
+std::vector<std::string> glObjectsAliveAtRelease();
 
 // What the program asked of the platform.
 std::vector<std::string> fetchedNames();  // wglGetProcAddress names, in call order

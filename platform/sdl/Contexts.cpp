@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/sdl/Faults.h"
+#include "platform/sdl/GlInspection.h"
+#include "platform/sdl/ProbeLog.h"
 #include "platform/sdl/Registry.h"
 #include "platform/sdl/Video.h"
 
@@ -79,6 +81,10 @@ HGLRC createContext(HDC dc, const ContextRequest& request) {
 }
 
 void releaseCurrentContext() {
+    // Under test, note what the context still holds as the program lets go of it.
+    if (probeLog().recordOnly && currentBinding().context != nullptr) {
+        probeLog().glObjectsAliveAtRelease = liveGlObjects();
+    }
     currentBinding() = Binding{};
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_GL_MakeCurrent(nullptr, nullptr);

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/Faults.h"
+#include "platform/sdl/GlInspection.h"
 #include "platform/sdl/PixelFormats.h"
 #include "platform/sdl/ProbeLog.h"
 #include "platform/sdl/Registry.h"
@@ -53,6 +54,9 @@ BOOL SwapBuffers(HDC dc) {
     const HGLRC__& context = *binding.context;
     if (context.pacedByLayer && context.swapInterval > 0) {
         window->pacer.waitForPresentation(context.swapInterval, video::refreshRate(window->sdl));
+    }
+    if (probeLog().captureFrames) {
+        probeLog().lastFrame = readBackBuffer(window->sdl);
     }
     SDL_GL_SwapWindow(window->sdl);
     countSwap();

@@ -135,6 +135,18 @@ int swapCount() {
     return probeLog().swaps;
 }
 
+void captureFrames(bool on) {
+    probeLog().captureFrames = on;
+}
+
+const Frame& lastFrame() {
+    return probeLog().lastFrame;
+}
+
+std::vector<std::string> glObjectsAliveAtRelease() {
+    return probeLog().glObjectsAliveAtRelease;
+}
+
 std::vector<std::string> fetchedNames() {
     return probeLog().fetchedNames;
 }

@@ -21,6 +21,9 @@ struct ProbeLog {
     std::vector<std::vector<int>> chooseRequests;
     int swaps = 0;
     std::vector<SwapAction> pendingSwapActions;
+    bool captureFrames = false;
+    probe::Frame lastFrame;
+    std::vector<std::string> glObjectsAliveAtRelease;
 };
 
 ProbeLog& probeLog();

@@ -1,0 +1,178 @@
+// Building the light shader program, reporting its compile and link errors,
+// and uploading a frame's values to it.
+#include "scene/LightShader.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "gl/GlConstants.h"
+#include "gl/GlDevice.h"
+#include "platform/crt.h"
+#include "scene/SceneTexts.h"
+#include "scene/ShaderSource.h"
+
+using namespace glc;
+
+namespace {
+
+// The inputs of light.vs, bound to the vertex layout's attribute indices.
+struct AttributeBinding {
+    GLuint index;
+    const char* name;
+};
+
+constexpr AttributeBinding attributeBindings[] = {
+    {0, "inputPosition"},
+    {1, "inputTexCoord"},
+    {2, "inputNormal"},
+};
+
+// The window-system text for a file name: at most 127 characters fit.
+constexpr std::size_t captionLength = 128;
+
+// Writes the log's characters up to its terminating NUL, replacing the file's
+// earlier content. A file that cannot be opened is skipped: the box still
+// tells the user something failed.
+void writeLogFile(const char* path, const char* log) {
+    FILE* file = nullptr;
+    if (fopen_s(&file, path, "w") != 0 || file == nullptr) return;
+    for (const char* c = log; *c != '\0'; ++c) {
+        std::fputc(*c, file);
+    }
+    std::fclose(file);
+}
+
+}  // namespace
+
+bool LightShader::initialize(GlDevice* device, HWND window) {
+    std::unique_ptr<char[]> vertexSource(loadSourceFile(sceneText::vertexShaderFile));
+    if (!vertexSource) return false;
+    std::unique_ptr<char[]> fragmentSource(loadSourceFile(sceneText::fragmentShaderFile));
+    if (!fragmentSource) return false;
+    return compileAndLink(device, window, vertexSource.get(), fragmentSource.get());
+}
+
+bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vertexSource,
+                                 const char* fragmentSource) {
+    const GlEntryPoints& gl = device->gl();
+    vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
+    fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    gl.glShaderSource(vertexShader, 1, &vertexSource, nullptr);
+    gl.glShaderSource(fragmentShader, 1, &fragmentSource, nullptr);
+    gl.glCompileShader(vertexShader);
+    gl.glCompileShader(fragmentShader);
+
+    // The vertex shader is judged first; when it fails, only its log is kept.
+    GLint status = 0;
+    gl.glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+    if (status != 1) {
+        writeCompileLog(device, window, vertexShader, sceneText::vertexShaderFile);
+        return false;
+    }
+    gl.glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+    if (status != 1) {
+        writeCompileLog(device, window, fragmentShader, sceneText::fragmentShaderFile);
+        return false;
+    }
+
+    shaderProgram = gl.glCreateProgram();
+    gl.glAttachShader(shaderProgram, vertexShader);
+    gl.glAttachShader(shaderProgram, fragmentShader);
+    for (const AttributeBinding& binding : attributeBindings) {
+        gl.glBindAttribLocation(shaderProgram, binding.index, binding.name);
+    }
+    gl.glLinkProgram(shaderProgram);
+
+    gl.glGetProgramiv(shaderProgram, GL_LINK_STATUS, &status);
+    if (status != 1) {
+        writeLinkLog(device, window, shaderProgram);
+        return false;
+    }
+    return true;
+}
+
+void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
+                                  const char* fileName) {
+    const GlEntryPoints& gl = device->gl();
+    GLint logLength = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    const GLsizei bufferSize = (logLength > 0 ? logLength : 0) + 1;
+    std::unique_ptr<char[]> log(new (std::nothrow) char[bufferSize]());
+    if (!log) return;
+    gl.glGetShaderInfoLog(shader, bufferSize, nullptr, log.get());
+    writeLogFile(sceneText::shaderErrorFile, log.get());
+
+    WCHAR caption[captionLength];
+    std::size_t converted = 0;
+    if (mbstowcs_s(&converted, caption, captionLength, fileName, captionLength) != 0) return;
+    MessageBoxW(window, sceneText::compileFailed, caption, MB_OK);
+}
+
+void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program) {
+    const GlEntryPoints& gl = device->gl();
+    GLint logLength = 0;
+    gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+    const GLsizei bufferSize = (logLength > 0 ? logLength : 0) + 1;
+    std::unique_ptr<char[]> log(new (std::nothrow) char[bufferSize]());
+    if (!log) return;
+    gl.glGetProgramInfoLog(program, bufferSize, nullptr, log.get());
+    writeLogFile(sceneText::linkerErrorFile, log.get());
+
+    MessageBoxW(window, sceneText::linkFailed, sceneText::linkerCaption, MB_OK);
+}
+
+bool LightShader::setShaderParameters(GlDevice* device, const Mat4& world, const Mat4& view,
+                                      const Mat4& projection, const Vec3& lightDirection,
+                                      const Vec4& diffuseColor, const Vec4& ambientColor) {
+    const GlEntryPoints& gl = device->gl();
+    const GLfloat direction[] = {lightDirection.x, lightDirection.y, lightDirection.z};
+    const GLfloat diffuse[] = {diffuseColor.x, diffuseColor.y, diffuseColor.z, diffuseColor.w};
+    const GLfloat ambient[] = {ambientColor.x, ambientColor.y, ambientColor.z, ambientColor.w};
+
+    // One row per uniform, in upload order. The matrices go up untransposed:
+    // light.vs multiplies them on the left, which undoes GL's column-major view.
+    enum class Kind { matrix, textureUnit, vec3, vec4 };
+    struct Uniform {
+        const char* name;
+        Kind kind;
+        const GLfloat* value;
+    };
+    const Uniform uniforms[] = {
+        {"worldMatrix", Kind::matrix, world.data()},
+        {"viewMatrix", Kind::matrix, view.data()},
+        {"projectionMatrix", Kind::matrix, projection.data()},
+        {"shaderTexture", Kind::textureUnit, nullptr},
+        {"lightDirection", Kind::vec3, direction},
+        {"diffuseLightColor", Kind::vec4, diffuse},
+        {"ambientLight", Kind::vec4, ambient},
+    };
+    for (const Uniform& uniform : uniforms) {
+        const GLint location = gl.glGetUniformLocation(shaderProgram, uniform.name);
+        if (location == -1) return false;
+        switch (uniform.kind) {
+            case Kind::matrix:
+                gl.glUniformMatrix4fv(location, 1, GL_FALSE, uniform.value);
+                break;
+            case Kind::textureUnit:
+                gl.glUniform1i(location, 0);  // the texture sits on unit 0
+                break;
+            case Kind::vec3:
+                gl.glUniform3fv(location, 1, uniform.value);
+                break;
+            case Kind::vec4:
+                gl.glUniform4fv(location, 1, uniform.value);
+                break;
+        }
+    }
+    return true;
+}
+
+void LightShader::shutdown(GlDevice* device) {
+    const GlEntryPoints& gl = device->gl();
+    gl.glDetachShader(shaderProgram, vertexShader);
+    gl.glDetachShader(shaderProgram, fragmentShader);
+    gl.glDeleteShader(vertexShader);
+    gl.glDeleteShader(fragmentShader);
+    gl.glDeleteProgram(shaderProgram);
+}

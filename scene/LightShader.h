@@ -1,0 +1,35 @@
+// The light shader: the vertex and fragment programs read from their files,
+// compiled and linked with fixed attribute locations, and the seven values of
+// a frame uploaded to them.
+#pragma once
+
+#include "math/Mat4.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+#include "platform/win32.h"
+
+class GlDevice;
+
+class LightShader {
+public:
+    bool initialize(GlDevice* device, HWND window);
+    // Paired with initialize; only touches the names that were made.
+    void shutdown(GlDevice* device);
+
+    // Looks every uniform up again; stops at the first one the program lacks.
+    bool setShaderParameters(GlDevice* device, const Mat4& world, const Mat4& view,
+                             const Mat4& projection, const Vec3& lightDirection,
+                             const Vec4& diffuseColor, const Vec4& ambientColor);
+
+    GLuint getProgram() const { return shaderProgram; }
+
+private:
+    bool compileAndLink(GlDevice* device, HWND window, const char* vertexSource,
+                        const char* fragmentSource);
+    void writeCompileLog(GlDevice* device, HWND window, GLuint shader, const char* fileName);
+    void writeLinkLog(GlDevice* device, HWND window, GLuint program);
+
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    GLuint shaderProgram = 0;
+};

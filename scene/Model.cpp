@@ -1,0 +1,126 @@
+// Loading the mesh, building its GL buffers, drawing it and releasing it.
+#include "scene/Model.h"
+
+#include <cstddef>
+#include <new>
+
+#include "gl/GlConstants.h"
+#include "gl/GlDevice.h"
+#include "scene/SceneTexts.h"
+#include "scene/TgaTexture.h"
+
+using namespace glc;
+
+namespace {
+
+// How the shader's three inputs sit in one interleaved vertex.
+struct VertexAttribute {
+    GLuint index;
+    GLint components;
+    std::size_t offset;
+};
+
+constexpr VertexAttribute vertexLayout[] = {
+    {0, 3, offsetof(ModelVertex, x)},   // inputPosition
+    {1, 2, offsetof(ModelVertex, tu)},  // inputTexCoord
+    {2, 3, offsetof(ModelVertex, nx)},  // inputNormal
+};
+constexpr GLsizei vertexStride = sizeof(ModelVertex);
+
+}  // namespace
+
+bool Model::initialize(GlDevice* device) {
+    if (!loadModelFile(sceneText::modelFile)) return false;
+    if (!createBuffers(device)) return false;
+
+    texture = new (std::nothrow) TgaTexture;
+    if (!texture) return false;
+    return texture->initialize(device);
+}
+
+bool Model::loadModelFile(const char* path) {
+    ModelData data;
+    if (!::loadModelFile(path, data)) return false;
+    vertexCount = data.vertexCount;
+    indexCount = vertexCount;
+    modelData = std::move(data.vertices);
+    return true;
+}
+
+bool Model::createBuffers(GlDevice* device) {
+    std::unique_ptr<ModelVertex[]> vertices(new (std::nothrow) ModelVertex[vertexCount]);
+    std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
+    if (!vertices || !indices) return false;
+
+    // The file's texture coordinates count v from the picture's top; GL's
+    // count from its bottom row, so v is turned over on the way in.
+    for (int i = 0; i < vertexCount; ++i) {
+        vertices[i] = modelData[i];
+        vertices[i].tv = 1.0f - modelData[i].tv;
+        indices[i] = static_cast<GLuint>(i);
+    }
+
+    const GlEntryPoints& gl = device->gl();
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+
+    gl.glGenBuffers(1, &vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride,
+                    vertices.get(), GL_STATIC_DRAW);
+
+    for (const VertexAttribute& attribute : vertexLayout) {
+        gl.glEnableVertexAttribArray(attribute.index);
+    }
+    for (const VertexAttribute& attribute : vertexLayout) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        gl.glVertexAttribPointer(attribute.index, attribute.components, GL_FLOAT, GL_FALSE,
+                                 vertexStride, reinterpret_cast<const void*>(attribute.offset));
+    }
+
+    gl.glGenBuffers(1, &indexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(indexCount) * static_cast<GLsizeiptr>(sizeof(GLuint)),
+                    indices.get(), GL_STATIC_DRAW);
+    // The vertex array stays bound: it holds the layout and the index buffer.
+    return true;
+}
+
+void Model::render(GlDevice* device) {
+    device->gl().glBindVertexArray(vertexArray);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void Model::shutdown(GlDevice* device) {
+    releaseTexture();
+    releaseBuffers(device);
+    releaseModel();
+}
+
+void Model::releaseTexture() {
+    if (!texture) return;
+    texture->shutdown();
+    delete texture;
+    texture = nullptr;
+}
+
+void Model::releaseBuffers(GlDevice* device) {
+    const GlEntryPoints& gl = device->gl();
+    for (const VertexAttribute& attribute : vertexLayout) {
+        gl.glDisableVertexAttribArray(attribute.index);
+    }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.glDeleteBuffers(1, &vertexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.glDeleteBuffers(1, &indexBuffer);
+    gl.glBindVertexArray(0);
+    gl.glDeleteVertexArrays(1, &vertexArray);
+    vertexBuffer = 0;
+    indexBuffer = 0;
+    vertexArray = 0;
+}
+
+void Model::releaseModel() {
+    modelData.reset();
+}

@@ -1,0 +1,25 @@
+// The model's texture: the picture from its TGA file, mipmapped and repeating,
+// bound on texture unit 0 for the whole run.
+#pragma once
+
+#include "platform/win32.h"
+
+class GlDevice;
+struct TgaImage;
+
+class TgaTexture {
+public:
+    bool initialize(GlDevice* device);
+    // Paired with initialize: deletes the texture if it was made.
+    void shutdown();
+
+    bool isLoaded() const { return loaded; }
+    GLuint getTexture() const { return texture; }
+
+private:
+    bool loadTarga(GlDevice* device, const char* path);
+    void upload(GlDevice* device, const TgaImage& image);
+
+    bool loaded = false;
+    GLuint texture = 0;
+};
