@@ -81,6 +81,7 @@ const Frame& lastFrame();  // the last frame presented while capturing
 // still existed in a context when it last stopped being current, each named
 // like "buffer 3"; empty when everything made had been deleted.
 std::vector<std::string> glObjectsAliveAtRelease();
+std::vector<std::string> glObjectsAlive();  // the same, in the current context now
 
 // What the program asked of the platform.
 std::vector<std::string> fetchedNames();  // wglGetProcAddress names, in call order

@@ -12,6 +12,7 @@
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/DisplayMode.h"
 #include "platform/sdl/Faults.h"
+#include "platform/sdl/GlInspection.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/KeyMessages.h"
 #include "platform/sdl/MessageQueue.h"
@@ -145,6 +146,10 @@ const Frame& lastFrame() {
 
 std::vector<std::string> glObjectsAliveAtRelease() {
     return probeLog().glObjectsAliveAtRelease;
+}
+
+std::vector<std::string> glObjectsAlive() {
+    return liveGlObjects();
 }
 
 std::vector<std::string> fetchedNames() {
