@@ -1,0 +1,65 @@
+// Tests for the shader source loader: line-break folding, exact lengths and unreadable files.
+#include "scene/ShaderSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "tests/ReaderSupport.h"
+
+namespace {
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+struct SourceCase {
+    std::string name;
+    std::string fileBytes;
+    std::string expected;
+};
+
+void PrintTo(const SourceCase& testCase, std::ostream* os) {
+    *os << testCase.name;
+}
+
+class ShaderSource : public ScratchDirTest, public testing::WithParamInterface<SourceCase> {};
+
+TEST_P(ShaderSource, GivesFoldedTextOfMatchingLength) {
+    const SourceCase& testCase = GetParam();
+    const std::string path = writeFile("shader.glsl", testCase.fileBytes);
+    const std::unique_ptr<char[]> source(loadSourceFile(path.c_str()));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(std::strlen(source.get()), testCase.expected.size());
+    EXPECT_EQ(std::string(source.get()), testCase.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, ShaderSource,
+    testing::Values(
+        SourceCase{"LfUnchanged", "void main()\n{\n}\n", "void main()\n{\n}\n"},
+        SourceCase{"CrLfFolded", "void main()\r\n{\r\n}\r\n", "void main()\n{\n}\n"},
+        SourceCase{"BlankCrLfLines", "a\r\n\r\nb", "a\n\nb"},
+        SourceCase{"LoneCrKept", "a\rb", "a\rb"}, SourceCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
+        SourceCase{"LfCrNotAPair", "a\n\rb", "a\n\rb"}, SourceCase{"CrAtEnd", "a\r", "a\r"},
+        SourceCase{"HighBytesKept", "// caf\xC3\xA9\r\n", "// caf\xC3\xA9\n"},
+        // Longer than any stdio buffer, so pairs straddle the reads beneath.
+        SourceCase{"LongCrLfFile", repeated("line;\r\n", 3000), repeated("line;\n", 3000)},
+        SourceCase{"EmptyFile", "", ""}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+
+class ShaderSourceUnreadable : public ScratchDirTest {};
+
+TEST_F(ShaderSourceUnreadable, MissingFileOrDirectoryGivesNull) {
+    const std::string paths[] = {pathOf("missing.glsl"), directory.string(), ""};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(loadSourceFile(path.c_str()), nullptr);
+    }
+}
+
+}  // namespace
