@@ -71,8 +71,8 @@ Pixel project(Vec3 point, float angle, int width, int height) {
     Camera camera;
     camera.setPosition(0.0f, 0.0f, -10.0f);
     camera.render();
-    const Mat4 projection = perspectiveFovLH(pi / 4.0f, static_cast<float>(width) / height, 0.1f,
-                                             1000.0f);
+    const Mat4 projection =
+        perspectiveFovLH(pi / 4.0f, static_cast<float>(width) / height, 0.1f, 1000.0f);
     float model[4] = {point.x, point.y, point.z, 1.0f};
     float world[4], view[4], clip[4];
     transform(model, rotationY(angle), world);
@@ -100,11 +100,9 @@ Rgb colourAt(const probe::Frame& frame, Pixel p) {
 }
 
 // The colour of the picture point (x, y) (picture pixels, y down) on a face.
-Rgb colourOfPicturePoint(const probe::Frame& frame, const Face& face, int x, int y,
-                         float angle) {
+Rgb colourOfPicturePoint(const probe::Frame& frame, const Face& face, int x, int y, float angle) {
     const Vec3 uv = pictureUv(x, y);
-    return colourAt(frame,
-                    project(facePoint(face, uv.x, uv.y), angle, frame.width, frame.height));
+    return colourAt(frame, project(facePoint(face, uv.x, uv.y), angle, frame.width, frame.height));
 }
 
 // The mean brightness of a face over a grid spread across its picture.
@@ -113,8 +111,7 @@ double faceBrightness(const probe::Frame& frame, const Face& face, float angle) 
     int samples = 0;
     for (float u = 0.1f; u < 0.95f; u += 0.2f) {
         for (float v = 0.1f; v < 0.95f; v += 0.2f) {
-            sum += colourAt(frame, project(facePoint(face, u, v), angle, frame.width,
-                                           frame.height))
+            sum += colourAt(frame, project(facePoint(face, u, v), angle, frame.width, frame.height))
                        .luminance();
             ++samples;
         }

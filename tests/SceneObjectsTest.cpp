@@ -1,0 +1,279 @@
+// The scene's GL objects one at a time, on the program's real context: what
+// the mesh puts in its buffers, and which uniform values reach the program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gl/GlConstants.h"
+#include "math/MatrixBuilders.h"
+#include "scene/LightShader.h"
+#include "scene/Model.h"
+#include "scene/ModelFile.h"
+#include "tests/SceneSession.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Queries the program itself never makes.
+constexpr GLenum GL_VERTEX_ARRAY_BINDING = 0x85B5;
+constexpr GLenum GL_ELEMENT_ARRAY_BUFFER_BINDING = 0x8895;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_ENABLED = 0x8622;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_SIZE = 0x8623;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_STRIDE = 0x8624;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_TYPE = 0x8625;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING = 0x889F;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_POINTER = 0x8645;
+constexpr GLenum GL_BUFFER_SIZE = 0x8764;
+
+using GetBufferSubData = void(APIENTRY*)(GLenum, GLsizeiptr, GLsizeiptr, void*);
+using GetBufferParameteriv = void(APIENTRY*)(GLenum, GLenum, GLint*);
+using GetVertexAttribiv = void(APIENTRY*)(GLuint, GLenum, GLint*);
+using GetVertexAttribPointerv = void(APIENTRY*)(GLuint, GLenum, void**);
+using GetUniformfv = void(APIENTRY*)(GLuint, GLint, GLfloat*);
+using GetUniformiv = void(APIENTRY*)(GLuint, GLint, GLint*);
+
+const char* const threeVertices =
+    "Vertex Count: 3\n\nData:\n\n"
+    "-1.0 1.0 -1.0 0.0 0.25 0.0 0.0 -1.0\n"
+    "1.0 1.0 -1.0 1.0 0.0 0.0 0.0 -1.0\n"
+    "-1.0 -1.0 -1.0 0.0 1.0 0.0 0.0 -1.0\n";
+
+template <typename T>
+std::vector<T> bufferContents(GlSession& gl, GLenum target, GLuint buffer) {
+    gl.glDevice()->gl().glBindBuffer(target, buffer);
+    GLint size = 0;
+    gl.query<GetBufferParameteriv>("glGetBufferParameteriv")(target, GL_BUFFER_SIZE, &size);
+    std::vector<T> contents(static_cast<std::size_t>(size) / sizeof(T));
+    gl.query<GetBufferSubData>("glGetBufferSubData")(target, 0, size, contents.data());
+    return contents;
+}
+
+TEST(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
+    DataTree data;
+    data.write("data/cube.txt", threeVertices);
+    GlSession gl;
+    ASSERT_TRUE(gl.ok());
+    Model model;
+    ASSERT_TRUE(model.initialize(gl.glDevice()));
+    EXPECT_EQ(model.getIndexCount(), 3);
+
+    GLint vertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    EXPECT_NE(vertexArray, 0) << "the vertex array stays bound";
+
+    struct Attribute {
+        GLuint index;
+        GLint components;
+        std::size_t offset;
+    };
+    const Attribute layout[] = {{0, 3, 0}, {1, 2, 12}, {2, 3, 20}};
+    auto attribute = gl.query<GetVertexAttribiv>("glGetVertexAttribiv");
+    GLint vertexBuffer = 0;
+    for (const Attribute& expected : layout) {
+        GLint enabled = 0, size = 0, stride = 0, type = 0, buffer = 0;
+        void* offset = nullptr;
+        attribute(expected.index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        attribute(expected.index, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        attribute(expected.index, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        attribute(expected.index, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        attribute(expected.index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        gl.query<GetVertexAttribPointerv>("glGetVertexAttribPointerv")(
+            expected.index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        EXPECT_EQ(enabled, 1) << "attribute " << expected.index;
+        EXPECT_EQ(size, expected.components) << "attribute " << expected.index;
+        EXPECT_EQ(stride, 32) << "attribute " << expected.index;
+        EXPECT_EQ(type, static_cast<GLint>(glc::GL_FLOAT)) << "attribute " << expected.index;
+        EXPECT_EQ(reinterpret_cast<std::size_t>(offset), expected.offset);
+        EXPECT_NE(buffer, 0);
+        vertexBuffer = buffer;
+    }
+
+    // tv 0.25 in the file is 0.75 on the GPU; everything else goes up as read.
+    const std::vector<ModelVertex> vertices =
+        bufferContents<ModelVertex>(gl, glc::GL_ARRAY_BUFFER, static_cast<GLuint>(vertexBuffer));
+    ASSERT_EQ(vertices.size(), 3u);
+    const ModelVertex& first = vertices[0];
+    const float expected[8] = {-1.0f, 1.0f, -1.0f, 0.0f, 0.75f, 0.0f, 0.0f, -1.0f};
+    const float actual[8] = {first.x,  first.y,  first.z,  first.tu,
+                             first.tv, first.nx, first.ny, first.nz};
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(actual[i], expected[i]) << "value " << i;
+    EXPECT_FLOAT_EQ(vertices[1].tv, 1.0f);
+    EXPECT_FLOAT_EQ(vertices[2].tv, 0.0f);
+
+    GLint indexBuffer = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+    EXPECT_EQ(
+        bufferContents<GLuint>(gl, glc::GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBuffer)),
+        (std::vector<GLuint>{0, 1, 2}));
+
+    model.shutdown(gl.glDevice());
+    EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
+}
+
+TEST(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
+    DataTree data;
+    data.write("data/cube.txt", "Vertex Count: 0\n\nData:\n\n");
+    GlSession gl;
+    ASSERT_TRUE(gl.ok());
+    Model model;
+    ASSERT_TRUE(model.initialize(gl.glDevice()));
+    EXPECT_EQ(model.getIndexCount(), 0);
+    GLint indexBuffer = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+    EXPECT_TRUE(
+        bufferContents<GLuint>(gl, glc::GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBuffer))
+            .empty());
+    model.render(gl.glDevice());
+    model.shutdown(gl.glDevice());
+}
+
+TEST(ModelOnTheGpu, APartialStartMakesOnlyWhatItGotToAndShutdownReleasesIt) {
+    struct Case {
+        const char* brokenFile;
+        std::vector<std::string> aliveAfterFailure;
+    };
+    const Case cases[] = {
+        // The mesh is read before any GL object exists.
+        {"data/cube.txt", {}},
+        // The buffers are made before the texture is read.
+        {"data/opengl.tga", {"buffer 1", "buffer 2", "vertex array 1"}},
+    };
+    for (const Case& c : cases) {
+        DataTree data;
+        data.remove(c.brokenFile);
+        GlSession gl;
+        ASSERT_TRUE(gl.ok());
+        Model model;
+        EXPECT_FALSE(model.initialize(gl.glDevice())) << c.brokenFile;
+        EXPECT_EQ(probe::glObjectsAlive(), c.aliveAfterFailure) << c.brokenFile;
+        model.shutdown(gl.glDevice());
+        EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{}) << c.brokenFile;
+    }
+}
+
+// What the shader was given: each uniform's values read back from the program,
+// empty when the program lacks it.
+struct Values {
+    Mat4 world = rotationY(0.5f);
+    Mat4 view = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+    Mat4 projection = perspectiveFovLH(0.785f, 1.25f, 0.1f, 1000.0f);
+    Vec3 direction = {0.0f, -0.6f, 0.8f};
+    Vec4 diffuse = {0.9f, 0.8f, 0.7f, 1.0f};
+    Vec4 ambient = {0.1f, 0.2f, 0.3f, 0.4f};
+};
+
+std::vector<float> uniformValues(GlSession& gl, GLuint program, const char* name, int count) {
+    const GLint location = gl.glDevice()->gl().glGetUniformLocation(program, name);
+    if (location == -1) return {};
+    std::vector<float> values(static_cast<std::size_t>(count));
+    gl.query<GetUniformfv>("glGetUniformfv")(program, location, values.data());
+    return values;
+}
+
+std::vector<float> floats(const float* values, int count) {
+    return std::vector<float>(values, values + count);
+}
+
+// A sampler starts on unit 0, the unit the upload sets, so the test first
+// points it elsewhere to see whether the upload happened.
+void moveSamplerOffUnitZero(GlSession& gl, GLuint program) {
+    const GLint location = gl.glDevice()->gl().glGetUniformLocation(program, "shaderTexture");
+    if (location != -1) gl.glDevice()->gl().glUniform1i(location, 5);
+}
+
+// Which of the seven uniforms hold the uploaded values.
+std::vector<bool> uploaded(GlSession& gl, GLuint program, const Values& sent) {
+    const std::vector<float> zeros16(16, 0.0f), zeros4(4, 0.0f), zeros3(3, 0.0f);
+    std::vector<bool> result;
+    auto check = [&](const char* name, const float* value, int count) {
+        result.push_back(uniformValues(gl, program, name, count) == floats(value, count));
+    };
+    check("worldMatrix", sent.world.data(), 16);
+    check("viewMatrix", sent.view.data(), 16);
+    check("projectionMatrix", sent.projection.data(), 16);
+    GLint unit = -1;
+    const GLint samplerAt = gl.glDevice()->gl().glGetUniformLocation(program, "shaderTexture");
+    if (samplerAt != -1) gl.query<GetUniformiv>("glGetUniformiv")(program, samplerAt, &unit);
+    result.push_back(samplerAt != -1 && unit == 0);
+    check("lightDirection", &sent.direction.x, 3);
+    check("diffuseLightColor", &sent.diffuse.x, 4);
+    check("ambientLight", &sent.ambient.x, 4);
+    return result;
+}
+
+struct UnusedUniform {
+    const char* name;
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> edits;  // how the source stops using it
+    std::vector<bool> uploaded;
+};
+
+std::string edited(std::string text, const std::pair<std::string, std::string>& edit) {
+    const std::size_t at = text.find(edit.first);
+    EXPECT_NE(at, std::string::npos) << edit.first;
+    if (at != std::string::npos) text.replace(at, edit.first.size(), edit.second);
+    return text;
+}
+
+TEST(LightShaderUniforms, AllSevenReachTheLinkedProgram) {
+    GlSession gl;
+    ASSERT_TRUE(gl.ok());
+    LightShader shader;
+    ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window()));
+    gl.glDevice()->gl().glUseProgram(shader.getProgram());
+    moveSamplerOffUnitZero(gl, shader.getProgram());
+
+    const Values sent;
+    EXPECT_TRUE(shader.setShaderParameters(gl.glDevice(), sent.world, sent.view, sent.projection,
+                                           sent.direction, sent.diffuse, sent.ambient));
+    EXPECT_EQ(uploaded(gl, shader.getProgram(), sent), std::vector<bool>(7, true));
+
+    gl.glDevice()->gl().glUseProgram(0);
+    shader.shutdown(gl.glDevice());
+    EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
+}
+
+TEST(LightShaderUniforms, AUniformTheLinkerDroppedStopsTheUploadAtItsRow) {
+    const UnusedUniform cases[] = {
+        {"worldMatrix",
+         "light.vs",
+         {{"worldMatrix * vec4", "vec4"}, {"mat3(worldMatrix)", "mat3(1.0)"}},
+         {false, false, false, false, false, false, false}},
+        {"lightDirection",
+         "light.ps",
+         {{"-lightDirection", "vec3(-1.0, 0.0, 0.0)"}},
+         {true, true, true, true, false, false, false}},
+        {"ambientLight",
+         "light.ps",
+         {{"ambientLight + ", ""}},
+         {true, true, true, true, true, true, false}},
+    };
+    for (const UnusedUniform& c : cases) {
+        DataTree data;
+        std::string source = data.read(c.file);
+        for (const auto& edit : c.edits) source = edited(source, edit);
+        data.write(c.file, source);
+        GlSession gl;
+        ASSERT_TRUE(gl.ok());
+        LightShader shader;
+        ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window())) << c.name;
+        gl.glDevice()->gl().glUseProgram(shader.getProgram());
+        moveSamplerOffUnitZero(gl, shader.getProgram());
+
+        const Values sent;
+        EXPECT_FALSE(shader.setShaderParameters(gl.glDevice(), sent.world, sent.view,
+                                                sent.projection, sent.direction, sent.diffuse,
+                                                sent.ambient))
+            << c.name;
+        // The rows before it went up; it and the rows after it did not.
+        EXPECT_EQ(uploaded(gl, shader.getProgram(), sent), c.uploaded) << c.name;
+
+        gl.glDevice()->gl().glUseProgram(0);
+        shader.shutdown(gl.glDevice());
+    }
+}
+
+}  // namespace
