@@ -2,6 +2,8 @@
 # would, find its window as a person would see it, press keys into it, take
 # screenshots, wait for it to end.
 
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -49,6 +51,21 @@ screenshot() {
     import -window root "$1"
 }
 
+# The bounding box of what is not black in picture $1, as WxH+X+Y.
+drawn_area() {
+    convert "$1" -fuzz 3% -trim -format '%wx%h%O' info: | sed 's/+-/-/g'
+}
+
+# How many pixels differ clearly between pictures $1 and $2.
+pixels_changed() {
+    compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | awk '{print int($1)}'
+}
+
+# The number of distinct colours in the part of picture $1 given by $2 (WxH+X+Y).
+colours_in() {
+    convert "$1" -crop "$2" +repage -format '%k' info:
+}
+
 # Waits up to $2 seconds for process $1 and prints its exit code; fails the
 # check (killing it) if it does not end.
 wait_for_exit() {
@@ -88,8 +105,10 @@ dismiss_box() {
 }
 
 # Starts the program for platform $1 ("linux" or "windows") at path $2 from
-# its own directory, with the environment assignments that follow, under Wine
-# for windows. Sets PROGRAM_PID and PROGRAM_LOG (stderr, and Wine's trace).
+# its own directory (or from RUN_DIR when set, which must be a sibling of a
+# Torvex/ data directory), with the environment assignments that follow,
+# under Wine for windows. Sets PROGRAM_PID and PROGRAM_LOG (stderr, and
+# Wine's trace).
 start_program() {
     local platform="$1" program
     program=$(readlink -f "$2")
@@ -98,17 +117,18 @@ start_program() {
     require_display
     PROGRAM_WORK=$(mktemp -d)
     PROGRAM_LOG="$PROGRAM_WORK/log"
-    cd "$(dirname "$program")" || fail "cannot enter $(dirname "$program")"
+    local dir="${RUN_DIR:-$(dirname "$program")}"
+    cd "$dir" || fail "cannot enter $dir"
     case "$platform" in
     linux)
-        trap 'rm -rf "$PROGRAM_WORK"' EXIT
+        trap 'rm -rf "$PROGRAM_WORK" ${CLEANUP:-}' EXIT
         env "$@" "$program" 2>"$PROGRAM_LOG" &
         ;;
     windows)
         exe="$program"
-        . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-        trap 'wineserver -k 2>/dev/null; rm -rf "$PROGRAM_WORK"' EXIT
-        env "$@" wine "$(basename "$program")" >"$PROGRAM_LOG" 2>&1 &
+        . "$E2E_DIR/wine-env.sh"
+        trap 'wineserver -k 2>/dev/null; rm -rf "$PROGRAM_WORK" ${CLEANUP:-}' EXIT
+        env "$@" wine "$program" >"$PROGRAM_LOG" 2>&1 &
         ;;
     *) fail "unknown platform $platform" ;;
     esac
