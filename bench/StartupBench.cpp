@@ -1,4 +1,4 @@
-// How long the program takes to get its window and 4.0 context up and down
+// How long the program takes to get its window, 4.0 context and scene up and down
 // again, against the bare platform cost of one window and context measured in
 // the same run.
 #include <benchmark/benchmark.h>
@@ -36,7 +36,8 @@ void BM_BaselineWindowAndContext(benchmark::State& state) {
 BENCHMARK(BM_BaselineWindowAndContext)->Unit(benchmark::kMillisecond);
 
 // The program's start-up and teardown: class, bootstrap window and context,
-// entry points, display mode, full-screen window, 4.0 context.
+// entry points, display mode, full-screen window, 4.0 context, and the scene
+// (mesh, buffers, texture, shaders).
 void BM_StartAndStop(benchmark::State& state) {
     probe::reset();
     for (auto _ : state) {
