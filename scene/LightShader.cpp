@@ -43,6 +43,18 @@ void writeLogFile(const char* path, const char* log) {
     std::fclose(file);
 }
 
+// A shader's or program's info log, NUL-terminated even when the driver
+// writes nothing; null when there is no room for it.
+std::unique_ptr<char[]> readInfoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog,
+                                    GLuint object) {
+    GLint logLength = 0;  // includes the log's terminating NUL
+    getValue(object, GL_INFO_LOG_LENGTH, &logLength);
+    const GLsizei bufferSize = (logLength > 0 ? logLength : 0) + 1;
+    std::unique_ptr<char[]> log(new (std::nothrow) char[bufferSize]());
+    if (log) getLog(object, bufferSize, nullptr, log.get());
+    return log;
+}
+
 }  // namespace
 
 bool LightShader::initialize(GlDevice* device, HWND window) {
@@ -95,12 +107,8 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vert
 void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
                                   const char* fileName) {
     const GlEntryPoints& gl = device->gl();
-    GLint logLength = 0;
-    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
-    const GLsizei bufferSize = (logLength > 0 ? logLength : 0) + 1;
-    std::unique_ptr<char[]> log(new (std::nothrow) char[bufferSize]());
+    std::unique_ptr<char[]> log = readInfoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, shader);
     if (!log) return;
-    gl.glGetShaderInfoLog(shader, bufferSize, nullptr, log.get());
     writeLogFile(sceneText::shaderErrorFile, log.get());
 
     WCHAR caption[captionLength];
@@ -111,12 +119,8 @@ void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
 
 void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program) {
     const GlEntryPoints& gl = device->gl();
-    GLint logLength = 0;
-    gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
-    const GLsizei bufferSize = (logLength > 0 ? logLength : 0) + 1;
-    std::unique_ptr<char[]> log(new (std::nothrow) char[bufferSize]());
+    std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);
     if (!log) return;
-    gl.glGetProgramInfoLog(program, bufferSize, nullptr, log.get());
     writeLogFile(sceneText::linkerErrorFile, log.get());
 
     MessageBoxW(window, sceneText::linkFailed, sceneText::linkerCaption, MB_OK);
