@@ -142,3 +142,58 @@ expect_exit_zero() {
     local code=$?
     [ "$code" = 0 ] || { cat "$PROGRAM_LOG" >&2; fail "exit code $code, expected 0"; }
 }
+
+# Prints "ID TITLE" for each top-level window on screen whose title is neither
+# empty nor $1 (the program's own window); Wine's input-method windows never
+# show, so they are left out as well.
+shown_boxes() {
+    local own="$1" id title
+    xwininfo -root -children 2>/dev/null |
+        sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": (.*/\1 \2/p' |
+        while read -r id title; do
+            [ "$title" = "$own" ] || [ "$title" = "Default IME" ] && continue
+            xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && echo "$id $title"
+        done
+}
+
+# Dismisses every box the process $1 shows (focus, Return), whatever its
+# title, until the process ends, waiting at most $2 seconds in all; $3 is the
+# title of the program's own window. Appends each box's title, in the order
+# they came, to the array BOXES_SEEN. Fails if the process is still running
+# at the end, and leaves it running.
+dismiss_boxes_until_exit() {
+    local pid="$1" seconds="$2" own="$3" id title pressed
+    local deadline=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        read -r id title <<<"$(shown_boxes "$own" | head -n 1)"
+        if [ -z "$id" ]; then
+            sleep 0.2
+            continue
+        fi
+        BOXES_SEEN+=("$title")
+        press_key "$id" Return
+        pressed=$SECONDS
+        # Gone, or the key went astray (a box still mapping): press it again.
+        while xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; do
+            [ "$SECONDS" -lt "$deadline" ] || return 1
+            if [ $((SECONDS - pressed)) -ge 3 ]; then
+                press_key "$id" Return
+                pressed=$SECONDS
+            fi
+            sleep 0.1
+        done
+    done
+    return 0
+}
+
+# Kills process $1 and every process it started (SDL shows a box from a
+# child process of its own, which outlives its parent).
+kill_process_tree() {
+    local pid="$1" child
+    kill -STOP "$pid" 2>/dev/null
+    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
+        kill_process_tree "$child"
+    done
+    kill -KILL "$pid" 2>/dev/null
+}

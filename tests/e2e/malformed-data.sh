@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# The real program against a copy of Torvex/ with one data file broken at a time, one case
+# per row of malformed-cases.txt: every box it shows is dismissed as a person would, and
+# the boxes' captions and texts (on Linux, stderr holds exactly those lines), the
+# diagnostics files and exit code 0 are checked, with a time bound per case so that a hang
+# fails instead of stalling. Every case gets a PASS, FAIL or SKIP line; any FAIL fails.
+# Usage: malformed-data.sh linux|windows PROGRAM [CASE...]
+set -uo pipefail
+. "$(dirname "$0")/lib.sh"
+platform="$1"
+program=$(readlink -f "$2")
+shift 2
+only=("$@")
+table="${MALFORMED_CASES:-$E2E_DIR/malformed-cases.txt}"
+data="$(cd "$E2E_DIR/../.." && pwd)/Torvex"
+require_display
+[ -f "$program" ] || fail "no program at $program"
+
+# Wine takes several seconds to start a program; a box never comes later than this.
+case "$platform" in
+linux) case_seconds="${MALFORMED_CASE_SECONDS:-30}" ;;
+windows) case_seconds="${MALFORMED_CASE_SECONDS:-60}" ;;
+*) fail "unknown platform $platform" ;;
+esac
+
+# Root reads any file whatever its mode, so an unreadable file needs another user.
+unprivileged_user=nobody
+
+box_caption() {
+    case "$1" in
+    model | shader) echo "Error" ;;
+    vs-compile) echo "../Torvex/light.vs" ;;
+    ps-compile) echo "../Torvex/light.ps" ;;
+    link) echo "Linker Error" ;;
+    *) return 1 ;;
+    esac
+}
+
+box_text() {
+    case "$1" in
+    model) echo "Could not initialize the model object." ;;
+    shader) echo "Could not initialize the light shader object." ;;
+    vs-compile | ps-compile) echo "Error compiling shader.  Check shader-error.txt for message." ;;
+    link) echo "Error compiling linker.  Check linker-error.txt for message." ;;
+    *) return 1 ;;
+    esac
+}
+
+# The ways of breaking a file; each acts on $target.
+
+make_missing() { rm -rf "$target"; }
+make_empty() { : >"$target"; }
+make_directory() { rm -f "$target" && mkdir "$target"; }
+make_unreadable() { chmod 000 "$target"; }
+keep_bytes() { head -c "$1" "$target" >"$target.new" && mv "$target.new" "$target"; }
+drop_bytes() { head -c "-$1" "$target" >"$target.new" && mv "$target.new" "$target"; }
+sed_edit() { sed -i "$1" "$target"; }
+set_count() { sed -i "1s/.*/Vertex Count: $1/" "$target"; }
+
+# Writes byte value $2 at offset $1, for each pair given.
+set_bytes() {
+    while [ "$#" -ge 2 ]; do
+        printf "\\x$(printf %02x "$2")" |
+            dd of="$target" bs=1 seek="$1" conv=notrunc status=none || return 1
+        shift 2
+    done
+}
+
+# Replaces the file with $1 bytes from a fixed generator seeded with $2, so every run
+# sees the same garbage.
+fill_garbage() {
+    local count="$1" state="$2" i escapes=""
+    for ((i = 0; i < count; ++i)); do
+        state=$(((state * 1103515245 + 12345) & 0x7fffffff))
+        printf -v escapes '%s\\x%02x' "$escapes" $(((state >> 16) & 0xff))
+    done
+    rm -rf "$target"
+    printf "$escapes" >"$target"
+}
+
+# Lines $1 on one line, separated by " | ".
+joined() {
+    local text="${1%$'\n'}"
+    echo -n "${text//$'\n'/ | }"
+}
+
+# Runs one case in a subshell of its own; prints what went wrong, if anything, and ends
+# with 0 (pass), 1 (fail) or 77 (skip).
+run_case() {
+    local name="$1" file="$2" breakage="$3" boxes="$4" diagnostics="$5"
+    fail() {
+        echo "$*"
+        exit 1
+    }
+    skip() {
+        echo "$*"
+        exit 77
+    }
+
+    local root expected_boxes=() box
+    for box in $boxes; do
+        box_caption "$box" >/dev/null || fail "table: unknown box $box"
+        expected_boxes+=("$box")
+    done
+    root=$(mktemp -d)
+    CLEANUP="$root"
+    trap 'rm -rf "$root"' EXIT
+    chmod 755 "$root"
+    if ! cp -r "$data" "$root/Torvex" || ! chmod -R a+rX "$root/Torvex"; then
+        fail "cannot copy $data"
+    fi
+    mkdir "$root/run"
+    target="$root/Torvex/$file"
+    (cd "$root/Torvex" && eval "$breakage") || fail "could not break $file with: $breakage"
+    if [ -f "$target" ] && [ "$breakage" != make_unreadable ] && cmp -s "$data/$file" "$target"; then
+        fail "'$breakage' left $file as it was"
+    fi
+
+    local runner=() program_to_run="$program"
+    if [ "$breakage" = make_unreadable ]; then
+        [ "$platform" = linux ] || skip "unreadable files are only arranged for the Linux program"
+        if [ "$EUID" = 0 ]; then
+            id "$unprivileged_user" >/dev/null 2>&1 || skip "no user $unprivileged_user to run as"
+            runner=(setpriv "--reuid=$unprivileged_user"
+                "--regid=$(id -gn "$unprivileged_user")" --clear-groups --)
+            chown "$unprivileged_user" "$root/run"
+            # A checkout under root's home is closed to other users; the program needs only
+            # system libraries, so a copy of it runs as well.
+            if ! "${runner[@]}" test -x "$program_to_run"; then
+                mkdir "$root/bin" && cp "$program" "$root/bin/" && chmod 755 "$root/bin"
+                program_to_run="$root/bin/$(basename "$program")"
+                "${runner[@]}" test -x "$program_to_run" ||
+                    skip "$unprivileged_user cannot run $program or a copy of it"
+            fi
+            "${runner[@]}" xwininfo -root >/dev/null 2>&1 ||
+                skip "$unprivileged_user cannot reach the display $DISPLAY"
+            [ -z "$("${runner[@]}" find "$root/Torvex" ! -path "$target" ! -readable)" ] ||
+                skip "$unprivileged_user cannot read the rest of the copy of Torvex/"
+        fi
+        ! "${runner[@]}" test -r "$target" ||
+            skip "$file stays readable with mode 000 for user $(id -un)"
+    fi
+
+    # start_program passes what follows the program to env, which runs the program
+    # through runner (as the other user) when there is one.
+    RUN_DIR="$root/run" start_program "$platform" "$program_to_run" WINEDEBUG=trace+msgbox \
+        "${runner[@]}"
+    BOXES_SEEN=()
+    if ! dismiss_boxes_until_exit "$PROGRAM_PID" "$case_seconds" Torvex; then
+        local state="no window"
+        if [ -n "$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Torvex\":" { print $1 }' |
+            while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo up; done)" ]; then
+            state="its window up"
+        fi
+        kill_process_tree "$PROGRAM_PID"
+        fail "still running after ${case_seconds} s ($state, boxes so far: ${BOXES_SEEN[*]:-none});" \
+            "stderr: [$(joined "$(tail -c 400 "$PROGRAM_LOG")")]"
+    fi
+    wait "$PROGRAM_PID"
+    local code=$? problems=()
+
+    if [ "$code" -gt 128 ]; then
+        problems+=("killed by signal $((code - 128))")
+    elif [ "$code" != 0 ]; then
+        problems+=("exit code $code, expected 0")
+    fi
+
+    local expected_titles="" shown_titles="" expected_lines="" shown_lines title
+    for box in "${expected_boxes[@]}"; do
+        expected_titles+="$(box_caption "$box")"$'\n'
+        if [ "$platform" = linux ]; then
+            expected_lines+="$(box_caption "$box"): $(box_text "$box")"$'\n'
+        else
+            # Wine prints each box's text when it lays the box out.
+            expected_lines+="MSGBOX_OnInit L\"$(box_text "$box")\""$'\n'
+        fi
+    done
+    for title in "${BOXES_SEEN[@]}"; do shown_titles+="$title"$'\n'; done
+    [ "$shown_titles" = "$expected_titles" ] ||
+        problems+=("boxes titled [$(joined "$shown_titles")], expected [$(joined "$expected_titles")]")
+    if [ "$platform" = linux ]; then
+        shown_lines=$(cat "$PROGRAM_LOG")
+    else
+        shown_lines=$(grep -a -o 'MSGBOX_OnInit L".*"' "$PROGRAM_LOG")
+    fi
+    [ "$shown_lines" = "${expected_lines%$'\n'}" ] ||
+        problems+=("box texts [$(joined "$shown_lines")], expected [$(joined "$expected_lines")]")
+
+    local log wanted=""
+    [ "$diagnostics" = - ] || wanted="${diagnostics%%~*}"
+    for log in shader-error.txt linker-error.txt; do
+        if [ "$log" = "$wanted" ]; then
+            if [ ! -f "$root/run/$log" ]; then
+                problems+=("no $log beside the program")
+            elif ! grep -q -F -- "${diagnostics#*~}" "$root/run/$log"; then
+                problems+=("$log lacks '${diagnostics#*~}': $(head -c 200 "$root/run/$log")")
+            fi
+        elif [ -e "$root/run/$log" ]; then
+            problems+=("an unexpected $log: $(head -c 200 "$root/run/$log")")
+        fi
+    done
+
+    if [ "${#problems[@]}" -gt 0 ]; then
+        printf '%s\n' "${problems[@]}"
+        exit 1
+    fi
+    echo "${#expected_boxes[@]} box(es) in order, exit code 0"
+    exit 0
+}
+
+trim() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1"; }
+
+outcome=$(mktemp)
+trap 'rm -f "$outcome"' EXIT
+started=$SECONDS
+passed=0
+failed=0
+skipped=0
+while IFS='|' read -r platforms name file breakage boxes diagnostics; do
+    case "$platforms" in '' | '#'*) continue ;; esac
+    platforms=$(trim "$platforms")
+    name=$(trim "$name")
+    [[ ",$platforms," == *",$platform,"* ]] || continue
+    if [ "${#only[@]}" -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
+    # A file, not a pipe: something the program leaves behind may hold its output open.
+    (run_case "$name" "$(trim "$file")" "$(trim "$breakage")" "$(trim "$boxes")" \
+        "$(trim "$diagnostics")") >"$outcome" 2>&1 </dev/null
+    rc=$?
+    out=$(cat "$outcome")
+    case "$rc" in
+    0)
+        verdict=PASS
+        passed=$((passed + 1))
+        ;;
+    77)
+        verdict=SKIP
+        skipped=$((skipped + 1))
+        ;;
+    *)
+        verdict=FAIL
+        failed=$((failed + 1))
+        ;;
+    esac
+    echo "$verdict ($platform, $name): ${out//$'\n'/; }"
+done <"$table"
+
+total=$((passed + failed + skipped))
+echo "$platform: $total case(s), $passed passed, $failed failed, $skipped skipped in $((SECONDS - started)) s"
+[ "$total" -gt 0 ] || fail "no case of $table runs on $platform"
+[ "$failed" = 0 ]
