@@ -35,6 +35,7 @@ TEST(FrameLoop, OtherKeysDoNotEndIt) {
     probe::afterSwaps(5, [] { probe::pressKey(VK_ESCAPE); });
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(probe::swapCount(), 5);
+    expectDesktopRestored();
 }
 
 class WindowProcedure : public testing::Test {

@@ -25,6 +25,12 @@ inline const wchar_t* const windowFailed = L"Could not initialize the window.";
 inline const wchar_t* const extensionsFailed = L"Could not initialize the OpenGL extensions.";
 inline const wchar_t* const openGlFailed =
     L"Could not initialize OpenGL, check if video card supports OpenGL 4.0.";
+inline const wchar_t* const modelFailed = L"Could not initialize the model object.";
+inline const wchar_t* const shaderFailed = L"Could not initialize the light shader object.";
+inline const wchar_t* const compileFailed =
+    L"Error compiling shader.  Check shader-error.txt for message.";
+inline const wchar_t* const linkFailed =
+    L"Error compiling linker.  Check linker-error.txt for message.";
 
 inline int runProgram() {
     char commandLine[] = "";
@@ -52,7 +58,9 @@ inline void expectBoxes(const std::vector<ExpectedBox>& expected) {
     }
 }
 
-// What the user gets back after the program ends, however it ended.
+// What the user gets back after the program ends, however it ended: the desktop as it was,
+// and nothing of the program's left alive, down to its GL objects when its last context
+// stopped being current (a start that fails before any context leaves that record empty).
 inline void expectDesktopRestored() {
     EXPECT_FALSE(probe::displayMode().changed);
     EXPECT_GE(probe::cursorCounter(), 0);
@@ -61,6 +69,7 @@ inline void expectDesktopRestored() {
     EXPECT_EQ(probe::liveContextCount(), 0);
     EXPECT_EQ(probe::currentContext(), nullptr);
     EXPECT_EQ(appHandle, nullptr);
+    EXPECT_EQ(probe::glObjectsAliveAtRelease(), std::vector<std::string>{});
 }
 
 }  // namespace testing_support

@@ -1,27 +1,66 @@
-// The scratch directory fixture and the nothrow array allocation watch.
+// The scratch directory fixture and the watch on nothrow storage requests.
 #include "tests/ReaderSupport.h"
 
 #include <stdlib.h>
 
-#include <atomic>
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <vector>
 
+// The bounds of this binary's code, from the linker. The program, its platform layer and
+// the tests are linked in; the system's libraries are not, and the GL driver asks for its
+// own storage through the same operators (its shader compiler, hundreds of times a start).
+extern "C" const char __executable_start;
+extern "C" const char etext;
+
 namespace {
 
-std::atomic<std::size_t> requestCount{0};
-std::atomic<std::size_t> largestSize{0};
+struct WatchState {
+    std::mutex mutex;
+    std::vector<allocationWatch::Request> seen;
+    std::size_t untilRefusal = 0;  // requests left up to and including the refused one
+};
+
+// Never destroyed: a library may still ask for storage while the process exits.
+WatchState& watch() {
+    static WatchState* const state = new WatchState;
+    return *state;
+}
+
+bool madeByOwnCode(const void* caller) {
+    const char* const address = static_cast<const char*>(caller);
+    return address >= &__executable_start && address < &etext;
+}
+
+// Records a request of our own code; false when it is the one to refuse. The record's own
+// storage comes from the throwing operator new, which is not watched.
+bool admit(const void* caller, std::size_t size, bool array) {
+    if (!madeByOwnCode(caller)) return true;
+    WatchState& state = watch();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    const bool refused = state.untilRefusal != 0 && --state.untilRefusal == 0;
+    state.seen.push_back({size, array, refused});
+    return !refused;
+}
 
 }  // namespace
 
-// Behaves exactly as the library's own (forwarding to the throwing form, so every delete[]
-// still pairs with it, under the sanitizers too) and only records the request.
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    requestCount.fetch_add(1, std::memory_order_relaxed);
-    std::size_t largest = largestSize.load(std::memory_order_relaxed);
-    while (size > largest && !largestSize.compare_exchange_weak(largest, size)) {
+// Both behave exactly as the library's own (forwarding to the throwing form, so every
+// delete still pairs with it, under the sanitizers too) unless the request is refused.
+// Never inlined, so the return address is the caller's.
+__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (!admit(__builtin_return_address(0), size, false)) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
     }
+}
+
+__attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (!admit(__builtin_return_address(0), size, true)) return nullptr;
     try {
         return ::operator new[](size);
     } catch (...) {
@@ -32,16 +71,32 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 namespace allocationWatch {
 
 void reset() {
-    requestCount = 0;
-    largestSize = 0;
+    WatchState& state = watch();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.seen.clear();
+    state.untilRefusal = 0;
+}
+
+std::vector<Request> seen() {
+    WatchState& state = watch();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    return state.seen;
 }
 
 std::size_t requests() {
-    return requestCount;
+    return seen().size();
 }
 
 std::size_t largestRequest() {
-    return largestSize;
+    std::size_t largest = 0;
+    for (const Request& request : seen()) largest = std::max(largest, request.bytes);
+    return largest;
+}
+
+void failNthNothrow(std::size_t n) {
+    WatchState& state = watch();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.untilRefusal = n;
 }
 
 }  // namespace allocationWatch

@@ -57,6 +57,10 @@ const StartupFailure startupFailures[] = {
     {"NoDisplay",
      [] { probe::setDisplayAvailable(false); },
      {{windowFailed, L"Error", Owner::none}}},
+    // An unregistered class shows as the first window that cannot be made.
+    {"ClassNotRegistered",
+     [] { failOn("RegisterClassExW", 1); },
+     {{windowFailed, L"Error", Owner::none}}},
     {"BootstrapWindowNotCreated",
      [] { failOn("CreateWindowExW", 1); },
      {{windowFailed, L"Error", Owner::none}}},
@@ -124,7 +128,7 @@ TEST(StartupFailures, RefusedSwapIntervalKeepsTheFullScreenModeUntilTeardown) {
 }
 
 // A start that succeeds, ended by Escape on the first frame, recording what
-// the user saw while it ran.
+// the user saw while it ran; afterwards nothing of it may be left.
 struct RunningState {
     probe::DisplayMode mode = {};
     std::vector<probe::WindowRecord> windows;
@@ -144,6 +148,7 @@ RunningState runUntilFirstFrame() {
         probe::pressKey(VK_ESCAPE);
     });
     EXPECT_EQ(runProgram(), 0);
+    expectDesktopRestored();
     return seen;
 }
 
@@ -182,7 +187,6 @@ TEST(Startup, CoversTheScreenInFullScreenModeWithTheCursorHidden) {
     EXPECT_LT(seen.cursorCounter, 0);
     EXPECT_TRUE(seen.contextCurrent);
 
-    expectDesktopRestored();
     EXPECT_EQ(probe::cursorCounter(), 0);  // hidden once, shown once
 }
 

@@ -1,0 +1,180 @@
+// Start-up with each of the program's storage requests refused in turn: every refusal ends
+// the start with exactly its object's boxes, exit code 0, and nothing left alive.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/KeyState.h"
+#include "gl/GlDevice.h"
+#include "scene/Camera.h"
+#include "scene/Light.h"
+#include "scene/LightShader.h"
+#include "scene/Model.h"
+#include "scene/ModelFile.h"
+#include "scene/SceneRenderer.h"
+#include "scene/TgaTexture.h"
+#include "tests/BrokenShaders.h"
+#include "tests/ProbeSession.h"
+#include "tests/ReaderSupport.h"
+#include "tests/SceneSession.h"
+
+using namespace testing_support;
+
+namespace {
+
+// One request the start makes, in the order it makes them, and what the user sees when
+// it is refused. An object that cannot be created shows nothing of its own; but whatever
+// is refused inside the model's or the light shader's initialize (the texture object
+// among it) fails that initialize, and the renderer shows its box.
+struct NamedRequest {
+    const char* name;
+    bool array;
+    std::optional<std::size_t> bytes;  // none: as long as the driver's log
+    std::vector<ExpectedBox> boxesWhenRefused;
+};
+
+const ExpectedBox modelBox = {modelFailed, L"Error", Owner::fullScreenWindow};
+const ExpectedBox shaderBox = {shaderFailed, L"Error", Owner::fullScreenWindow};
+
+std::size_t vertexCountOf(const std::string& modelFile) {
+    return std::stoul(modelFile.substr(modelFile.find(':') + 1));
+}
+
+std::size_t pixelBytesOf(const std::string& tga) {
+    const auto byte = [&tga](std::size_t at) { return static_cast<unsigned char>(tga.at(at)); };
+    const std::size_t width = byte(12) | byte(13) << 8;
+    const std::size_t height = byte(14) | byte(15) << 8;
+    return width * height * 4;
+}
+
+// The characters GL is handed (each CR LF pair read as one line break) and their NUL.
+std::size_t sourceBytesOf(const std::string& source) {
+    std::size_t pairs = 0;
+    for (std::size_t at = source.find("\r\n"); at != std::string::npos;
+         at = source.find("\r\n", at + 2)) {
+        ++pairs;
+    }
+    return source.size() - pairs + 1;
+}
+
+// Every request up to and including the two shader sources, sized from the data.
+std::vector<NamedRequest> requestsUpToTheSources(const DataTree& data) {
+    const std::size_t vertices = vertexCountOf(data.read("data/cube.txt"));
+    return {
+        {"Application", false, sizeof(Application), {}},
+        {"GlDevice", false, sizeof(GlDevice), {}},
+        {"KeyState", false, sizeof(KeyState), {}},
+        {"SceneRenderer", false, sizeof(SceneRenderer), {}},
+        {"Camera", false, sizeof(Camera), {}},
+        {"Model", false, sizeof(Model), {}},
+        {"MeshVertexStorage", true, vertices * sizeof(ModelVertex), {modelBox}},
+        {"UploadVertexArray", true, vertices * sizeof(ModelVertex), {modelBox}},
+        {"UploadIndexArray", true, vertices * sizeof(GLuint), {modelBox}},
+        {"TgaTexture", false, sizeof(TgaTexture), {modelBox}},
+        {"PixelBuffer", true, pixelBytesOf(data.read("data/opengl.tga")), {modelBox}},
+        {"LightShader", false, sizeof(LightShader), {}},
+        {"VertexSourceBuffer", true, sourceBytesOf(data.read("light.vs")), {shaderBox}},
+        {"FragmentSourceBuffer", true, sourceBytesOf(data.read("light.ps")), {shaderBox}},
+    };
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void(const DataTree&)> prepare;
+    NamedRequest lastRequest;  // the one after the sources, where the starts part ways
+    std::vector<ExpectedBox> boxesWhenNoneRefused;
+    const char* errorFile = nullptr;  // written only when nothing is refused
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+// With a broken shader the request after the sources is the buffer for the driver's log;
+// refused, it leaves no file and no box of the shader's, only the renderer's.
+const Scenario scenarios[] = {
+    {"IntactData", [](const DataTree&) {}, {"Light", false, sizeof(Light), {}}, {}},
+    {"VertexShaderDoesNotCompile",
+     [](const DataTree& d) { addToMain(d, "light.vs", "undeclaredInVertex = 1.0;"); },
+     {"CompileLogBuffer", true, std::nullopt, {shaderBox}},
+     {{compileFailed, L"../Torvex/light.vs", Owner::fullScreenWindow}, shaderBox},
+     "shader-error.txt"},
+    {"ProgramDoesNotLink",
+     breakTheLink,
+     {"LinkLogBuffer", true, std::nullopt, {shaderBox}},
+     {{linkFailed, L"Linker Error", Owner::fullScreenWindow}, shaderBox},
+     "linker-error.txt"},
+};
+
+// Runs the whole program with its nth request refused; returns the requests it made.
+std::vector<allocationWatch::Request> runRefusing(std::size_t n) {
+    probe::reset();
+    // A quit already waiting ends the loop at its first message, before any frame, so a
+    // start that succeeds makes no request of the probe's: all are the start's own.
+    PostQuitMessage(0);
+    allocationWatch::reset();
+    allocationWatch::failNthNothrow(n);
+    EXPECT_EQ(runProgram(), 0);
+    const std::vector<allocationWatch::Request> made = allocationWatch::seen();
+    allocationWatch::reset();
+    return made;
+}
+
+void expectMadeAsNamed(const std::vector<allocationWatch::Request>& made,
+                       const std::vector<NamedRequest>& named) {
+    for (std::size_t i = 0; i < made.size() && i < named.size(); ++i) {
+        EXPECT_EQ(made[i].array, named[i].array) << "request " << i + 1 << ", " << named[i].name;
+        if (named[i].bytes) {
+            EXPECT_EQ(made[i].bytes, *named[i].bytes)
+                << "request " << i + 1 << ", " << named[i].name;
+        }
+    }
+}
+
+class RefusedRequests : public testing::TestWithParam<Scenario> {};
+
+TEST_P(RefusedRequests, EachShowsItsObjectsBoxesAndLeavesNothingAlive) {
+    const Scenario& scenario = GetParam();
+    DataTree data;
+    scenario.prepare(data);
+    std::vector<NamedRequest> named = requestsUpToTheSources(data);
+    named.push_back(scenario.lastRequest);
+
+    // Refusing the nth request for n = 1, 2, ... until a start makes fewer than n: by then
+    // every request the start makes has had its turn.
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "refusing request " << n);
+        const std::vector<allocationWatch::Request> made = runRefusing(n);
+        expectMadeAsNamed(made, named);
+        if (made.size() < n) {
+            SCOPED_TRACE("nothing refused");
+            EXPECT_EQ(made.size(), named.size()) << "the start made other requests than named";
+            expectBoxes(scenario.boxesWhenNoneRefused);
+            expectDesktopRestored();
+            if (scenario.errorFile != nullptr) {
+                EXPECT_TRUE(data.wroteFile(scenario.errorFile));
+            }
+            break;
+        }
+        ASSERT_LE(n, named.size())
+            << "request " << n << " of " << made[n - 1].bytes << " bytes is not named";
+        SCOPED_TRACE(named[n - 1].name);
+        EXPECT_TRUE(made[n - 1].refused);
+        expectBoxes(named[n - 1].boxesWhenRefused);
+        expectDesktopRestored();
+        EXPECT_EQ(probe::swapCount(), 0);
+        EXPECT_FALSE(data.wroteFile("shader-error.txt"));
+        EXPECT_FALSE(data.wroteFile("linker-error.txt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStart, RefusedRequests, testing::ValuesIn(scenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
