@@ -1,6 +1,9 @@
 // Bootstrap, context creation, fixed render state and frame boundaries.
 #include "gl/GlDevice.h"
 
+#include <array>
+#include <iterator>
+
 #include "gl/GlConstants.h"
 #include "math/MatrixBuilders.h"
 
@@ -32,14 +35,18 @@ constexpr int contextAttributes[] = {
 
 constexpr float fieldOfView = 0.7853982f;  // pi / 4
 
-std::vector<int> pixelFormatRequest(bool withSwapMethod) {
-    std::vector<int> list;
+// Name-value pairs ending in 0. Fixed in size, so building one cannot fail;
+// the pairs left out leave zeros behind the end marker.
+using AttributeList = std::array<int, 2 * std::size(pixelFormatAttributes) + 1>;
+
+AttributeList pixelFormatRequest(bool withSwapMethod) {
+    AttributeList list = {};
+    std::size_t next = 0;
     for (const Attribute& attribute : pixelFormatAttributes) {
         if (attribute.name == WGL_SWAP_METHOD_ARB && !withSwapMethod) continue;
-        list.push_back(attribute.name);
-        list.push_back(attribute.value);
+        list[next++] = attribute.name;
+        list[next++] = attribute.value;
     }
-    list.push_back(0);
     return list;
 }
 
@@ -113,16 +120,16 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
 // Mesa for Windows, several virtual machines) support OpenGL 4.0 but offer no
 // such format, so the same list without the swap method is asked once more.
 bool GlDevice::choosePixelFormat(int& format) const {
-    return chooseFrom(pixelFormatRequest(true), format) ||
-           chooseFrom(pixelFormatRequest(false), format);
+    return chooseFrom(pixelFormatRequest(true).data(), format) ||
+           chooseFrom(pixelFormatRequest(false).data(), format);
 }
 
 // Success is a format actually returned: a call that reports success with a
 // count of 0 leaves nothing to use.
-bool GlDevice::chooseFrom(const std::vector<int>& attributes, int& format) const {
+bool GlDevice::chooseFrom(const int* attributes, int& format) const {
     int chosen = 0;
     UINT count = 0;
-    if (entryPoints.wglChoosePixelFormatARB(deviceContext, attributes.data(), nullptr, 1, &chosen,
+    if (entryPoints.wglChoosePixelFormatARB(deviceContext, attributes, nullptr, 1, &chosen,
                                             &count) != TRUE ||
         count == 0) {
         return false;

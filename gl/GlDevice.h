@@ -3,8 +3,6 @@
 // frame's begin and end.
 #pragma once
 
-#include <vector>
-
 #include "gl/GlEntryPoints.h"
 #include "math/Mat4.h"
 #include "platform/win32.h"
@@ -34,7 +32,7 @@ public:
 
 private:
     bool choosePixelFormat(int& format) const;
-    bool chooseFrom(const std::vector<int>& attributes, int& format) const;
+    bool chooseFrom(const int* attributes, int& format) const;  // attributes end in 0
     void setFixedState();
 
     HDC deviceContext = nullptr;
