@@ -104,6 +104,33 @@ dismiss_box() {
     return 1
 }
 
+# For a Linux program built with AddressSanitizer, the environment that runs
+# it with leak checking on (the suppressions in tests/lsan.supp), one
+# assignment per line; nothing for any other build.
+#
+# When SDL closes the display, libGLX_mesa unloads the GL driver, and what the
+# driver kept for the whole run (its CPU detection among it) then looks leaked,
+# with frames in a library that is gone: nothing could name it to suppress it.
+# Loaded ahead of the program, the driver stays until exit and its data stays
+# reachable. LIBGL_ALWAYS_SOFTWARE makes sure that driver is the one used.
+sanitizer_environment() {
+    local program="$1" asan_runtime glx_dir dir driver=""
+    asan_runtime=$(ldd "$program" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3; exit }')
+    [ -n "$asan_runtime" ] || return 0
+    glx_dir=$(dirname "$(readlink -f "$(ldd "$program" | awk '$1 == "libGLX.so.0" { print $3 }')")")
+    local driver_dirs
+    IFS=: read -r -a driver_dirs <<<"${LIBGL_DRIVERS_PATH:-$glx_dir/dri}"
+    for dir in "${driver_dirs[@]}"; do
+        [ -f "$dir/swrast_dri.so" ] && driver="$dir/swrast_dri.so" && break
+    done
+    [ -n "$driver" ] || fail "no Mesa software driver (swrast_dri.so) in ${driver_dirs[*]}"
+    echo "ASAN_OPTIONS=detect_leaks=1"
+    echo "LSAN_OPTIONS=suppressions=$(cd "$E2E_DIR/.." && pwd)/lsan.supp:print_suppressions=0"
+    echo "UBSAN_OPTIONS=print_stacktrace=1"
+    echo "LD_PRELOAD=$asan_runtime:$driver"
+    echo "LIBGL_ALWAYS_SOFTWARE=1"
+}
+
 # Starts the program for platform $1 ("linux" or "windows") at path $2 from
 # its own directory (or from RUN_DIR when set, which must be a sibling of a
 # Torvex/ data directory), with the environment assignments that follow,
@@ -122,7 +149,11 @@ start_program() {
     case "$platform" in
     linux)
         trap 'rm -rf "$PROGRAM_WORK" ${CLEANUP:-}' EXIT
-        env "$@" "$program" 2>"$PROGRAM_LOG" &
+        local sanitizer
+        sanitizer=$(sanitizer_environment "$program") || exit 1
+        # One assignment per word, none with spaces.
+        # shellcheck disable=SC2086
+        env $sanitizer "$@" "$program" 2>"$PROGRAM_LOG" &
         ;;
     windows)
         exe="$program"

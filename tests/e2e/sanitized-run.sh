@@ -6,30 +6,10 @@ set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 program=$(readlink -f "$1")
 [ -x "$program" ] || fail "no program at $1"
-suppressions="$(cd "$E2E_DIR/.." && pwd)/lsan.supp"
-[ -f "$suppressions" ] || fail "no suppression file at $suppressions"
-asan_runtime=$(ldd "$program" | awk '$1 ~ /^libasan\.so/ { print $3; exit }')
-[ -n "$asan_runtime" ] || fail "$program is not built with AddressSanitizer"
+[ -n "$(sanitizer_environment "$program")" ] || fail "$program is not built with AddressSanitizer"
 
-# When SDL closes the display, libGLX_mesa unloads the GL driver, and what the
-# driver kept for the whole run (its CPU detection among it) then looks leaked,
-# with frames in a library that is gone: nothing could name it to suppress it.
-# Loaded ahead of the program, the driver stays until exit and its data stays
-# reachable. LIBGL_ALWAYS_SOFTWARE makes sure that driver is the one used.
-driver=
-glx_dir=$(dirname "$(readlink -f "$(ldd "$program" | awk '$1 == "libGLX.so.0" { print $3 }')")")
-IFS=: read -r -a driver_dirs <<<"${LIBGL_DRIVERS_PATH:-$glx_dir/dri}"
-for dir in "${driver_dirs[@]}"; do
-    [ -f "$dir/swrast_dri.so" ] && driver="$dir/swrast_dri.so" && break
-done
-[ -n "$driver" ] || fail "no Mesa software driver (swrast_dri.so) in ${driver_dirs[*]}"
-
-start_program linux "$program" \
-    ASAN_OPTIONS=detect_leaks=1 \
-    LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1 \
-    LD_PRELOAD="$asan_runtime:$driver" \
-    LIBGL_ALWAYS_SOFTWARE=1
+# start_program runs a sanitizer build with leak checking on.
+start_program linux "$program"
 
 size=$(screen_size)
 id=$(wait_for_window "Torvex" "${size}+0+0" 120) || {
