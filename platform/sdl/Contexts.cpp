@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/sdl/Faults.h"
-#include "platform/sdl/GlInspection.h"
+#include "platform/sdl/GlReadback.h"
 #include "platform/sdl/ProbeLog.h"
 #include "platform/sdl/Registry.h"
 #include "platform/sdl/Video.h"

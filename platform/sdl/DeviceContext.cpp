@@ -2,7 +2,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/Faults.h"
-#include "platform/sdl/GlInspection.h"
+#include "platform/sdl/GlReadback.h"
 #include "platform/sdl/PixelFormats.h"
 #include "platform/sdl/ProbeLog.h"
 #include "platform/sdl/Registry.h"

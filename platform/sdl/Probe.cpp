@@ -12,7 +12,7 @@
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/DisplayMode.h"
 #include "platform/sdl/Faults.h"
-#include "platform/sdl/GlInspection.h"
+#include "platform/sdl/GlReadback.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/KeyMessages.h"
 #include "platform/sdl/MessageQueue.h"

@@ -1,6 +1,6 @@
 // Reading the frame and the live GL objects back through the driver's own
 // entry points, so nothing here depends on the program's GL table.
-#include "platform/sdl/GlInspection.h"
+#include "platform/sdl/GlReadback.h"
 
 #include <cstring>
 
