@@ -28,15 +28,6 @@ const Values kThirdVertex = {-1, -1, -1, 0, 1, 0, 0, -1};
 const std::string kSevenLongValues =
     "1.000000 2.000000 3.000000 4.000000 5.000000 6.000000 7.000000\n";
 
-std::string withCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 std::string countThenData(const std::string& count, const std::string& data) {
     return "Vertex Count: " + count + "\n\nData:\n\n" + data;
 }

@@ -68,6 +68,15 @@ __attribute__((noinline)) void* operator new[](std::size_t size, const std::noth
     }
 }
 
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 namespace allocationWatch {
 
 void reset() {

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// The text with every LF written as CR LF, as a Windows editor saves it.
+std::string withCrLf(const std::string& text);
+
 // A fresh directory for each test, removed with everything in it afterwards.
 class ScratchDirTest : public testing::Test {
 protected:

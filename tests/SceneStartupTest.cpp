@@ -10,20 +10,12 @@
 
 #include "tests/BrokenShaders.h"
 #include "tests/ProbeSession.h"
+#include "tests/ReaderSupport.h"
 #include "tests/SceneSession.h"
 
 using namespace testing_support;
 
 namespace {
-
-std::string withCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 struct BrokenData {
     const char* name;
