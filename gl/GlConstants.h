@@ -7,7 +7,6 @@ namespace glc {
 
 // OpenGL
 constexpr GLboolean GL_FALSE = 0;
-constexpr GLboolean GL_TRUE = 1;
 constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 constexpr GLenum GL_CULL_FACE = 0x0B44;
 constexpr GLenum GL_CW = 0x0900;

@@ -13,9 +13,6 @@ public:
     // Paired with initialize: deletes the texture if it was made.
     void shutdown();
 
-    bool isLoaded() const { return loaded; }
-    GLuint getTexture() const { return texture; }
-
 private:
     bool loadTarga(GlDevice* device, const char* path);
     void upload(GlDevice* device, const TgaImage& image);
