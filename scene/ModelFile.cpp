@@ -78,7 +78,7 @@ void clear(ModelData& model) {
 
 }  // namespace
 
-bool parseModelText(std::string_view fileBytes, ModelData& model) {
+bool parseModelText(std::string_view fileBytes, ModelData& model, LoadFailure*, unsigned) {
     clear(model);
     try {
         return parseFoldedText(foldLineBreaks(fileBytes), model);
@@ -88,7 +88,7 @@ bool parseModelText(std::string_view fileBytes, ModelData& model) {
     }
 }
 
-bool loadModelFile(const char* path, ModelData& model) {
+bool loadModelFile(const char* path, ModelData& model, LoadFailure*) {
     clear(model);
     std::string bytes;
     if (!readFileBytes(path, bytes)) return false;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+class LoadFailure;
+
 struct ModelVertex {
     float x, y, z;
     float tu, tv;
@@ -25,9 +27,15 @@ struct ModelData {
 //
 //     x y z tu tv nx ny nz      (one vertex a line)
 //
-// Text coordinates are kept as written. On failure model is left empty; a count of 0
-// succeeds with no vertices.
-bool parseModelText(std::string_view fileBytes, ModelData& model);
+// Text coordinates are kept as written. On failure model is left empty and failure (when
+// given) says why, naming the line; a count of 0 succeeds with no vertices.
+//
+// threads: 0 lets the text's size decide (a large mesh is parsed on several threads, a
+// small one on this thread alone); n > 0 splits the values into up to n parts, each on a
+// thread of its own. The result is the same bit for bit whatever the number.
+bool parseModelText(std::string_view fileBytes, ModelData& model, LoadFailure* failure = nullptr,
+                    unsigned threads = 0);
 
-// Reads the whole file and parses it; a file that cannot be opened or read fails.
-bool loadModelFile(const char* path, ModelData& model);
+// Reads the whole file (a regular file only) and parses it, releasing the text before it
+// returns; a file that cannot be opened or read fails.
+bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure = nullptr);

@@ -38,7 +38,7 @@ bool readCharacters(const char* path, char* buffer, std::size_t count) {
 
 }  // namespace
 
-char* loadSourceFile(const char* path) {
+char* loadSourceFile(const char* path, LoadFailure*) {
     std::size_t count = 0;
     if (!countCharacters(path, count)) return nullptr;
 

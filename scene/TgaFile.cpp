@@ -30,7 +30,7 @@ void clear(TgaImage& image) {
 
 }  // namespace
 
-bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image) {
+bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image, LoadFailure*) {
     clear(image);
     if (data == nullptr || size < headerSize) return false;
 
@@ -73,7 +73,7 @@ bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image) {
     return true;
 }
 
-bool loadTgaFile(const char* path, TgaImage& image) {
+bool loadTgaFile(const char* path, TgaImage& image, LoadFailure*) {
     clear(image);
     std::string bytes;
     if (!readFileBytes(path, bytes)) return false;

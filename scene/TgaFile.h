@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+class LoadFailure;
+
 struct TgaImage {
     int width = 0;
     int height = 0;
@@ -14,7 +16,9 @@ struct TgaImage {
 // Any other kind of TGA (colour-mapped, run-length encoded, other depths) and any file too
 // short for what its header declares fails, leaving image empty. Rows of a file stored
 // top row first are reordered so that pixels is bottom row first either way.
-bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image);
+bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image,
+              LoadFailure* failure = nullptr);
 
-// Reads the whole file and parses it; a file that cannot be opened, read or closed fails.
-bool loadTgaFile(const char* path, TgaImage& image);
+// Reads the header, then the pixels straight into the image's storage; a file that cannot be
+// opened, read or closed fails, and failure (when given) says why.
+bool loadTgaFile(const char* path, TgaImage& image, LoadFailure* failure = nullptr);

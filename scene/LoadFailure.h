@@ -1,0 +1,25 @@
+// Why a data file could not be read or accepted, as one short line for the user.
+#pragma once
+
+#include <cstddef>
+
+// Fixed storage: describing a failure never needs storage that could itself be refused.
+class LoadFailure {
+public:
+    // printf-style; a text too long for the storage is cut short.
+    void set(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    const char* text() const { return buffer; }
+    bool empty() const { return buffer[0] == '\0'; }
+    void clear() { buffer[0] = '\0'; }
+
+private:
+    char buffer[320] = {};
+};
+
+// Writes "torvex: PATH: REASON" as one line on stderr (on Windows also to the debugger),
+// before the message boxes of the same failure. An empty reason writes nothing.
+void reportLoadFailure(const char* path, const LoadFailure& failure);
