@@ -9,6 +9,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "platform/crt.h"
+#include "scene/LoadFailure.h"
 #include "scene/SceneTexts.h"
 #include "scene/ShaderSource.h"
 
@@ -58,11 +59,18 @@ std::unique_ptr<char[]> readInfoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderI
 }  // namespace
 
 bool LightShader::initialize(GlDevice* device, HWND window) {
-    std::unique_ptr<char[]> vertexSource(loadSourceFile(sceneText::vertexShaderFile));
+    std::unique_ptr<char[]> vertexSource(loadSource(sceneText::vertexShaderFile));
     if (!vertexSource) return false;
-    std::unique_ptr<char[]> fragmentSource(loadSourceFile(sceneText::fragmentShaderFile));
+    std::unique_ptr<char[]> fragmentSource(loadSource(sceneText::fragmentShaderFile));
     if (!fragmentSource) return false;
     return compileAndLink(device, window, vertexSource.get(), fragmentSource.get());
+}
+
+char* LightShader::loadSource(const char* path) {
+    LoadFailure failure;
+    char* source = loadSourceFile(path, &failure);
+    if (source == nullptr) reportLoadFailure(path, failure);
+    return source;
 }
 
 bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vertexSource,
@@ -106,6 +114,10 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vert
 
 void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
                                   const char* fileName) {
+    LoadFailure failure;
+    failure.set("does not compile; the compiler's log is in %s", sceneText::shaderErrorFile);
+    reportLoadFailure(fileName, failure);
+
     const GlEntryPoints& gl = device->gl();
     std::unique_ptr<char[]> log = readInfoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, shader);
     if (!log) return;
@@ -118,6 +130,11 @@ void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
 }
 
 void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program) {
+    LoadFailure failure;
+    failure.set("does not link with %s; the linker's log is in %s",
+                sceneText::fragmentShaderFile, sceneText::linkerErrorFile);
+    reportLoadFailure(sceneText::vertexShaderFile, failure);
+
     const GlEntryPoints& gl = device->gl();
     std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);
     if (!log) return;

@@ -24,6 +24,8 @@ public:
     GLuint getProgram() const { return shaderProgram; }
 
 private:
+    // The file's source, or null after saying on stderr why it could not be had.
+    static char* loadSource(const char* path);
     bool compileAndLink(GlDevice* device, HWND window, const char* vertexSource,
                         const char* fragmentSource);
     void writeCompileLog(GlDevice* device, HWND window, GLuint shader, const char* fileName);

@@ -8,7 +8,9 @@ class LoadFailure {
 public:
     // printf-style; a text too long for the storage is cut short.
     void set(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+        __attribute__((format(gnu_printf, 2, 3)))  // mingw's own C99 printf, not msvcrt's
+#elif defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
         ;

@@ -6,6 +6,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "scene/LoadFailure.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaTexture.h"
 
@@ -40,7 +41,11 @@ bool Model::initialize(GlDevice* device) {
 
 bool Model::loadModelFile(const char* path) {
     ModelData data;
-    if (!::loadModelFile(path, data)) return false;
+    LoadFailure failure;
+    if (!::loadModelFile(path, data, &failure)) {
+        reportLoadFailure(path, failure);
+        return false;
+    }
     vertexCount = data.vertexCount;
     indexCount = vertexCount;
     modelData = std::move(data.vertices);
@@ -50,7 +55,12 @@ bool Model::loadModelFile(const char* path) {
 bool Model::createBuffers(GlDevice* device) {
     std::unique_ptr<ModelVertex[]> vertices(new (std::nothrow) ModelVertex[vertexCount]);
     std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
-    if (!vertices || !indices) return false;
+    if (!vertices || !indices) {
+        LoadFailure failure;
+        failure.set("no memory for the GL copy of its %d vertices", vertexCount);
+        reportLoadFailure(sceneText::modelFile, failure);
+        return false;
+    }
 
     // The file's texture coordinates count v from the picture's top; GL's
     // count from its bottom row, so v is turned over on the way in.

@@ -1,74 +1,392 @@
-// Mesh file parsing that fails on malformed, truncated or impossible files.
+// Mesh file parsing in place over the file's bytes, on several threads for a large mesh.
+//
+// The accepted language is that of the first reader, which folded CR LF pairs and then took
+// the count with `stream >> int` and each value with `stream >> float` in the classic
+// locale. Every rule of that extraction is kept here: which characters a number takes,
+// where it stops, what is refused (a number cut inside its exponent, a value beyond a
+// float, letters) and what is not (a leading '+', a value that underflows to a subnormal
+// or to zero, anything after the last vertex).
 #include "scene/ModelFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstddef>
-#include <locale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
-#include "scene/FileBytes.h"
-#include "scene/TextReader.h"
+#include "platform/DataFile.h"
+#include "scene/LoadFailure.h"
 
 namespace {
 
 // The vertex storage's byte size must fit in 32 bits: 2^27 vertices of 32 bytes do not.
 constexpr long long vertexCountLimit = 134217728;
+constexpr std::size_t valuesPerVertex = 8;
 
-// Eight values of at least one digit and one separator each; the file's very last value
-// may end the file without a separator.
+// Eight values take at least 16 characters: a one-digit value, then each further value a
+// separator (white space, or the sign or point that starts it) and a digit; the file's
+// very last value may end the file.
 constexpr std::size_t minimumCharsPerVertex = 16;
 
-bool skipPast(std::istream& stream, char wanted) {
-    for (int c = stream.get(); c != std::istream::traits_type::eof(); c = stream.get()) {
-        if (c == wanted) return true;
-    }
-    return false;
+// Below this much value text one thread parses faster than several can be started and
+// joined; above it the work splits evenly (measured with the benchmarks in bench/).
+constexpr std::size_t bytesPerThread = std::size_t{1} << 20;
+constexpr unsigned maximumThreads = 8;
+
+// What the words of a failure quote of the file, at most.
+constexpr std::size_t quotedLength = 40;
+
+constexpr float ModelVertex::*const vertexFields[valuesPerVertex] = {
+    &ModelVertex::x,  &ModelVertex::y,  &ModelVertex::z,  &ModelVertex::tu,
+    &ModelVertex::tv, &ModelVertex::nx, &ModelVertex::ny, &ModelVertex::nz,
+};
+
+// The classic locale's white space, which extraction skips before a number.
+constexpr bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool readValue(std::istream& stream, float& value) {
-    return static_cast<bool>(stream >> value) && std::isfinite(value);
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-bool parseFoldedText(const std::string& text, ModelData& model) {
-    std::istringstream stream(text);
-    // Numbers are written with '.' whatever locale the process runs in.
-    stream.imbue(std::locale::classic());
+const char* skipSpace(const char* p, const char* end) {
+    while (p < end && isSpace(*p)) ++p;
+    return p;
+}
 
-    if (!skipPast(stream, ':')) return false;
-    int count = 0;
-    if (!(stream >> count)) return false;
-    if (count < 0 || count >= vertexCountLimit) return false;
-
-    if (!skipPast(stream, ':')) return false;
-    // The heading's own line break and the blank line after it.
-    char discarded[2];
-    if (!stream.read(discarded, 2)) return false;
-
-    // Checked before any storage is obtained, so a file claiming a hundred million vertices
-    // fails at once instead of asking for gigabytes it could never fill.
-    const auto position = static_cast<std::size_t>(stream.tellg());
-    const std::size_t remaining = text.size() - position;
-    if (static_cast<std::size_t>(count) > (remaining + 1) / minimumCharsPerVertex) return false;
-
-    std::unique_ptr<ModelVertex[]> vertices;
-    if (count > 0) {
-        vertices.reset(new (std::nothrow) ModelVertex[count]);
-        if (!vertices) return false;
+// The end of the characters float extraction takes from p (not white space): an optional
+// sign, digits with at most one point, and an exponent once a digit has been seen. Null
+// when what it takes is no number: no digit before the exponent, or an exponent cut short
+// ("1e", "2.5E-"), which extraction takes whole and then refuses.
+const char* numberEnd(const char* p, const char* end) {
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    bool digits = false;
+    while (p < end && isDigit(*p)) ++p, digits = true;
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && isDigit(*p)) ++p, digits = true;
     }
-    for (int i = 0; i < count; ++i) {
-        ModelVertex& v = vertices[i];
-        float* const fields[] = {&v.x, &v.y, &v.z, &v.tu, &v.tv, &v.nx, &v.ny, &v.nz};
-        for (float* field : fields) {
-            if (!readValue(stream, *field)) return false;
+    if (!digits) return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !isDigit(*q)) return nullptr;
+        while (q < end && isDigit(*q)) ++q;
+        p = q;
+    }
+    return p;
+}
+
+enum class Conversion { ok, outOfRange };
+
+// The value of a number numberEnd found, [begin, end). Rounds as extraction's strtof does,
+// which keeps an underflow (a subnormal, or zero) and refuses an overflow.
+Conversion convert(const char* begin, const char* end, float& value) {
+    if (*begin == '+') ++begin;  // from_chars takes no '+'
+    const std::from_chars_result result = std::from_chars(begin, end, value);
+    if (result.ec == std::errc{} && result.ptr == end) return Conversion::ok;
+
+    // Out of range is rare: decide it as strtof does, on a terminated copy. The program
+    // never leaves the "C" locale, so strtof reads '.' as the point.
+    std::string copy;
+    try {
+        copy.assign(begin, end);
+    } catch (const std::bad_alloc&) {
+        return Conversion::outOfRange;
+    }
+    char* stop = nullptr;
+    value = std::strtof(copy.c_str(), &stop);
+    if (stop != copy.c_str() + copy.size()) return Conversion::outOfRange;
+    if (value == HUGE_VALF || value == -HUGE_VALF) return Conversion::outOfRange;
+    return Conversion::ok;
+}
+
+void setValue(ModelVertex* vertices, std::size_t index, float value) {
+    vertices[index / valuesPerVertex].*vertexFields[index % valuesPerVertex] = value;
+}
+
+// Where a run of values stopped short, if it did.
+struct Stop {
+    enum Kind { none, end, notANumber, outOfRange } kind = none;
+    const char* at = nullptr;  // the offending characters (notANumber, outOfRange)
+};
+
+// Parses up to wanted values from [p, end) into vertices from value index first on (or
+// only checks them when vertices is null). Returns how many were taken before a stop.
+std::size_t parseValues(const char* p, const char* end, std::size_t wanted,
+                        ModelVertex* vertices, std::size_t first, Stop& stop) {
+    std::size_t taken = 0;
+    while (taken < wanted) {
+        p = skipSpace(p, end);
+        if (p == end) {
+            stop = {Stop::end, p};
+            return taken;
+        }
+        const char* numberStop = numberEnd(p, end);
+        if (numberStop == nullptr) {
+            stop = {Stop::notANumber, p};
+            return taken;
+        }
+        float value = 0.0f;
+        if (convert(p, numberStop, value) != Conversion::ok) {
+            stop = {Stop::outOfRange, p};
+            return taken;
+        }
+        if (vertices != nullptr) setValue(vertices, first + taken, value);
+        ++taken;
+        p = numberStop;
+    }
+    return taken;
+}
+
+// Counts the numbers in [p, end), up to wanted, without converting them: the same
+// characters parseValues takes, so a part's count says where its values go.
+std::size_t countValues(const char* p, const char* end, std::size_t wanted, Stop& stop) {
+    std::size_t counted = 0;
+    while (counted < wanted) {
+        p = skipSpace(p, end);
+        if (p == end) {
+            stop = {Stop::end, p};
+            return counted;
+        }
+        const char* numberStop = numberEnd(p, end);
+        if (numberStop == nullptr) {
+            stop = {Stop::notANumber, p};
+            return counted;
+        }
+        ++counted;
+        p = numberStop;
+    }
+    return counted;
+}
+
+// Runs work(0) ... work(parts - 1), each part on a thread of its own where one can be had
+// and on this thread otherwise; returns when all are done.
+template <typename Work>
+void runParts(std::size_t parts, const Work& work) {
+    std::vector<std::thread> threads;
+    std::size_t started = 0;
+    try {
+        threads.reserve(parts - 1);
+        for (; started + 1 < parts; ++started) threads.emplace_back(work, started + 1);
+    } catch (...) {
+        // No thread (or no room to keep one): the parts not started run here.
+    }
+    work(0);
+    for (std::size_t part = started + 1; part < parts; ++part) work(part);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// The line (from 1) that position is on, in the file as stored: one per LF, so a CR LF
+// pair is one line break.
+std::size_t lineOf(std::string_view text, const char* position) {
+    const std::size_t offset = static_cast<std::size_t>(position - text.data());
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+// The white-space-delimited word around position, for quoting: printable ASCII as it is,
+// every other byte as \xNN, cut short with "..." when long.
+std::string wordAround(std::string_view text, const char* position) {
+    const char* begin = position;
+    while (begin > text.data() && !isSpace(begin[-1])) --begin;
+    const char* end = position;
+    while (end < text.data() + text.size() && !isSpace(*end)) ++end;
+
+    std::string word;
+    for (const char* c = begin; c < end; ++c) {
+        if (word.size() >= quotedLength) {
+            word += "...";
+            break;
+        }
+        if (*c >= 0x20 && *c < 0x7f && *c != '"' && *c != '\\') {
+            word += *c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(*c));
+            word += escaped;
         }
     }
+    return word;
+}
 
-    model.vertexCount = count;
-    model.vertices = std::move(vertices);
+void describeStop(std::string_view text, const Stop& stop, int count, std::size_t taken,
+                  LoadFailure* failure) {
+    if (failure == nullptr) return;
+    try {
+        switch (stop.kind) {
+            case Stop::end:
+            case Stop::none:
+                failure->set("%d vertices announced, the data ends after %zu", count,
+                             taken / valuesPerVertex);
+                break;
+            case Stop::notANumber:
+                failure->set("line %zu: expected a number, found \"%s\"", lineOf(text, stop.at),
+                             wordAround(text, stop.at).c_str());
+                break;
+            case Stop::outOfRange:
+                failure->set("line %zu: \"%s\" is beyond the range of a float",
+                             lineOf(text, stop.at), wordAround(text, stop.at).c_str());
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        failure->set("vertex %zu of %d is malformed", taken / valuesPerVertex + 1, count);
+    }
+}
+
+// The count and where the values start, read as extraction reads them.
+struct Header {
+    int count = 0;
+    const char* values = nullptr;
+};
+
+// The count as `stream >> int` takes it: white space, an optional sign, digits. Any value
+// an int cannot hold fails there, and any the storage cannot hold fails after, so a
+// saturated value stands for all of them.
+bool parseCount(std::string_view text, const char*& p, Header& header, LoadFailure* failure) {
+    const char* const end = text.data() + text.size();
+    p = skipSpace(p, end);
+    const char* const start = p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const digits = p;
+    unsigned long long value = 0;
+    for (; p < end && isDigit(*p); ++p) {
+        value = std::min<unsigned long long>(value * 10 + static_cast<unsigned>(*p - '0'),
+                                             vertexCountLimit);
+    }
+    if (p == digits) {
+        if (failure != nullptr) {
+            if (start == end) {
+                failure->set("the file ends before the vertex count");
+            } else {
+                failure->set("line %zu: expected the vertex count, found \"%s\"",
+                             lineOf(text, start), wordAround(text, start).c_str());
+            }
+        }
+        return false;
+    }
+    const int shown = static_cast<int>(std::min(p - start, std::ptrdiff_t{24}));
+    if (negative && value != 0) {
+        if (failure != nullptr) {
+            failure->set("line %zu: the vertex count %.*s is negative", lineOf(text, start),
+                         shown, start);
+        }
+        return false;
+    }
+    if (value >= static_cast<unsigned long long>(vertexCountLimit)) {
+        if (failure != nullptr) {
+            failure->set("line %zu: the vertex count %.*s is over the limit of %lld",
+                         lineOf(text, start), shown, start, vertexCountLimit - 1);
+        }
+        return false;
+    }
+    header.count = static_cast<int>(value);
     return true;
+}
+
+// Past one character of the text as extraction saw it, where a CR LF pair is one.
+bool takeCharacter(const char*& p, const char* end) {
+    if (p == end) return false;
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+    ++p;
+    return true;
+}
+
+bool parseHeader(std::string_view text, Header& header, LoadFailure* failure) {
+    const char* const end = text.data() + text.size();
+    const char* p = static_cast<const char*>(std::memchr(text.data(), ':', text.size()));
+    if (p == nullptr) {
+        if (failure != nullptr) failure->set("no ':' before the vertex count");
+        return false;
+    }
+    ++p;
+    if (!parseCount(text, p, header, failure)) return false;
+
+    p = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
+    if (p == nullptr) {
+        if (failure != nullptr) failure->set("no ':' after the vertex count");
+        return false;
+    }
+    ++p;
+    // The heading's own line break and the blank line after it.
+    if (!takeCharacter(p, end) || !takeCharacter(p, end)) {
+        if (failure != nullptr) failure->set("the file ends right after the second heading");
+        return false;
+    }
+    header.values = p;
+    return true;
+}
+
+// The values' text cut into parts at white space, so that no number is split.
+std::vector<const char*> partBoundaries(const char* begin, const char* end, std::size_t parts) {
+    std::vector<const char*> bounds{begin};
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    for (std::size_t part = 1; part < parts; ++part) {
+        const char* p = std::max(begin + length / parts * part, bounds.back());
+        while (p < end && !isSpace(*p)) ++p;
+        if (p == end) break;
+        if (p > bounds.back()) bounds.push_back(p);
+    }
+    bounds.push_back(end);
+    return bounds;
+}
+
+std::size_t partsFor(std::size_t length, unsigned threads) {
+    if (threads > 0) return threads;
+    const std::size_t byLength = length / bytesPerThread;
+    if (byLength < 2) return 1;
+    const unsigned available = std::max(1u, std::thread::hardware_concurrency());
+    return std::min<std::size_t>({byLength, available, maximumThreads});
+}
+
+// The values on several threads: each part counts its numbers, the counts say where each
+// part's values go, then each part parses into its place. False when any part stopped
+// short of what it had to give; the caller then reads the file again on one thread to
+// say where it stopped, as it has nothing to gain from speed.
+bool parseValuesInParts(const char* begin, const char* end, std::size_t parts,
+                        std::size_t wanted, ModelVertex* vertices) {
+    try {
+        const std::vector<const char*> bounds = partBoundaries(begin, end, parts);
+        parts = bounds.size() - 1;
+        std::vector<std::size_t> counted(parts, 0);
+        std::vector<Stop> stops(parts);
+        runParts(parts, [&](std::size_t part) {
+            counted[part] = countValues(bounds[part], bounds[part + 1], wanted, stops[part]);
+        });
+
+        // Each part gives its values in order until the wanted number is reached; a part
+        // that stopped on something other than its own end ends the values there.
+        std::vector<std::size_t> first(parts, 0);
+        std::vector<std::size_t> share(parts, 0);
+        std::size_t total = 0;
+        for (std::size_t part = 0; part < parts && total < wanted; ++part) {
+            first[part] = total;
+            share[part] = std::min(counted[part], wanted - total);
+            total += share[part];
+            if (stops[part].kind == Stop::notANumber) break;
+        }
+        if (total < wanted) return false;
+
+        std::vector<char> complete(parts, 1);
+        runParts(parts, [&](std::size_t part) {
+            if (share[part] == 0) return;
+            Stop stop;
+            complete[part] = parseValues(bounds[part], bounds[part + 1], share[part], vertices,
+                                         first[part], stop) == share[part];
+        });
+        return std::find(complete.begin(), complete.end(), 0) == complete.end();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void clear(ModelData& model) {
@@ -78,19 +396,68 @@ void clear(ModelData& model) {
 
 }  // namespace
 
-bool parseModelText(std::string_view fileBytes, ModelData& model, LoadFailure*, unsigned) {
+bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failure,
+                    unsigned threads) {
     clear(model);
-    try {
-        return parseFoldedText(foldLineBreaks(fileBytes), model);
-    } catch (const std::bad_alloc&) {
-        clear(model);
+    Header header;
+    if (!parseHeader(text, header, failure)) return false;
+
+    const char* const end = text.data() + text.size();
+    const std::size_t wanted = static_cast<std::size_t>(header.count) * valuesPerVertex;
+    const std::size_t length = static_cast<std::size_t>(end - header.values);
+    Stop stop;
+
+    // A count the rest of the file could never hold is refused before any storage is
+    // obtained, so a file claiming a hundred million vertices cannot ask for gigabytes.
+    if (static_cast<std::size_t>(header.count) > (length + 1) / minimumCharsPerVertex) {
+        const std::size_t taken = parseValues(header.values, end, wanted, nullptr, 0, stop);
+        describeStop(text, stop, header.count, taken, failure);
         return false;
     }
+
+    std::unique_ptr<ModelVertex[]> vertices;
+    if (header.count > 0) {
+        vertices.reset(new (std::nothrow) ModelVertex[static_cast<std::size_t>(header.count)]);
+        if (!vertices) {
+            if (failure != nullptr) {
+                failure->set("no memory for %d vertices (%zu bytes)", header.count,
+                             static_cast<std::size_t>(header.count) * sizeof(ModelVertex));
+            }
+            return false;
+        }
+    }
+
+    const std::size_t parts = partsFor(length, threads);
+    if (parts < 2 || !parseValuesInParts(header.values, end, parts, wanted, vertices.get())) {
+        const std::size_t taken =
+            parseValues(header.values, end, wanted, vertices.get(), 0, stop);
+        if (taken < wanted) {
+            describeStop(text, stop, header.count, taken, failure);
+            return false;
+        }
+    }
+
+    model.vertexCount = header.count;
+    model.vertices = std::move(vertices);
+    return true;
 }
 
-bool loadModelFile(const char* path, ModelData& model, LoadFailure*) {
+bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure) {
     clear(model);
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) return false;
-    return parseModelText(bytes, model);
+    DataFile file;
+    if (!file.open(path, failure)) return false;
+    if (file.size() > SIZE_MAX - 1) {
+        if (failure != nullptr) failure->set("the file is too large to read");
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(file.size());
+    // The text lives only while it is parsed: it is released before the caller makes
+    // the GL copies of the vertices.
+    std::unique_ptr<char[]> text(new (std::nothrow) char[size > 0 ? size : 1]);
+    if (!text) {
+        if (failure != nullptr) failure->set("no memory to read its %zu bytes", size);
+        return false;
+    }
+    if (!file.read(text.get(), size, failure) || !file.close(failure)) return false;
+    return parseModelText(std::string_view(text.get(), size), model, failure);
 }

@@ -1,50 +1,65 @@
 // Shader source loading: counts the folded characters, then reads exactly that many.
 #include "scene/ShaderSource.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
-#include "platform/crt.h"
+#include "platform/DataFile.h"
+#include "scene/LoadFailure.h"
 #include "scene/TextReader.h"
 
 namespace {
 
+// Both passes read the file as a DataFile: a regular file, no further than its size.
+bool readFailed(const DataFile& file, LoadFailure* failure) {
+    if (!std::ferror(file.stream())) return false;
+    if (failure != nullptr) failure->set("%s", std::strerror(errno));
+    return true;
+}
+
 // The number of characters the file yields, or false when it cannot be opened or read.
-bool countCharacters(const char* path, std::size_t& count) {
-    std::FILE* file = nullptr;
-    if (fopen_s(&file, path, "rb") != 0 || file == nullptr) return false;
-    TextReader reader(file);
+bool countCharacters(const char* path, std::size_t& count, LoadFailure* failure) {
+    DataFile file;
+    if (!file.open(path, failure)) return false;
+    TextReader reader(file.stream(), file.size());
     count = 0;
     while (reader.get() != EOF) ++count;
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !readFailed;
+    return !readFailed(file, failure);
 }
 
 // Reads count characters into buffer; a file that is gone or now shorter fails, since
 // GL would otherwise compile whatever the buffer held beyond what was read.
-bool readCharacters(const char* path, char* buffer, std::size_t count) {
-    std::FILE* file = nullptr;
-    if (fopen_s(&file, path, "rb") != 0 || file == nullptr) return false;
-    TextReader reader(file);
+bool readCharacters(const char* path, char* buffer, std::size_t count, LoadFailure* failure) {
+    DataFile file;
+    if (!file.open(path, failure)) return false;
+    TextReader reader(file.stream(), file.size());
     std::size_t read = 0;
     for (int c; read < count && (c = reader.get()) != EOF; ++read) {
         buffer[read] = static_cast<char>(c);
     }
-    std::fclose(file);
-    return read == count;
+    if (readFailed(file, failure)) return false;
+    if (read != count) {
+        if (failure != nullptr) failure->set("the file changed while it was read");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-char* loadSourceFile(const char* path, LoadFailure*) {
+char* loadSourceFile(const char* path, LoadFailure* failure) {
     std::size_t count = 0;
-    if (!countCharacters(path, count)) return nullptr;
+    if (!countCharacters(path, count, failure)) return nullptr;
 
     char* buffer = new (std::nothrow) char[count + 1];
-    if (buffer == nullptr) return nullptr;
-    if (!readCharacters(path, buffer, count)) {
+    if (buffer == nullptr) {
+        if (failure != nullptr) failure->set("no memory for its %zu characters", count);
+        return nullptr;
+    }
+    if (!readCharacters(path, buffer, count, failure)) {
         delete[] buffer;
         return nullptr;
     }

@@ -1,14 +1,12 @@
-// The CR LF folding reader shared by the mesh and shader-source readers.
+// The CR LF folding reader of the shader sources.
 #include "scene/TextReader.h"
 
-TextReader::TextReader(std::FILE* file) : file(file) {}
-
-TextReader::TextReader(std::string_view bytes) : bytes(bytes) {}
+TextReader::TextReader(std::FILE* file, std::uint64_t limit) : file(file), fileBytesLeft(limit) {}
 
 int TextReader::nextByte() {
-    if (file != nullptr) return std::fgetc(file);
-    if (position >= bytes.size()) return EOF;
-    return static_cast<unsigned char>(bytes[position++]);
+    if (fileBytesLeft == 0) return EOF;
+    --fileBytesLeft;
+    return std::fgetc(file);
 }
 
 int TextReader::get() {
@@ -27,12 +25,4 @@ int TextReader::get() {
     hasPending = true;
     pending = next;
     return c;
-}
-
-std::string foldLineBreaks(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    TextReader reader(bytes);
-    for (int c = reader.get(); c != EOF; c = reader.get()) text.push_back(static_cast<char>(c));
-    return text;
 }

@@ -1,13 +1,15 @@
-// TGA parsing: every size is checked against the file before any storage is obtained.
+// TGA reading: the header is checked against the file's size before any storage is
+// obtained, and the pixels are read straight into the image's own storage.
 #include "scene/TgaFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string>
 #include <utility>
 
-#include "scene/FileBytes.h"
+#include "platform/DataFile.h"
+#include "scene/LoadFailure.h"
 
 namespace {
 
@@ -17,9 +19,105 @@ constexpr unsigned char uncompressedTrueColour = 2;
 constexpr unsigned char bitsPerPixel = 32;
 constexpr std::size_t bytesPerPixel = 4;
 constexpr unsigned char topLeftOrigin = 0x20;
+constexpr const char* onlyKindRead = "only 32-bit uncompressed true-colour images are read";
 
 unsigned readU16(const unsigned char* bytes) {
     return static_cast<unsigned>(bytes[0]) | static_cast<unsigned>(bytes[1]) << 8;
+}
+
+// Where the pixels are and how they are laid out, from the header alone.
+struct Layout {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::uint64_t pixelOffset = 0;
+    std::uint64_t byteSize = 0;
+    bool topRowFirst = false;
+};
+
+// Checks the header against a file of fileSize bytes: anything but a whole uncompressed
+// 32-bit true-colour picture fails, saying why.
+bool readLayout(const unsigned char* header, std::uint64_t fileSize, Layout& layout,
+                LoadFailure* failure) {
+    const unsigned char colourMapType = header[1];
+    const unsigned char imageType = header[2];
+    const unsigned char depth = header[16];
+    if (colourMapType != noColourMap) {
+        if (failure != nullptr) failure->set("a colour-mapped image; %s", onlyKindRead);
+        return false;
+    }
+    if (imageType != uncompressedTrueColour) {
+        if (failure != nullptr) {
+            failure->set("image type %u%s; %s", imageType,
+                         imageType >= 9 && imageType <= 11 ? " (run-length encoded)" : "",
+                         onlyKindRead);
+        }
+        return false;
+    }
+    if (depth != bitsPerPixel) {
+        if (failure != nullptr) failure->set("%u bits per pixel; %s", depth, onlyKindRead);
+        return false;
+    }
+
+    layout.width = readU16(header + 12);
+    layout.height = readU16(header + 14);
+    layout.topRowFirst = (header[17] & topLeftOrigin) != 0;
+    // The identification field, if any, comes between the header and the pixels.
+    layout.pixelOffset = headerSize + header[0];
+    layout.byteSize = std::uint64_t{layout.width} * layout.height * bytesPerPixel;
+
+    // A byte size beyond 32 bits is refused rather than wrapped into a small one.
+    if (layout.byteSize > UINT32_MAX) {
+        if (failure != nullptr) {
+            failure->set("%u x %u is too large: its pixels would take over 4 GiB", layout.width,
+                         layout.height);
+        }
+        return false;
+    }
+    if (fileSize < layout.pixelOffset || fileSize - layout.pixelOffset < layout.byteSize) {
+        if (failure != nullptr) {
+            failure->set("%u x %u needs %llu bytes of pixels after byte %llu; the file has %llu",
+                         layout.width, layout.height,
+                         static_cast<unsigned long long>(layout.byteSize),
+                         static_cast<unsigned long long>(layout.pixelOffset),
+                         static_cast<unsigned long long>(fileSize));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool tooShortForHeader(std::uint64_t fileSize, LoadFailure* failure) {
+    if (fileSize >= headerSize) return false;
+    if (failure != nullptr) {
+        failure->set("%llu bytes, too short for a TGA header of %zu",
+                     static_cast<unsigned long long>(fileSize), headerSize);
+    }
+    return true;
+}
+
+std::unique_ptr<unsigned char[]> pixelStorage(const Layout& layout, LoadFailure* failure) {
+    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow)
+                                                unsigned char[layout.byteSize]);
+    if (!pixels && failure != nullptr) {
+        failure->set("no memory for %u x %u pixels (%llu bytes)", layout.width, layout.height,
+                     static_cast<unsigned long long>(layout.byteSize));
+    }
+    return pixels;
+}
+
+// Rows stored top row first are turned over in place, so the image is bottom row first.
+void putBottomRowFirst(unsigned char* pixels, const Layout& layout) {
+    const std::size_t rowSize = std::size_t{layout.width} * bytesPerPixel;
+    for (unsigned top = 0, bottom = layout.height; top + 1 < bottom; ++top, --bottom) {
+        std::swap_ranges(pixels + top * rowSize, pixels + (top + 1) * rowSize,
+                         pixels + (bottom - 1) * rowSize);
+    }
+}
+
+void keep(TgaImage& image, const Layout& layout, std::unique_ptr<unsigned char[]> pixels) {
+    image.width = static_cast<int>(layout.width);
+    image.height = static_cast<int>(layout.height);
+    image.pixels = std::move(pixels);
 }
 
 void clear(TgaImage& image) {
@@ -30,52 +128,47 @@ void clear(TgaImage& image) {
 
 }  // namespace
 
-bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image, LoadFailure*) {
+bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image,
+              LoadFailure* failure) {
     clear(image);
-    if (data == nullptr || size < headerSize) return false;
-
-    const std::size_t idLength = data[0];
-    const unsigned char colourMapType = data[1];
-    const unsigned char imageType = data[2];
-    const unsigned width = readU16(data + 12);
-    const unsigned height = readU16(data + 14);
-    const unsigned char depth = data[16];
-    const unsigned char descriptor = data[17];
-
-    if (colourMapType != noColourMap || imageType != uncompressedTrueColour) return false;
-    if (depth != bitsPerPixel) return false;
-
-    // A byte size beyond 32 bits is refused rather than wrapped into a small one.
-    const std::uint64_t byteSize = std::uint64_t{width} * height * bytesPerPixel;
-    if (byteSize > UINT32_MAX) return false;
-    const std::size_t pixelOffset = headerSize + idLength;
-    if (size < pixelOffset || size - pixelOffset < byteSize) return false;
+    if (data == nullptr || tooShortForHeader(size, failure)) return false;
+    Layout layout;
+    if (!readLayout(data, size, layout, failure)) return false;
 
     std::unique_ptr<unsigned char[]> pixels;
-    if (byteSize > 0) {
-        pixels.reset(new (std::nothrow) unsigned char[byteSize]);
+    if (layout.byteSize > 0) {
+        pixels = pixelStorage(layout, failure);
         if (!pixels) return false;
-        const unsigned char* source = data + pixelOffset;
-        if (descriptor & topLeftOrigin) {
-            const std::size_t rowSize = std::size_t{width} * bytesPerPixel;
-            for (unsigned row = 0; row < height; ++row) {
-                std::memcpy(pixels.get() + (height - 1 - row) * rowSize, source + row * rowSize,
-                            rowSize);
-            }
-        } else {
-            std::memcpy(pixels.get(), source, byteSize);
-        }
+        std::memcpy(pixels.get(), data + layout.pixelOffset, layout.byteSize);
+        if (layout.topRowFirst) putBottomRowFirst(pixels.get(), layout);
     }
-
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels = std::move(pixels);
+    keep(image, layout, std::move(pixels));
     return true;
 }
 
-bool loadTgaFile(const char* path, TgaImage& image, LoadFailure*) {
+bool loadTgaFile(const char* path, TgaImage& image, LoadFailure* failure) {
     clear(image);
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) return false;
-    return parseTga(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image);
+    DataFile file;
+    if (!file.open(path, failure)) return false;
+    if (tooShortForHeader(file.size(), failure)) return false;
+
+    unsigned char header[headerSize + 255];
+    if (!file.read(header, headerSize, failure)) return false;
+    Layout layout;
+    if (!readLayout(header, file.size(), layout, failure)) return false;
+    if (!file.read(header + headerSize, header[0], failure)) return false;
+
+    std::unique_ptr<unsigned char[]> pixels;
+    if (layout.byteSize > 0) {
+        pixels = pixelStorage(layout, failure);
+        if (!pixels) return false;
+        if (!file.read(pixels.get(), static_cast<std::size_t>(layout.byteSize), failure)) {
+            return false;
+        }
+        if (layout.topRowFirst) putBottomRowFirst(pixels.get(), layout);
+    }
+    // A close that fails may have lost what was read; the picture is not trusted then.
+    if (!file.close(failure)) return false;
+    keep(image, layout, std::move(pixels));
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "scene/LoadFailure.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaFile.h"
 
@@ -17,10 +18,24 @@ bool TgaTexture::loadTarga(GlDevice* device, const char* path) {
     // what reaches GL is always a well-formed picture, the file's bottom row
     // first as texture row t = 0.
     TgaImage image;
-    if (!loadTgaFile(path, image)) return false;
+    LoadFailure failure;
+    if (!loadTgaFile(path, image, &failure) || !fitsThisDriver(image, failure)) {
+        reportLoadFailure(path, failure);
+        return false;
+    }
     upload(device, image);
     loaded = true;
     return true;
+}
+
+// A side over the driver's limit would make glTexImage2D fail and leave the model black.
+bool TgaTexture::fitsThisDriver(const TgaImage& image, LoadFailure& failure) {
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    if (image.width <= limit && image.height <= limit) return true;
+    failure.set("%d x %d is over this driver's texture size limit of %d", image.width,
+                image.height, limit);
+    return false;
 }
 
 void TgaTexture::upload(GlDevice* device, const TgaImage& image) {

@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 
 class GlDevice;
+class LoadFailure;
 struct TgaImage;
 
 class TgaTexture {
@@ -15,6 +16,7 @@ public:
 
 private:
     bool loadTarga(GlDevice* device, const char* path);
+    static bool fitsThisDriver(const TgaImage& image, LoadFailure& failure);
     void upload(GlDevice* device, const TgaImage& image);
 
     bool loaded = false;

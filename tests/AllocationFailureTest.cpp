@@ -73,6 +73,7 @@ std::vector<NamedRequest> requestsUpToTheSources(const DataTree& data) {
         {"SceneRenderer", false, sizeof(SceneRenderer), {}},
         {"Camera", false, sizeof(Camera), {}},
         {"Model", false, sizeof(Model), {}},
+        {"MeshText", true, data.read("data/cube.txt").size(), {modelBox}},
         {"MeshVertexStorage", true, vertices * sizeof(ModelVertex), {modelBox}},
         {"UploadVertexArray", true, vertices * sizeof(ModelVertex), {modelBox}},
         {"UploadIndexArray", true, vertices * sizeof(GLuint), {modelBox}},

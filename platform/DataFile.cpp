@@ -1,0 +1,134 @@
+// Data files opened as regular files only: without blocking, their size taken at the open.
+#include "platform/DataFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "scene/LoadFailure.h"
+
+#ifdef _WIN32
+#include <io.h>
+
+#include "platform/crt.h"
+#include "platform/win32.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr const char* notRegular = "not a regular file";
+
+void say(LoadFailure* failure, const char* reason) {
+    if (failure != nullptr) failure->set("%s", reason);
+}
+
+}  // namespace
+
+DataFile::~DataFile() {
+    close(nullptr);
+}
+
+#ifdef _WIN32
+
+bool DataFile::open(const char* path, LoadFailure* failure) {
+    close(nullptr);
+    if (fopen_s(&file, path, "rb") != 0 || file == nullptr) {
+        const int error = errno;
+        file = nullptr;
+        // The runtime cannot open a folder as a file at all; say what it is rather than
+        // the bare "Permission denied" that leaves.
+        const DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            say(failure, notRegular);
+        } else {
+            say(failure, std::strerror(error));
+        }
+        return false;
+    }
+    // A console, a pipe or a device opens like a file; only a file on a disk has a size
+    // that bounds what is read.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER size = {};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size) ||
+        size.QuadPart < 0) {
+        close(nullptr);
+        say(failure, notRegular);
+        return false;
+    }
+    fileSize = static_cast<std::uint64_t>(size.QuadPart);
+    position = 0;
+    return true;
+}
+
+#else
+
+bool DataFile::open(const char* path, LoadFailure* failure) {
+    close(nullptr);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        say(failure, std::strerror(errno));
+        return false;
+    }
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0) {
+        say(failure, std::strerror(errno));
+        ::close(descriptor);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        say(failure, notRegular);
+        ::close(descriptor);
+        return false;
+    }
+    file = fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        say(failure, std::strerror(errno));
+        ::close(descriptor);
+        return false;
+    }
+    fileSize = static_cast<std::uint64_t>(status.st_size);
+    position = 0;
+    return true;
+}
+
+#endif
+
+bool DataFile::read(void* destination, std::size_t count, LoadFailure* failure) {
+    if (file == nullptr) return false;
+    if (count > fileSize - position) {
+        if (failure != nullptr) {
+            failure->set("the file ends after %llu bytes, %llu are needed",
+                         static_cast<unsigned long long>(fileSize),
+                         static_cast<unsigned long long>(position + count));
+        }
+        return false;
+    }
+    const std::size_t got = count == 0 ? 0 : std::fread(destination, 1, count, file);
+    position += got;
+    if (got == count) return true;
+    if (failure != nullptr) {
+        if (std::ferror(file)) {
+            failure->set("%s", std::strerror(errno));
+        } else {
+            // Shortened by someone else while it was being read.
+            failure->set("the file ends after %llu bytes, %llu are needed",
+                         static_cast<unsigned long long>(position),
+                         static_cast<unsigned long long>(position - got + count));
+        }
+    }
+    return false;
+}
+
+bool DataFile::close(LoadFailure* failure) {
+    if (file == nullptr) return true;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    fileSize = 0;
+    position = 0;
+    if (!closed && failure != nullptr) failure->set("%s", std::strerror(errno));
+    return closed;
+}
