@@ -1,6 +1,7 @@
 // Data files opened as regular files only: without blocking, their size taken at the open.
 #include "platform/DataFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,17 @@ constexpr const char* notRegular = "not a regular file";
 
 void say(LoadFailure* failure, const char* reason) {
     if (failure != nullptr) failure->set("%s", reason);
+}
+
+bool pastTheEnd(std::uint64_t offset, std::size_t count, std::uint64_t fileSize,
+                LoadFailure* failure) {
+    if (offset <= fileSize && count <= fileSize - offset) return false;
+    if (failure != nullptr) {
+        failure->set("the file ends after %llu bytes, %llu are needed",
+                     static_cast<unsigned long long>(fileSize),
+                     static_cast<unsigned long long>(offset + count));
+    }
+    return true;
 }
 
 }  // namespace
@@ -97,16 +109,65 @@ bool DataFile::open(const char* path, LoadFailure* failure) {
 
 #endif
 
-bool DataFile::read(void* destination, std::size_t count, LoadFailure* failure) {
-    if (file == nullptr) return false;
-    if (count > fileSize - position) {
-        if (failure != nullptr) {
-            failure->set("the file ends after %llu bytes, %llu are needed",
-                         static_cast<unsigned long long>(fileSize),
-                         static_cast<unsigned long long>(position + count));
+#ifdef _WIN32
+
+bool DataFile::readAt(void* destination, std::size_t count, std::uint64_t offset,
+                      LoadFailure* failure) const {
+    if (file == nullptr || pastTheEnd(offset, count, fileSize, failure)) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    auto* bytes = static_cast<unsigned char*>(destination);
+    while (count > 0) {
+        // An offset given with the read leaves the handle's own position alone.
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle, bytes, chunk, &got, &at) || got == 0) {
+            if (failure != nullptr) failure->set("the file could not be read at byte %llu",
+                                                 static_cast<unsigned long long>(offset));
+            return false;
         }
-        return false;
+        bytes += got;
+        offset += got;
+        count -= got;
     }
+    return true;
+}
+
+#else
+
+bool DataFile::readAt(void* destination, std::size_t count, std::uint64_t offset,
+                      LoadFailure* failure) const {
+    if (file == nullptr || pastTheEnd(offset, count, fileSize, failure)) return false;
+    const int descriptor = fileno(file);
+    auto* bytes = static_cast<unsigned char*>(destination);
+    while (count > 0) {
+        const ssize_t got = pread(descriptor, bytes, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (failure != nullptr) {
+                if (got < 0) {
+                    failure->set("%s", std::strerror(errno));
+                } else {
+                    failure->set("the file ends after %llu bytes, %llu are needed",
+                                 static_cast<unsigned long long>(offset),
+                                 static_cast<unsigned long long>(offset + count));
+                }
+            }
+            return false;
+        }
+        bytes += got;
+        offset += static_cast<std::uint64_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+#endif
+
+bool DataFile::read(void* destination, std::size_t count, LoadFailure* failure) {
+    if (file == nullptr || pastTheEnd(position, count, fileSize, failure)) return false;
     const std::size_t got = count == 0 ? 0 : std::fread(destination, 1, count, file);
     position += got;
     if (got == count) return true;

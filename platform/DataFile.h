@@ -25,6 +25,10 @@ public:
     // Reads exactly count bytes from the current position; fails (saying why) when the
     // file holds fewer, or when they would run past size().
     bool read(void* destination, std::size_t count, LoadFailure* failure);
+    // Reads exactly count bytes at offset without moving the position, so that several
+    // threads can each read a part of a large file at once.
+    bool readAt(void* destination, std::size_t count, std::uint64_t offset,
+                LoadFailure* failure) const;
     // The stream, for reading with the runtime's own calls; stays the DataFile's.
     std::FILE* stream() const { return file; }
     // Closes the file; false (saying why) when closing fails. Also done by the destructor.

@@ -9,6 +9,7 @@
 #include "scene/ModelFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/DataFile.h"
 #include "scene/LoadFailure.h"
@@ -120,10 +125,34 @@ struct Stop {
     const char* at = nullptr;  // the offending characters (notANumber, outOfRange)
 };
 
-// Parses up to wanted values from [p, end) into vertices from value index first on (or
-// only checks them when vertices is null). Returns how many were taken before a stop.
+// Takes one number at p (not white space, before end) into value; returns where it ends,
+// or null after saying in stop why there is none.
+const char* takeNumber(const char* p, const char* end, float& value, Stop& stop) {
+    // Nearly every number starts with a digit or a minus and ends at white space; then
+    // from_chars takes exactly what extraction takes, and its value is the same. A '-'
+    // must be followed by a digit or a point, or from_chars would take "-inf".
+    if (isDigit(*p) || (*p == '-' && p + 1 < end && (isDigit(p[1]) || p[1] == '.'))) {
+        const std::from_chars_result result = std::from_chars(p, end, value);
+        if (result.ec == std::errc{} && (result.ptr == end || isSpace(*result.ptr))) {
+            return result.ptr;
+        }
+    }
+    const char* const numberStop = numberEnd(p, end);
+    if (numberStop == nullptr) {
+        stop = {Stop::notANumber, p};
+        return nullptr;
+    }
+    if (convert(p, numberStop, value) != Conversion::ok) {
+        stop = {Stop::outOfRange, p};
+        return nullptr;
+    }
+    return numberStop;
+}
+
+// Parses up to wanted values from [p, end) into vertices (or only checks them when
+// vertices is null). Returns how many were taken before a stop.
 std::size_t parseValues(const char* p, const char* end, std::size_t wanted,
-                        ModelVertex* vertices, std::size_t first, Stop& stop) {
+                        ModelVertex* vertices, Stop& stop) {
     std::size_t taken = 0;
     while (taken < wanted) {
         p = skipSpace(p, end);
@@ -131,42 +160,62 @@ std::size_t parseValues(const char* p, const char* end, std::size_t wanted,
             stop = {Stop::end, p};
             return taken;
         }
-        const char* numberStop = numberEnd(p, end);
-        if (numberStop == nullptr) {
-            stop = {Stop::notANumber, p};
-            return taken;
-        }
         float value = 0.0f;
-        if (convert(p, numberStop, value) != Conversion::ok) {
-            stop = {Stop::outOfRange, p};
-            return taken;
-        }
-        if (vertices != nullptr) setValue(vertices, first + taken, value);
+        p = takeNumber(p, end, value, stop);
+        if (p == nullptr) return taken;
+        if (vertices != nullptr) setValue(vertices, taken, value);
         ++taken;
-        p = numberStop;
     }
     return taken;
 }
 
-// Counts the numbers in [p, end), up to wanted, without converting them: the same
-// characters parseValues takes, so a part's count says where its values go.
-std::size_t countValues(const char* p, const char* end, std::size_t wanted, Stop& stop) {
-    std::size_t counted = 0;
-    while (counted < wanted) {
-        p = skipSpace(p, end);
-        if (p == end) {
-            stop = {Stop::end, p};
-            return counted;
-        }
-        const char* numberStop = numberEnd(p, end);
-        if (numberStop == nullptr) {
-            stop = {Stop::notANumber, p};
-            return counted;
-        }
-        ++counted;
-        p = numberStop;
+// The words (runs of characters between white space) that start in [begin, end); the
+// character before begin, if any, is white space. Sixteen characters at a time where the
+// processor has SSE2 (every x86-64 does): a word starts where a character that is not
+// white space follows one that is.
+std::size_t countWords(const char* begin, const char* end) {
+    std::size_t words = 0;
+    bool afterSpace = true;
+    const char* p = begin;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lastControl = _mm_set1_epi8('\r' - '\t');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i fromTab = _mm_sub_epi8(bytes, tab);
+        const __m128i controls =
+            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, lastControl), fromTab);  // '\t' to '\r'
+        const unsigned spaces = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), controls)));
+        const unsigned before = (spaces << 1 | (afterSpace ? 1u : 0u)) & 0xFFFFu;
+        words += static_cast<std::size_t>(std::popcount(before & ~spaces & 0xFFFFu));
+        afterSpace = (spaces & 0x8000u) != 0;
     }
-    return counted;
+#endif
+    for (; p < end; ++p) {
+        const bool isSpaceHere = isSpace(*p);
+        words += static_cast<std::size_t>(afterSpace && !isSpaceHere);
+        afterSpace = isSpaceHere;
+    }
+    return words;
+}
+
+// Parses the first wanted words of [p, end) into vertices from value index first on,
+// each word being exactly one number. False when a word is anything else: the caller
+// then reads the values on one thread, which knows every other case.
+bool parseWords(const char* p, const char* end, std::size_t wanted, ModelVertex* vertices,
+                std::size_t first) {
+    for (std::size_t word = 0; word < wanted; ++word) {
+        p = skipSpace(p, end);
+        if (p == end) return false;
+        float value = 0.0f;
+        Stop stop;
+        p = takeNumber(p, end, value, stop);
+        if (p == nullptr || (p < end && !isSpace(*p))) return false;
+        setValue(vertices, first + word, value);
+    }
+    return true;
 }
 
 // Runs work(0) ... work(parts - 1), each part on a thread of its own where one can be had
@@ -348,45 +397,67 @@ std::size_t partsFor(std::size_t length, unsigned threads) {
     return std::min<std::size_t>({byLength, available, maximumThreads});
 }
 
-// The values on several threads: each part counts its numbers, the counts say where each
-// part's values go, then each part parses into its place. False when any part stopped
-// short of what it had to give; the caller then reads the file again on one thread to
-// say where it stopped, as it has nothing to gain from speed.
+// The values on several threads. The text is cut into parts at white space; each part
+// counts its words, the counts say where each part's values go, and each part parses
+// into its place. A well-formed mesh has one number a word; a text where that does not
+// hold (two numbers run together, or a stop before the last vertex) returns false, and
+// the caller reads it on one thread, which also says where it stopped.
 bool parseValuesInParts(const char* begin, const char* end, std::size_t parts,
                         std::size_t wanted, ModelVertex* vertices) {
     try {
         const std::vector<const char*> bounds = partBoundaries(begin, end, parts);
         parts = bounds.size() - 1;
-        std::vector<std::size_t> counted(parts, 0);
-        std::vector<Stop> stops(parts);
+        std::vector<std::size_t> words(parts, 0);
         runParts(parts, [&](std::size_t part) {
-            counted[part] = countValues(bounds[part], bounds[part + 1], wanted, stops[part]);
+            words[part] = countWords(bounds[part], bounds[part + 1]);
         });
 
-        // Each part gives its values in order until the wanted number is reached; a part
-        // that stopped on something other than its own end ends the values there.
         std::vector<std::size_t> first(parts, 0);
         std::vector<std::size_t> share(parts, 0);
         std::size_t total = 0;
         for (std::size_t part = 0; part < parts && total < wanted; ++part) {
             first[part] = total;
-            share[part] = std::min(counted[part], wanted - total);
+            share[part] = std::min(words[part], wanted - total);
             total += share[part];
-            if (stops[part].kind == Stop::notANumber) break;
         }
         if (total < wanted) return false;
 
-        std::vector<char> complete(parts, 1);
+        std::vector<char> parsed(parts, 1);
         runParts(parts, [&](std::size_t part) {
             if (share[part] == 0) return;
-            Stop stop;
-            complete[part] = parseValues(bounds[part], bounds[part + 1], share[part], vertices,
-                                         first[part], stop) == share[part];
+            parsed[part] =
+                parseWords(bounds[part], bounds[part + 1], share[part], vertices, first[part]);
         });
-        return std::find(complete.begin(), complete.end(), 0) == complete.end();
+        return std::find(parsed.begin(), parsed.end(), 0) == parsed.end();
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// The file's bytes in one read, or in parts read at once on several threads when the
+// file is large enough for that to pay.
+bool readWholeFile(const DataFile& file, char* text, std::size_t size, LoadFailure* failure) {
+    const std::size_t parts = partsFor(size, 0);
+    if (parts < 2) return file.readAt(text, size, 0, failure);
+    std::vector<char> complete;
+    std::vector<LoadFailure> failures;
+    try {
+        complete.assign(parts, 0);
+        failures.resize(parts);
+    } catch (const std::bad_alloc&) {
+        return file.readAt(text, size, 0, failure);
+    }
+    runParts(parts, [&](std::size_t part) {
+        const std::size_t begin = size / parts * part;
+        const std::size_t end = part + 1 == parts ? size : size / parts * (part + 1);
+        complete[part] = file.readAt(text + begin, end - begin, begin, &failures[part]);
+    });
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (complete[part]) continue;
+        if (failure != nullptr) *failure = failures[part];
+        return false;
+    }
+    return true;
 }
 
 void clear(ModelData& model) {
@@ -410,7 +481,7 @@ bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failur
     // A count the rest of the file could never hold is refused before any storage is
     // obtained, so a file claiming a hundred million vertices cannot ask for gigabytes.
     if (static_cast<std::size_t>(header.count) > (length + 1) / minimumCharsPerVertex) {
-        const std::size_t taken = parseValues(header.values, end, wanted, nullptr, 0, stop);
+        const std::size_t taken = parseValues(header.values, end, wanted, nullptr, stop);
         describeStop(text, stop, header.count, taken, failure);
         return false;
     }
@@ -429,8 +500,7 @@ bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failur
 
     const std::size_t parts = partsFor(length, threads);
     if (parts < 2 || !parseValuesInParts(header.values, end, parts, wanted, vertices.get())) {
-        const std::size_t taken =
-            parseValues(header.values, end, wanted, vertices.get(), 0, stop);
+        const std::size_t taken = parseValues(header.values, end, wanted, vertices.get(), stop);
         if (taken < wanted) {
             describeStop(text, stop, header.count, taken, failure);
             return false;
@@ -458,6 +528,6 @@ bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure) {
         if (failure != nullptr) failure->set("no memory to read its %zu bytes", size);
         return false;
     }
-    if (!file.read(text.get(), size, failure) || !file.close(failure)) return false;
+    if (!readWholeFile(file, text.get(), size, failure) || !file.close(failure)) return false;
     return parseModelText(std::string_view(text.get(), size), model, failure);
 }
