@@ -48,6 +48,7 @@ public:
     }
     void remove(const std::string& path) const { std::filesystem::remove(root / "Torvex" / path); }
     std::string read(const std::string& path) const { return readFile(root / "Torvex" / path); }
+    std::string pathOf(const std::string& path) const { return (root / "Torvex" / path).string(); }
 
     // Files the program wrote into its working directory.
     bool wroteFile(const std::string& name) const {
@@ -102,5 +103,17 @@ private:
     int height = 0;
     bool started = false;
 };
+
+// The driver's largest texture side (GL_MAX_TEXTURE_SIZE), asked once on a context of the
+// program's own.
+inline int maxTextureSize() {
+    static const int limit = [] {
+        GlSession session;
+        GLint value = 0;
+        glGetIntegerv(0x0D33, &value);
+        return value;
+    }();
+    return limit;
+}
 
 }  // namespace testing_support

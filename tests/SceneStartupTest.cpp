@@ -1,11 +1,14 @@
 // The scene's start-up against broken data: each failure shows exactly its
 // boxes, writes the driver's log where it says, and leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/BrokenShaders.h"
@@ -21,6 +24,9 @@ struct BrokenData {
     const char* name;
     std::function<void(const DataTree&)> breakIt;
     std::vector<ExpectedBox> boxes;
+    // The line on stderr that says why, before the boxes; "{limit}" and "{limit + 1}" stand
+    // for the driver's largest texture side and one more.
+    std::string reason;
     const char* errorFile = nullptr;  // the file that must hold the driver's log
     const char* logMentions = nullptr;
     const char* logMustNotMention = nullptr;
@@ -45,66 +51,174 @@ const ExpectedBox fragmentCompileBox = {compileFailed, L"../Torvex/light.ps",
                                         Owner::fullScreenWindow};
 const ExpectedBox linkBox = {linkFailed, L"Linker Error", Owner::fullScreenWindow};
 
+// A TGA header for an uncompressed 32-bit picture of width x height, bottom row first.
+std::string tgaHeader(unsigned width, unsigned height) {
+    std::string header(18, '\0');
+    header[2] = 2;
+    header[12] = static_cast<char>(width & 0xFF);
+    header[13] = static_cast<char>(width >> 8);
+    header[14] = static_cast<char>(height & 0xFF);
+    header[15] = static_cast<char>(height >> 8);
+    header[16] = 32;
+    return header;
+}
+
+std::string withTextureLimit(std::string text) {
+    if (text.find("{limit") == std::string::npos) return text;
+    for (const auto& [name, value] : {std::pair{"{limit + 1}", maxTextureSize() + 1},
+                                      std::pair{"{limit}", maxTextureSize()}}) {
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+            text.replace(at, std::strlen(name), std::to_string(value));
+        }
+    }
+    return text;
+}
+
+const std::string meshPath = "torvex: ../Torvex/data/cube.txt: ";
+const std::string texturePath = "torvex: ../Torvex/data/opengl.tga: ";
+const std::string notCompiled =
+    "torvex: ../Torvex/light.vs: does not compile; the compiler's log is in shader-error.txt";
+const std::string notLinked =
+    "torvex: ../Torvex/light.vs: does not link with ../Torvex/light.ps; the linker's log is in "
+    "linker-error.txt";
+
 const BrokenData brokenData[] = {
-    {"ModelFileMissing", [](const DataTree& d) { d.remove("data/cube.txt"); }, {modelBox}},
-    {"ModelFileWithoutHeadings",
-     [](const DataTree& d) { d.write("data/cube.txt", "36\n-1 1 -1 0 0 0 0 -1\n"); },
-     {modelBox}},
-    {"TextureMissing", [](const DataTree& d) { d.remove("data/opengl.tga"); }, {modelBox}},
-    {"Texture24Bit",
-     [](const DataTree& d) {
-         std::string tga = d.read("data/opengl.tga");
-         tga[16] = 24;
-         d.write("data/opengl.tga", tga);
-     },
-     {modelBox}},
-    {"VertexSourceMissing", [](const DataTree& d) { d.remove("light.vs"); }, {shaderBox}},
-    {"FragmentSourceMissing", [](const DataTree& d) { d.remove("light.ps"); }, {shaderBox}},
-    {"VertexShaderDoesNotCompile",
-     [](const DataTree& d) { addToMain(d, "light.vs", "undeclaredInVertex = 1.0;"); },
-     {vertexCompileBox, shaderBox},
-     "shader-error.txt",
-     "undeclaredInVertex"},
-    {"FragmentShaderDoesNotCompile",
-     [](const DataTree& d) { addToMain(d, "light.ps", "undeclaredInFragment = 1.0;"); },
-     {fragmentCompileBox, shaderBox},
-     "shader-error.txt",
-     "undeclaredInFragment"},
-    {"NeitherShaderCompiles",
-     [](const DataTree& d) {
-         addToMain(d, "light.vs", "undeclaredInVertex = 1.0;");
-         addToMain(d, "light.ps", "undeclaredInFragment = 1.0;");
-     },
-     {vertexCompileBox, shaderBox},
-     "shader-error.txt",
-     "undeclaredInVertex",
-     "undeclaredInFragment"},
-    {"ProgramDoesNotLink",
-     breakTheLink,
-     {linkBox, shaderBox},
-     "linker-error.txt",
-     "unresolvedShade"},
+    {.name = "ModelFileMissing",
+     .breakIt = [](const DataTree& d) { d.remove("data/cube.txt"); },
+     .boxes = {modelBox},
+     .reason = meshPath + "No such file or directory"},
+    {.name = "ModelFileWithoutHeadings",
+     .breakIt = [](const DataTree& d) { d.write("data/cube.txt", "36\n-1 1 -1 0 0 0 0 -1\n"); },
+     .boxes = {modelBox},
+     .reason = meshPath + "no ':' before the vertex count"},
+    // Line 7 of our cube holds its third vertex; lines count from 1 in the file as stored.
+    {.name = "ModelValueWithAComma",
+     .breakIt =
+         [](const DataTree& d) {
+             std::string mesh = withCrLf(d.read("data/cube.txt"));
+             std::size_t line = 0;
+             for (int seen = 0; seen < 6; ++seen) line = mesh.find('\n', line) + 1;
+             mesh.replace(mesh.find('.', line), 1, ",");
+             d.write("data/cube.txt", mesh);
+         },
+     .boxes = {modelBox},
+     .reason = meshPath + "line 7: expected a number, found \"-1,0\""},
+    {.name = "ModelCountBeyondItsData",
+     .breakIt =
+         [](const DataTree& d) {
+             std::string mesh = d.read("data/cube.txt");
+             mesh.replace(mesh.find("36"), 2, "37");
+             d.write("data/cube.txt", mesh);
+         },
+     .boxes = {modelBox},
+     .reason = meshPath + "37 vertices announced, the data ends after 36"},
+    {.name = "ModelFileIsAFifo",
+     .breakIt =
+         [](const DataTree& d) {
+             d.remove("data/cube.txt");
+             ASSERT_EQ(mkfifo(d.pathOf("data/cube.txt").c_str(), 0644), 0);
+         },
+     .boxes = {modelBox},
+     .reason = meshPath + "not a regular file"},
+    {.name = "TextureMissing",
+     .breakIt = [](const DataTree& d) { d.remove("data/opengl.tga"); },
+     .boxes = {modelBox},
+     .reason = texturePath + "No such file or directory"},
+    {.name = "Texture24Bit",
+     .breakIt =
+         [](const DataTree& d) {
+             std::string tga = d.read("data/opengl.tga");
+             tga[16] = 24;
+             d.write("data/opengl.tga", tga);
+         },
+     .boxes = {modelBox},
+     .reason = texturePath + "24 bits per pixel; only 32-bit uncompressed true-colour images "
+                             "are read"},
+    // A whole, valid picture that the driver cannot hold: glTexImage2D would fail and the
+    // model would be drawn black.
+    {.name = "TextureWiderThanTheDriverAllows",
+     .breakIt =
+         [](const DataTree& d) {
+             const unsigned width = static_cast<unsigned>(maxTextureSize()) + 1;
+             d.write("data/opengl.tga", tgaHeader(width, 1) + std::string(width * 4, '\x7f'));
+         },
+     .boxes = {modelBox},
+     .reason = texturePath + "{limit + 1} x 1 is over this driver's texture size limit of {limit}"},
+    {.name = "TextureIsADirectory",
+     .breakIt =
+         [](const DataTree& d) {
+             d.remove("data/opengl.tga");
+             std::filesystem::create_directory(d.pathOf("data/opengl.tga"));
+         },
+     .boxes = {modelBox},
+     .reason = texturePath + "not a regular file"},
+    {.name = "VertexSourceMissing",
+     .breakIt = [](const DataTree& d) { d.remove("light.vs"); },
+     .boxes = {shaderBox},
+     .reason = "torvex: ../Torvex/light.vs: No such file or directory"},
+    // A device reads without end; it is refused before a byte is read.
+    {.name = "VertexSourceIsADevice",
+     .breakIt =
+         [](const DataTree& d) {
+             d.remove("light.vs");
+             std::filesystem::create_symlink("/dev/zero", d.pathOf("light.vs"));
+         },
+     .boxes = {shaderBox},
+     .reason = "torvex: ../Torvex/light.vs: not a regular file"},
+    {.name = "FragmentSourceMissing",
+     .breakIt = [](const DataTree& d) { d.remove("light.ps"); },
+     .boxes = {shaderBox},
+     .reason = "torvex: ../Torvex/light.ps: No such file or directory"},
+    {.name = "VertexShaderDoesNotCompile",
+     .breakIt = [](const DataTree& d) { addToMain(d, "light.vs", "undeclaredInVertex = 1.0;"); },
+     .boxes = {vertexCompileBox, shaderBox},
+     .reason = notCompiled,
+     .errorFile = "shader-error.txt",
+     .logMentions = "undeclaredInVertex"},
+    {.name = "FragmentShaderDoesNotCompile",
+     .breakIt =
+         [](const DataTree& d) { addToMain(d, "light.ps", "undeclaredInFragment = 1.0;"); },
+     .boxes = {fragmentCompileBox, shaderBox},
+     .reason = "torvex: ../Torvex/light.ps: does not compile; the compiler's log is in "
+               "shader-error.txt",
+     .errorFile = "shader-error.txt",
+     .logMentions = "undeclaredInFragment"},
+    {.name = "NeitherShaderCompiles",
+     .breakIt =
+         [](const DataTree& d) {
+             addToMain(d, "light.vs", "undeclaredInVertex = 1.0;");
+             addToMain(d, "light.ps", "undeclaredInFragment = 1.0;");
+         },
+     .boxes = {vertexCompileBox, shaderBox},
+     .reason = notCompiled,
+     .errorFile = "shader-error.txt",
+     .logMentions = "undeclaredInVertex",
+     .logMustNotMention = "undeclaredInFragment"},
+    {.name = "ProgramDoesNotLink",
+     .breakIt = breakTheLink,
+     .boxes = {linkBox, shaderBox},
+     .reason = notLinked,
+     .errorFile = "linker-error.txt",
+     .logMentions = "unresolvedShade"},
     // A log that cannot be written still leaves the user its box.
-    {"CompileLogCannotBeWritten",
-     [](const DataTree& d) {
-         addToMain(d, "light.vs", "undeclaredInVertex = 1.0;");
-         blockOutput("shader-error.txt");
-     },
-     {vertexCompileBox, shaderBox},
-     nullptr,
-     nullptr,
-     nullptr,
-     "shader-error.txt"},
-    {"LinkLogCannotBeWritten",
-     [](const DataTree& d) {
-         breakTheLink(d);
-         blockOutput("linker-error.txt");
-     },
-     {linkBox, shaderBox},
-     nullptr,
-     nullptr,
-     nullptr,
-     "linker-error.txt"},
+    {.name = "CompileLogCannotBeWritten",
+     .breakIt =
+         [](const DataTree& d) {
+             addToMain(d, "light.vs", "undeclaredInVertex = 1.0;");
+             blockOutput("shader-error.txt");
+         },
+     .boxes = {vertexCompileBox, shaderBox},
+     .reason = notCompiled,
+     .blockedFile = "shader-error.txt"},
+    {.name = "LinkLogCannotBeWritten",
+     .breakIt =
+         [](const DataTree& d) {
+             breakTheLink(d);
+             blockOutput("linker-error.txt");
+         },
+     .boxes = {linkBox, shaderBox},
+     .reason = notLinked,
+     .blockedFile = "linker-error.txt"},
 };
 
 class BrokenDataStart : public testing::TestWithParam<BrokenData> {};
@@ -117,8 +231,12 @@ TEST_P(BrokenDataStart, ShowsItsBoxesWritesTheLogAndReleasesEverything) {
     // Should the start wrongly succeed, the program still ends.
     probe::afterSwaps(1, [] { probe::pressKey(VK_ESCAPE); });
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(runProgram(), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
 
+    // The reason comes first, then each box's own line.
+    EXPECT_EQ(errors.substr(0, errors.find('\n')), withTextureLimit(broken.reason)) << errors;
     expectBoxes(broken.boxes);
     expectDesktopRestored();
     EXPECT_EQ(probe::swapCount(), 0);
