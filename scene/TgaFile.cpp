@@ -75,10 +75,9 @@ bool readLayout(const unsigned char* header, std::uint64_t fileSize, Layout& lay
     }
     if (fileSize < layout.pixelOffset || fileSize - layout.pixelOffset < layout.byteSize) {
         if (failure != nullptr) {
-            failure->set("%u x %u needs %llu bytes of pixels after byte %llu; the file has %llu",
-                         layout.width, layout.height,
-                         static_cast<unsigned long long>(layout.byteSize),
-                         static_cast<unsigned long long>(layout.pixelOffset),
+            failure->set("%u x %u pixels need %llu bytes, the file has %llu", layout.width,
+                         layout.height,
+                         static_cast<unsigned long long>(layout.pixelOffset + layout.byteSize),
                          static_cast<unsigned long long>(fileSize));
         }
         return false;
@@ -89,7 +88,7 @@ bool readLayout(const unsigned char* header, std::uint64_t fileSize, Layout& lay
 bool tooShortForHeader(std::uint64_t fileSize, LoadFailure* failure) {
     if (fileSize >= headerSize) return false;
     if (failure != nullptr) {
-        failure->set("%llu bytes, too short for a TGA header of %zu",
+        failure->set("the file has %llu bytes, too few for the %zu-byte TGA header",
                      static_cast<unsigned long long>(fileSize), headerSize);
     }
     return true;
