@@ -12,6 +12,7 @@ constexpr GLenum GL_CULL_FACE = 0x0B44;
 constexpr GLenum GL_CW = 0x0900;
 constexpr GLenum GL_BACK = 0x0405;
 constexpr GLbitfield GL_DEPTH_BUFFER_BIT = 0x00000100;
+constexpr GLbitfield GL_STENCIL_BUFFER_BIT = 0x00000400;
 constexpr GLbitfield GL_COLOR_BUFFER_BIT = 0x00004000;
 constexpr GLenum GL_TRIANGLES = 0x0004;
 constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;

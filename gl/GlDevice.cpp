@@ -35,6 +35,15 @@ constexpr int contextAttributes[] = {
 
 constexpr float fieldOfView = 0.7853982f;  // pi / 4
 
+// The refresh rate of the mode in effect; 0 (the hardware's default) when
+// the display cannot say.
+DWORD displayFrequency() {
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof(mode);
+    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) != TRUE) return 0;
+    return mode.dmDisplayFrequency;
+}
+
 // Name-value pairs ending in 0. Fixed in size, so building one cannot fail;
 // the pairs left out leave zeros behind the end marker.
 using AttributeList = std::array<int, 2 * std::size(pixelFormatAttributes) + 1>;
@@ -112,8 +121,11 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
 
-    // Interval 1: every buffer swap waits for one vertical blank.
-    return entryPoints.wglSwapIntervalEXT(1) == TRUE;
+    // Interval 1: every buffer swap waits for one vertical blank. Some drivers
+    // accept it and do not wait; the pacer covers for them at this rate.
+    if (entryPoints.wglSwapIntervalEXT(1) != TRUE) return false;
+    pacer.setDisplayFrequency(displayFrequency());
+    return true;
 }
 
 // The exact list is always asked first. Drivers without exchange swap (Wine,
@@ -159,11 +171,15 @@ void GlDevice::releaseContext(HWND window) {
     }
 }
 
+// Stencil is cleared with depth although nothing uses it: they share one
+// buffer, and clearing depth alone must keep the stencil bits, which makes
+// the clear a masked read and write of every pixel instead of one fill.
 void GlDevice::beginScene() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlDevice::endScene() {
     SwapBuffers(deviceContext);
+    pacer.afterSwap(clock);
 }

@@ -3,7 +3,9 @@
 // frame's begin and end.
 #pragma once
 
+#include "gl/FramePacer.h"
 #include "gl/GlEntryPoints.h"
+#include "gl/PerformanceClock.h"
 #include "math/Mat4.h"
 #include "platform/win32.h"
 
@@ -20,6 +22,8 @@ public:
     void releaseContext(HWND window);
 
     void beginScene();
+    // Presents the frame; where the driver does not pace swaps, waits out the
+    // rest of the display's period.
     void endScene();
 
     Mat4 getWorldMatrix() const { return worldMatrix; }
@@ -40,4 +44,6 @@ private:
     GlEntryPoints entryPoints;
     Mat4 worldMatrix = {};
     Mat4 projectionMatrix = {};
+    PerformanceClock clock;
+    FramePacer pacer;
 };

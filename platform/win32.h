@@ -31,6 +31,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using LONG = std::int32_t;
+using LONGLONG = std::int64_t;
 using FLOAT = float;
 using ATOM = WORD;
 using INT_PTR = std::intptr_t;
@@ -137,6 +138,12 @@ struct DEVMODEW {
     DWORD dmPanningHeight;
 };
 
+// The performance counter's 64-bit value. Windows makes it a union that also
+// offers the two 32-bit halves; the program reads only the whole.
+struct LARGE_INTEGER {
+    LONGLONG QuadPart;
+};
+
 struct PIXELFORMATDESCRIPTOR {
     WORD nSize;
     WORD nVersion;
@@ -187,7 +194,9 @@ constexpr int BLACK_BRUSH = 4;
 constexpr DWORD DM_BITSPERPEL = 0x00040000;
 constexpr DWORD DM_PELSWIDTH = 0x00080000;
 constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
 constexpr DWORD CDS_FULLSCREEN = 0x00000004;
+constexpr DWORD ENUM_CURRENT_SETTINGS = 0xFFFFFFFFu;  // EnumDisplaySettingsW: the mode in effect
 constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
 constexpr LONG DISP_CHANGE_FAILED = -1;
 constexpr LONG DISP_CHANGE_BADMODE = -2;
@@ -226,6 +235,10 @@ HWND SetFocus(HWND window);
 int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
 LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD flags);
+// Only the primary display (null name) and ENUM_CURRENT_SETTINGS: fills the
+// size, depth and refresh rate of the mode in effect. mode->dmSize must be
+// sizeof(DEVMODEW).
+BOOL EnumDisplaySettingsW(LPCWSTR deviceName, DWORD modeNumber, DEVMODEW* mode);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
@@ -233,6 +246,12 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+
+// A monotonic counter and its fixed rate in counts per second; neither fails.
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+// Gives up the CPU for at least this many milliseconds.
+void Sleep(DWORD milliseconds);
 
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);

@@ -113,8 +113,11 @@ bool desktopSize(int& width, int& height) {
 }
 
 int refreshRate(SDL_Window* window) {
+    return displayRefreshRate(SDL_GetWindowDisplayIndex(window));
+}
+
+int displayRefreshRate(int display) {
     SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
         return fallbackRefreshHz;
     }

@@ -35,6 +35,8 @@ bool desktopSize(int& width, int& height);
 
 // The refresh rate of the window's display, 60 Hz where SDL does not know it.
 int refreshRate(SDL_Window* window);
+// The same for display number `display` (0 is the primary one).
+int displayRefreshRate(int display);
 
 // Writes a failed SDL call and SDL's reason to stderr: the only trace a user
 // gets of a failure the Win32 calls report as a bare null or FALSE.
