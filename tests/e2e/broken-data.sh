@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Either program against a copy of Torvex/ with one file broken: the boxes a
-# user sees, in order, each dismissed with Return; the Linux program also
-# writes them to stderr; exit code 0.
+# user sees, in order, each dismissed with Return; the line on stderr that says
+# why (the Linux program also writes the boxes there); exit code 0.
 # Usage: broken-data.sh linux|windows PROGRAM missing-model|vertex-shader-error
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -17,12 +17,14 @@ mkdir "$root/run"
 case "$case_name" in
 missing-model)
     rm "$root/Torvex/data/cube.txt"
+    reason="torvex: ../Torvex/data/cube.txt: No such file or directory"
     boxes=("Error|Could not initialize the model object.")
     ;;
 vertex-shader-error)
     # A statement naming a variable nobody declared: a syntax error to the driver.
     sed -i 's/^{$/{\n    undeclaredInVertex = 1.0;/' "$root/Torvex/light.vs"
     grep -q undeclaredInVertex "$root/Torvex/light.vs" || fail "could not break light.vs"
+    reason="torvex: ../Torvex/light.vs: does not compile; the compiler's log is in shader-error.txt"
     boxes=("../Torvex/light.vs|Error compiling shader.  Check shader-error.txt for message."
         "Error|Could not initialize the light shader object.")
     ;;
@@ -39,7 +41,11 @@ for box in "${boxes[@]}"; do
 done
 expect_exit_zero 30
 
+# The line that says why comes first (on Linux, then the boxes' own lines).
 expected=""
+[ "$platform" = linux ] && expected="$reason"
+# The Windows runtime ends the program's lines with CR LF.
+tr -d '\r' <"$PROGRAM_LOG" | grep -a -q -x -F -- "$reason" || fail "no line [$reason] in: $(cat "$PROGRAM_LOG")"
 for box in "${boxes[@]}"; do
     if [ "$platform" = linux ]; then
         line="${box%%|*}: ${box#*|}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program against a copy of Torvex/ with one data file broken at a time, one case
 # per row of malformed-cases.txt: every box it shows is dismissed as a person would, and
-# the boxes' captions and texts (on Linux, stderr holds exactly those lines), the
-# diagnostics files and exit code 0 are checked, with a time bound per case so that a hang
+# the boxes' captions and texts, the line on stderr that says why (on Linux, stderr holds
+# exactly that line and then the boxes' lines), the diagnostics files and exit code 0 are
+# checked, with a time bound per case so that a hang
 # fails instead of stalling. Every case gets a PASS, FAIL or SKIP line; any FAIL fails.
 # Usage: malformed-data.sh linux|windows PROGRAM [CASE...]
 set -uo pipefail
@@ -52,6 +53,9 @@ make_missing() { rm -rf "$target"; }
 make_empty() { : >"$target"; }
 make_directory() { rm -f "$target" && mkdir "$target"; }
 make_unreadable() { chmod 000 "$target"; }
+make_fifo() { rm -rf "$target" && mkfifo "$target"; }
+# A device that reads without end.
+make_endless_device() { rm -rf "$target" && ln -s /dev/zero "$target"; }
 keep_bytes() { head -c "$1" "$target" >"$target.new" && mv "$target.new" "$target"; }
 drop_bytes() { head -c "-$1" "$target" >"$target.new" && mv "$target.new" "$target"; }
 sed_edit() { sed -i "$1" "$target"; }
@@ -87,7 +91,7 @@ joined() {
 # Runs one case in a subshell of its own; prints what went wrong, if anything, and ends
 # with 0 (pass), 1 (fail) or 77 (skip).
 run_case() {
-    local name="$1" file="$2" breakage="$3" boxes="$4" diagnostics="$5"
+    local name="$1" file="$2" breakage="$3" boxes="$4" diagnostics="$5" reason="$6"
     fail() {
         echo "$*"
         exit 1
@@ -165,7 +169,14 @@ run_case() {
         problems+=("exit code $code, expected 0")
     fi
 
+    # The line that says why comes before the boxes, on both platforms.
+    local reason_line
+    case "$reason" in
+    ../*) reason_line="torvex: $reason" ;;
+    *) reason_line="torvex: ../Torvex/$file: $reason" ;;
+    esac
     local expected_titles="" shown_titles="" expected_lines="" shown_lines title
+    [ "$platform" = linux ] && expected_lines="$reason_line"$'\n'
     for box in "${expected_boxes[@]}"; do
         expected_titles+="$(box_caption "$box")"$'\n'
         if [ "$platform" = linux ]; then
@@ -184,7 +195,20 @@ run_case() {
         shown_lines=$(grep -a -o 'MSGBOX_OnInit L".*"' "$PROGRAM_LOG")
     fi
     [ "$shown_lines" = "${expected_lines%$'\n'}" ] ||
-        problems+=("box texts [$(joined "$shown_lines")], expected [$(joined "$expected_lines")]")
+        problems+=("stderr [$(joined "$shown_lines")], expected [$(joined "$expected_lines")]")
+    if [ "$platform" = windows ]; then
+        # Wine mixes its own lines into the log; the reason must be there before any box.
+        # The Windows runtime ends the program's lines with CR LF.
+        local first
+        first=$(tr -d '\r' <"$PROGRAM_LOG" | grep -a -n -x -F -- "$reason_line" | head -1 |
+            cut -d: -f1)
+        if [ -z "$first" ]; then
+            problems+=("no line [$reason_line] in the log: [$(joined "$(grep -a '^torvex:' "$PROGRAM_LOG")")]")
+        elif grep -a -n 'MSGBOX_OnInit' "$PROGRAM_LOG" | head -1 | cut -d: -f1 |
+            awk -v reason="$first" '$1 < reason { found = 1 } END { exit !found }'; then
+            problems+=("the reason came after a box")
+        fi
+    fi
 
     local log wanted=""
     [ "$diagnostics" = - ] || wanted="${diagnostics%%~*}"
@@ -216,7 +240,7 @@ started=$SECONDS
 passed=0
 failed=0
 skipped=0
-while IFS='|' read -r platforms name file breakage boxes diagnostics; do
+while IFS='|' read -r platforms name file breakage boxes diagnostics reason; do
     case "$platforms" in '' | '#'*) continue ;; esac
     platforms=$(trim "$platforms")
     name=$(trim "$name")
@@ -224,7 +248,7 @@ while IFS='|' read -r platforms name file breakage boxes diagnostics; do
     if [ "${#only[@]}" -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
     # A file, not a pipe: something the program leaves behind may hold its output open.
     (run_case "$name" "$(trim "$file")" "$(trim "$breakage")" "$(trim "$boxes")" \
-        "$(trim "$diagnostics")") >"$outcome" 2>&1 </dev/null
+        "$(trim "$diagnostics")" "$(trim "$reason")") >"$outcome" 2>&1 </dev/null
     rc=$?
     out=$(cat "$outcome")
     case "$rc" in
