@@ -1,53 +1,56 @@
-// How long the program takes to get its window, 4.0 context and scene up and down
-// again, against the bare platform cost of one window and context measured in
-// the same run.
+// Time to the first presented frame, each start in a fresh process: the real program against
+// the minimal one (bench/MinimalFirstFrame.cpp) over the same data, scene by scene. Both are
+// timed from just before the process is made to the return of the first SwapBuffers.
 #include <benchmark/benchmark.h>
 
-#include "app/Application.h"
-#include "platform/probe.h"
-#include "platform/win32.h"
+#include <string>
+
+#include "bench/BenchScenes.h"
+#include "bench/BenchSetup.h"
 
 namespace {
 
-// The platform alone: one window and one legacy context, made and released.
-void BM_BaselineWindowAndContext(benchmark::State& state) {
-    probe::reset();
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"TorvexBench";
-    RegisterClassExW(&windowClass);
-    for (auto _ : state) {
-        HWND window = CreateWindowExW(0, L"TorvexBench", L"bench", WS_POPUP, 0, 0, 640, 480,
-                                      nullptr, nullptr, windowClass.hInstance, nullptr);
-        HDC dc = GetDC(window);
-        PIXELFORMATDESCRIPTOR descriptor = {};
-        SetPixelFormat(dc, 1, &descriptor);
-        HGLRC context = wglCreateContext(dc);
-        wglMakeCurrent(dc, context);
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(context);
-        ReleaseDC(window, dc);
-        DestroyWindow(window);
-    }
-    UnregisterClassW(L"TorvexBench", windowClass.hInstance);
-}
-BENCHMARK(BM_BaselineWindowAndContext)->Unit(benchmark::kMillisecond);
+struct FirstFrameProgram {
+    const char* name;  // in benchmark names
+    const char* file;  // beside the benchmark
+};
 
-// The program's start-up and teardown: class, bootstrap window and context,
-// entry points, display mode, full-screen window, 4.0 context, and the scene
-// (mesh, buffers, texture, shaders).
-void BM_StartAndStop(benchmark::State& state) {
-    probe::reset();
-    for (auto _ : state) {
-        Application application;
-        if (!application.initialize()) state.SkipWithError("start-up failed");
-        application.shutdown();
-    }
+constexpr FirstFrameProgram programs[] = {
+    {"program", "torvex_bench_program"},
+    {"minimal", "torvex_bench_minimal"},
+};
+
+// Starts of the cube take a fraction of a second; the large scenes take seconds each.
+int startsPerRun(const Scene& scene) {
+    return scene.mesh || scene.texture ? 3 : 10;
 }
-BENCHMARK(BM_StartAndStop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+void registerStartupBenchmarks(const BenchSetup& setup) {
+    for (const Scene& scene : scenes()) {
+        for (const FirstFrameProgram& program : programs) {
+            const std::string name = std::string("startup/") + scene.name + "/" + program.name;
+            benchmark::RegisterBenchmark(name.c_str(), [&setup, &scene, &program](benchmark::State& state) {
+                std::string failure;
+                const std::string run = arrangeScene(scene, setup, failure);
+                if (run.empty()) {
+                    state.SkipWithError(failure.c_str());
+                    return;
+                }
+                double cpuSeconds = 0;
+                for (auto _ : state) {
+                    ChildResult result;
+                    if (!runFirstFrame(setup, run, program.file, 0, result)) {
+                        state.SkipWithError(result.failure.c_str());
+                        break;
+                    }
+                    state.SetIterationTime(
+                        static_cast<double>(result.values["first_frame_ns"] - result.startedNs) * 1e-9);
+                    cpuSeconds += static_cast<double>(result.values["startup_cpu_ns"]) * 1e-9;
+                }
+                state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+            })->Iterations(startsPerRun(scene))->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+    }
+}

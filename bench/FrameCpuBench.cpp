@@ -1,0 +1,46 @@
+// CPU time per frame of the real program, once it has started: all of its threads (the GL
+// driver's included), over a run of frames paced to the display. The display server's own
+// work is not the program's and is not counted.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/BenchScenes.h"
+#include "bench/BenchSetup.h"
+
+namespace {
+
+// Five seconds at 60 Hz.
+constexpr int framesPerRun = 300;
+
+}  // namespace
+
+void registerFrameCpuBenchmarks(const BenchSetup& setup) {
+    for (const Scene& scene : scenes()) {
+        const std::string name = std::string("frame/") + scene.name + "/program";
+        benchmark::RegisterBenchmark(name.c_str(), [&setup, &scene](benchmark::State& state) {
+            std::string failure;
+            const std::string run = arrangeScene(scene, setup, failure);
+            if (run.empty()) {
+                state.SkipWithError(failure.c_str());
+                return;
+            }
+            for (auto _ : state) {
+                ChildResult result;
+                if (!runFirstFrame(setup, run, "torvex_bench_program", framesPerRun, result) ||
+                    !result.values.count("frames_cpu_ns")) {
+                    state.SkipWithError(result.failure.empty() ? "no frames measured"
+                                                               : result.failure.c_str());
+                    break;
+                }
+                const double frames = static_cast<double>(result.values["frames"]);
+                const double cpu = static_cast<double>(result.values["frames_cpu_ns"]) * 1e-9 / frames;
+                const double wall = static_cast<double>(result.values["frames_wall_ns"]) * 1e-9 / frames;
+                // The time column is the CPU time of one frame.
+                state.SetIterationTime(cpu);
+                state.counters["cpu_ms_per_frame"] = cpu * 1e3;
+                state.counters["wall_ms_per_frame"] = wall * 1e3;
+            }
+        })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+}

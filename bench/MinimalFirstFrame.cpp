@@ -1,0 +1,236 @@
+// torvex_bench_minimal: the least a program must do to present the real program's first
+// frame, over the same platform layer: the same hidden bootstrap window and context for the
+// entry points, the same full-screen window and 4.0 context, the same texture uploaded and
+// mipmapped, the same two shaders compiled and linked, the same mesh in buffers, one draw,
+// one swap. Each file is taken with one fread and the mesh with a plain from_chars loop.
+// The start-up benchmark holds the real program against it.
+#include <cstdio>
+
+#include "bench/PlainReaders.h"
+#include "gl/GlConstants.h"
+#include "gl/GlEntryPoints.h"
+#include "math/MatrixBuilders.h"
+#include "platform/win32.h"
+#include "scene/SceneTexts.h"
+
+using namespace glc;
+
+namespace {
+
+const wchar_t* const className = L"TorvexMinimal";
+constexpr float fieldOfView = 0.7853982f;
+constexpr float screenNear = 0.1f;
+constexpr float screenDepth = 1000.0f;
+constexpr size_t tgaHeaderSize = 18;
+
+constexpr int pixelFormatRequest[] = {
+    WGL_SUPPORT_OPENGL_ARB, 1,  WGL_DRAW_TO_WINDOW_ARB, 1,  WGL_DOUBLE_BUFFER_ARB, 1,
+    WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB, WGL_COLOR_BITS_ARB, 24, WGL_DEPTH_BITS_ARB, 24,
+    WGL_STENCIL_BITS_ARB, 8, 0,
+};
+constexpr int contextRequest[] = {
+    WGL_CONTEXT_MAJOR_VERSION_ARB, 4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0,
+};
+
+GlEntryPoints gl;
+
+bool fail(const char* what) {
+    std::fprintf(stderr, "torvex_bench_minimal: %s\n", what);
+    return false;
+}
+
+HWND createWindow(int width, int height) {
+    return CreateWindowExW(WS_EX_APPWINDOW, className, className, WS_POPUP, 0, 0, width, height,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// A window takes one pixel format for life, so the entry points come through a throw-away
+// context on a hidden window of their own.
+bool fetchEntryPoints() {
+    HWND window = createWindow(640, 480);
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR descriptor = {};
+    HGLRC context = nullptr;
+    bool fetched = dc && SetPixelFormat(dc, 1, &descriptor) == TRUE &&
+                   (context = wglCreateContext(dc)) && wglMakeCurrent(dc, context) == TRUE;
+    using Generic = void (*)();
+#define TORVEX_FETCH_ENTRY(name)                                                              \
+    fetched = fetched && (gl.name = reinterpret_cast<PFN_##name>(                            \
+                              reinterpret_cast<Generic>(wglGetProcAddress(#name)))) != nullptr;
+    TORVEX_GL_ENTRY_POINTS(TORVEX_FETCH_ENTRY)
+#undef TORVEX_FETCH_ENTRY
+    wglMakeCurrent(nullptr, nullptr);
+    if (context) wglDeleteContext(context);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    return fetched || fail("no entry points");
+}
+
+bool createContext(HDC dc) {
+    int format = 0;
+    UINT count = 0;
+    PIXELFORMATDESCRIPTOR descriptor = {};
+    if (gl.wglChoosePixelFormatARB(dc, pixelFormatRequest, nullptr, 1, &format, &count) != TRUE ||
+        count == 0 || SetPixelFormat(dc, format, &descriptor) != TRUE) {
+        return fail("no pixel format");
+    }
+    HGLRC context = gl.wglCreateContextAttribsARB(dc, nullptr, contextRequest);
+    if (!context || wglMakeCurrent(dc, context) != TRUE) return fail("no 4.0 context");
+    gl.wglSwapIntervalEXT(1);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    return true;
+}
+
+bool uploadTexture() {
+    WholeFile file;
+    if (!readWholeFile(sceneText::textureFile, file) || file.size < tgaHeaderSize) {
+        return fail("cannot read the texture");
+    }
+    const auto* header = reinterpret_cast<const unsigned char*>(file.bytes.get());
+    const int width = header[12] | header[13] << 8;
+    const int height = header[14] | header[15] << 8;
+    gl.glActiveTexture(GL_TEXTURE0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 file.bytes.get() + tgaHeaderSize + header[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+}
+
+bool compileShader(GLuint shader, const char* path) {
+    WholeFile file;
+    if (!readWholeFile(path, file)) return fail("cannot read a shader");
+    const char* source = file.bytes.get();
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint status = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    return status == 1 || fail("a shader does not compile");
+}
+
+bool buildProgram(GLuint& program) {
+    const GLuint vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
+    const GLuint fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    if (!compileShader(vertexShader, sceneText::vertexShaderFile) ||
+        !compileShader(fragmentShader, sceneText::fragmentShaderFile)) {
+        return false;
+    }
+    program = gl.glCreateProgram();
+    gl.glAttachShader(program, vertexShader);
+    gl.glAttachShader(program, fragmentShader);
+    gl.glBindAttribLocation(program, 0, "inputPosition");
+    gl.glBindAttribLocation(program, 1, "inputTexCoord");
+    gl.glBindAttribLocation(program, 2, "inputNormal");
+    gl.glLinkProgram(program);
+    GLint status = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status == 1 || fail("the shaders do not link");
+}
+
+bool uploadMesh(GLsizei& indexCount) {
+    WholeFile file;
+    ModelData model;
+    if (!readWholeFile(sceneText::modelFile, file) ||
+        !parsePlainModel(file.bytes.get(), file.size, model)) {
+        return fail("cannot read the mesh");
+    }
+    // GL counts v from the picture's bottom row, the file from its top.
+    std::unique_ptr<GLuint[]> indices(new GLuint[model.vertexCount]);
+    for (int i = 0; i < model.vertexCount; ++i) {
+        model.vertices[i].tv = 1.0f - model.vertices[i].tv;
+        indices[i] = static_cast<GLuint>(i);
+    }
+    GLuint vertexArray = 0;
+    GLuint buffers[2] = {};
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+    gl.glGenBuffers(2, buffers);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr{model.vertexCount} * 32, model.vertices.get(),
+                    GL_STATIC_DRAW);
+    constexpr GLint components[] = {3, 2, 3};
+    constexpr size_t offsets[] = {0, 12, 20};
+    for (GLuint index = 0; index < 3; ++index) {
+        gl.glEnableVertexAttribArray(index);
+        gl.glVertexAttribPointer(index, components[index], GL_FLOAT, GL_FALSE, 32,
+                                 reinterpret_cast<const void*>(offsets[index]));
+    }
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr{model.vertexCount} * 4, indices.get(),
+                    GL_STATIC_DRAW);
+    indexCount = model.vertexCount;
+    return true;
+}
+
+void setUniforms(GLuint program, float aspect) {
+    const Mat4 world = rotationY(0.0f);
+    const Mat4 view = lookAtLH({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -9.0f}, {0.0f, 1.0f, 0.0f});
+    const Mat4 projection = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
+    const GLfloat direction[] = {1.0f, 0.0f, 0.0f};
+    const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat ambient[] = {0.15f, 0.15f, 0.15f, 1.0f};
+    gl.glUseProgram(program);
+    gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "worldMatrix"), 1, GL_FALSE, world.data());
+    gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "viewMatrix"), 1, GL_FALSE, view.data());
+    gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
+                          projection.data());
+    gl.glUniform1i(gl.glGetUniformLocation(program, "shaderTexture"), 0);
+    gl.glUniform3fv(gl.glGetUniformLocation(program, "lightDirection"), 1, direction);
+    gl.glUniform4fv(gl.glGetUniformLocation(program, "diffuseLightColor"), 1, diffuse);
+    gl.glUniform4fv(gl.glGetUniformLocation(program, "ambientLight"), 1, ambient);
+}
+
+bool drawFirstFrame() {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+    if (!fetchEntryPoints()) return false;
+
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof(mode);
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmBitsPerPel = 32;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
+    HWND window = createWindow(width, height);
+    HDC dc = GetDC(window);
+    if (!dc || !createContext(dc)) return false;
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+
+    GLsizei indexCount = 0;
+    GLuint program = 0;
+    if (!uploadMesh(indexCount) || !uploadTexture() || !buildProgram(program)) return false;
+    setUniforms(program, static_cast<float>(width) / static_cast<float>(height));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    SwapBuffers(dc);
+
+    ChangeDisplaySettingsW(nullptr, 0);
+    return true;
+}
+
+}  // namespace
+
+// The process ends straight after the frame, so what was made is left to its exit.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return drawFirstFrame() ? 0 : 1;
+}
