@@ -17,9 +17,10 @@ constexpr int earlyDenominator = 4;
 // only a longer run of early frames means it does not pace.
 constexpr int engageAfterEarlyFrames = 10;
 
-// A driver that starts pacing blocks frame after frame; a single slow frame is
-// a stall, not pacing.
-constexpr int disengageAfterBlockedFrames = 4;
+// A driver that starts pacing blocks frame after frame; a few slow frames in a
+// row are a busy machine, not pacing. Waiting longer to decide costs nothing:
+// no wait follows a blocked frame.
+constexpr int disengageAfterBlockedFrames = 8;
 
 // NOTE: once engaged, a driver that paces can hide behind our own waits: if
 // each wait ends just before its blank, every frame still looks early. So a
