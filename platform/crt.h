@@ -1,4 +1,5 @@
-// The runtime's checked fopen_s and mbstowcs_s: the runtime's own on Windows, ours elsewhere.
+// The runtime's checked fopen_s and mbstowcs_s: the runtime's own on Windows, ours elsewhere;
+// and strtof in the classic "C" locale whatever the process's own.
 #pragma once
 
 #ifdef _WIN32
@@ -10,12 +11,28 @@
 #error "mingw-w64 must declare fopen_s and mbstowcs_s (MINGW_HAS_SECURE_API)"
 #endif
 
+// The runtime starts every program in the "C" locale, and this program never leaves it.
+inline float strtofClassic(const char* text, char** end) {
+    return strtof(text, end);
+}
+
 #else  // the same two calls with the runtime's documented results
+
+#include <locale.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+
+// A number written with '.' reads the same in a process whose locale writes ',': the
+// reading is that of stream extraction in the classic locale.
+inline float strtofClassic(const char* text, char** end) {
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (classic == static_cast<locale_t>(0)) return std::strtof(text, end);
+    return strtof_l(text, end, classic);
+}
 
 using errno_t = int;
 

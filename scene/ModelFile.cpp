@@ -28,6 +28,7 @@
 #endif
 
 #include "platform/DataFile.h"
+#include "platform/crt.h"
 #include "scene/LoadFailure.h"
 
 namespace {
@@ -100,8 +101,8 @@ Conversion convert(const char* begin, const char* end, float& value) {
     const std::from_chars_result result = std::from_chars(begin, end, value);
     if (result.ec == std::errc{} && result.ptr == end) return Conversion::ok;
 
-    // Out of range is rare: decide it as strtof does, on a terminated copy. The program
-    // never leaves the "C" locale, so strtof reads '.' as the point.
+    // Out of range is rare: decide it as strtof in the classic locale does (extraction's
+    // own conversion), on a terminated copy.
     std::string copy;
     try {
         copy.assign(begin, end);
@@ -109,7 +110,7 @@ Conversion convert(const char* begin, const char* end, float& value) {
         return Conversion::outOfRange;
     }
     char* stop = nullptr;
-    value = std::strtof(copy.c_str(), &stop);
+    value = strtofClassic(copy.c_str(), &stop);
     if (stop != copy.c_str() + copy.size()) return Conversion::outOfRange;
     if (value == HUGE_VALF || value == -HUGE_VALF) return Conversion::outOfRange;
     return Conversion::ok;

@@ -6,7 +6,9 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -437,20 +439,36 @@ TEST_P(ValueToken, ReadAsTheStreamDidWhereverItStands) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, ValueToken, testing::ValuesIn(valueTokens), tokenName);
 
-// The stream reader reads in the classic locale whatever the process's C locale, so a
-// decimal comma there must change nothing. Runs where such a locale is installed.
-TEST(ValueTokenUnderDecimalComma, ReadAsTheStreamDid) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
+// Sets a locale whose decimal point is ','; one is compiled into a scratch directory
+// (localedef, from the C library's own locale sources) where none is installed.
+bool setDecimalCommaLocale(const std::filesystem::path& scratch) {
     const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8",
                                         "fr_FR.utf8",  "de_DE",      "fr_FR"};
-    bool commaSet = false;
-    for (const char* name : commaLocales) {
-        if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
-            commaSet = true;
-            break;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const char* name : commaLocales) {
+            if (std::setlocale(LC_ALL, name) != nullptr &&
+                *std::localeconv()->decimal_point == ',') {
+                return true;
+            }
+        }
+        if (attempt == 0) {
+            const std::string made = (scratch / "de_DE.UTF-8").string();
+            const std::string command =
+                "localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) return false;
+            setenv("LOCPATH", scratch.c_str(), 1);
         }
     }
-    if (!commaSet) {
+    return false;
+}
+
+// The stream reader reads in the classic locale whatever the process's C locale, so a
+// decimal comma there must change nothing.
+class ValueTokenUnderDecimalComma : public ScratchDirTest {};
+
+TEST_F(ValueTokenUnderDecimalComma, ReadAsTheStreamDid) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!setDecimalCommaLocale(directory)) {
         std::setlocale(LC_ALL, previous.c_str());
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
