@@ -51,12 +51,13 @@ std::string arrangeScene(const Scene& scene, const BenchSetup& setup, std::strin
     const fs::path root = fs::path(setup.dataDirectory) / "scenes" / scene.name;
     const fs::path run = root / "run";
     const fs::path committed = fs::absolute(".");
-    std::error_code error;
-    fs::create_directories(root / "Torvex" / "data", error);
-    fs::create_directories(run, error);
-    if (error) {
-        failure = run.string() + ": " + error.message();
-        return {};
+    for (const fs::path& directory : {root / "Torvex" / "data", run}) {
+        std::error_code error;
+        fs::create_directories(directory, error);
+        if (error) {
+            failure = directory.string() + ": " + error.message();
+            return {};
+        }
     }
     const std::string mesh =
         scene.mesh ? generatedFile(benchData::meshSizes, scene.mesh, setup.dataDirectory,
