@@ -41,7 +41,7 @@ def key_of(entry):
 def load_results(path):
     with open(path) as f:
         document = json.load(f)
-    medians, singles = {}, {}
+    medians, singles, spreads = {}, {}, {}
     for entry in document["benchmarks"]:
         if entry.get("error_occurred"):
             continue
@@ -49,10 +49,12 @@ def load_results(path):
         if entry.get("run_type") == "aggregate":
             if entry.get("aggregate_name") == "median":
                 medians[key] = entry
+            elif entry.get("aggregate_name") == "cv":
+                spreads[key] = entry["real_time"]
         else:
             singles.setdefault(key, entry)
     singles.update(medians)
-    return document.get("context", {}), singles
+    return document.get("context", {}), singles, spreads
 
 
 def millis(entry):
@@ -77,7 +79,7 @@ def table(header, rows):
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: ratio_table.py RESULTS.json")
-    context, results = load_results(sys.argv[1])
+    context, results, spreads = load_results(sys.argv[1])
 
     def time(name):
         entry = results.get(name)
@@ -183,6 +185,10 @@ def main():
             sign = "<=" if at_most else ">="
             out.append(f"- {description} [{where}]: {fmt(value)} ({sign} {bound}): {verdict}")
 
+    if spreads:
+        worst = max(spreads, key=spreads.get)
+        out.append(f"\nLargest spread between repetitions (coefficient of variation): "
+                   f"{spreads[worst] * 100:.1f} % ({worst})")
     facts = [f"{name}: {context[name]}" for name in ["commit", "cpus_used", "num_cpus", "date"]
              if name in context]
     out.append("\n" + "; ".join(facts))
