@@ -9,7 +9,6 @@
 #include "scene/ModelFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +27,7 @@
 #endif
 
 #include "platform/DataFile.h"
+#include "platform/Processors.h"
 #include "platform/crt.h"
 #include "scene/LoadFailure.h"
 
@@ -170,35 +170,43 @@ std::size_t parseValues(const char* p, const char* end, std::size_t wanted,
     return taken;
 }
 
-// The words (runs of characters between white space) that start in [begin, end); the
-// character before begin, if any, is white space. Sixteen characters at a time where the
-// processor has SSE2 (every x86-64 does): a word starts where a character that is not
-// white space follows one that is.
-std::size_t countWords(const char* begin, const char* end) {
-    std::size_t words = 0;
-    bool afterSpace = true;
-    const char* p = begin;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lastControl = _mm_set1_epi8('\r' - '\t');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i fromTab = _mm_sub_epi8(bytes, tab);
-        const __m128i controls =
-            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, lastControl), fromTab);  // '\t' to '\r'
-        const unsigned spaces = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), controls)));
-        const unsigned before = (spaces << 1 | (afterSpace ? 1u : 0u)) & 0xFFFFu;
-        words += static_cast<std::size_t>(std::popcount(before & ~spaces & 0xFFFFu));
-        afterSpace = (spaces & 0x8000u) != 0;
-    }
+// 0xFF in each lane whose character is white space.
+__m128i spaceLanes(__m128i bytes) {
+    const __m128i fromTab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i controls =  // '\t' to '\r'
+        _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8('\r' - '\t')), fromTab);
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), controls);
+}
 #endif
-    for (; p < end; ++p) {
-        const bool isSpaceHere = isSpace(*p);
-        words += static_cast<std::size_t>(afterSpace && !isSpaceHere);
-        afterSpace = isSpaceHere;
+
+// The words (runs of characters between white space) that start in [begin, end); the
+// character before begin, if any, is white space. A word starts where a character that
+// is not white space follows one that is: sixteen characters at a time where the
+// processor has SSE2 (every x86-64 does), each lane counting its own starts.
+std::size_t countWords(const char* begin, const char* end) {
+    if (begin == end) return 0;
+    std::size_t words = isSpace(*begin) ? 0 : 1;
+    const char* p = begin + 1;  // from here on p[-1] is inside the text
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i totals = zero;
+    while (end - p >= 16) {
+        // A lane's count is a byte: it is added up before it can pass 255.
+        __m128i counts = zero;
+        for (int block = 0; block < 255 && end - p >= 16; ++block, p += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+            const __m128i starts = _mm_andnot_si128(spaceLanes(here), spaceLanes(before));
+            counts = _mm_sub_epi8(counts, starts);  // each start is -1
+        }
+        totals = _mm_add_epi64(totals, _mm_sad_epu8(counts, zero));
     }
+    alignas(16) std::uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), totals);
+    words += static_cast<std::size_t>(sums[0] + sums[1]);
+#endif
+    for (; p < end; ++p) words += static_cast<std::size_t>(isSpace(p[-1]) && !isSpace(*p));
     return words;
 }
 
@@ -394,7 +402,7 @@ std::size_t partsFor(std::size_t length, unsigned threads) {
     if (threads > 0) return threads;
     const std::size_t byLength = length / bytesPerThread;
     if (byLength < 2) return 1;
-    const unsigned available = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned available = usableProcessors();
     return std::min<std::size_t>({byLength, available, maximumThreads});
 }
 
