@@ -80,8 +80,8 @@ bool loadMesh(const char* path) {
 
 // The program's whole load, its own parallel read and parse included, with this thread and
 // every thread it starts kept to (up to) four cores: the end-to-end figure of a four-core
-// machine. The reader sizes its thread count from the machine, not the affinity, so it may
-// start more threads than that; they share the four cores.
+// machine. The reader sizes its thread count from the processors it may use, so it starts
+// at most four threads here.
 bool loadMeshOnFourCores(const char* path) {
     cpu_set_t saved;
     if (sched_getaffinity(0, sizeof saved, &saved) != 0) return false;

@@ -26,14 +26,16 @@ void say(LoadFailure* failure, const char* reason) {
     if (failure != nullptr) failure->set("%s", reason);
 }
 
+void sayEndsEarly(LoadFailure* failure, std::uint64_t held, std::uint64_t needed) {
+    if (failure == nullptr) return;
+    failure->set("the file ends after %llu bytes, %llu are needed",
+                 static_cast<unsigned long long>(held), static_cast<unsigned long long>(needed));
+}
+
 bool pastTheEnd(std::uint64_t offset, std::size_t count, std::uint64_t fileSize,
                 LoadFailure* failure) {
     if (offset <= fileSize && count <= fileSize - offset) return false;
-    if (failure != nullptr) {
-        failure->set("the file ends after %llu bytes, %llu are needed",
-                     static_cast<unsigned long long>(fileSize),
-                     static_cast<unsigned long long>(offset + count));
-    }
+    sayEndsEarly(failure, fileSize, offset + count);
     return true;
 }
 
@@ -124,8 +126,9 @@ bool DataFile::readAt(void* destination, std::size_t count, std::uint64_t offset
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
         DWORD got = 0;
         if (!ReadFile(handle, bytes, chunk, &got, &at) || got == 0) {
-            if (failure != nullptr) failure->set("the file could not be read at byte %llu",
-                                                 static_cast<unsigned long long>(offset));
+            if (failure != nullptr)
+                failure->set("the file could not be read at byte %llu",
+                             static_cast<unsigned long long>(offset));
             return false;
         }
         bytes += got;
@@ -145,16 +148,13 @@ bool DataFile::readAt(void* destination, std::size_t count, std::uint64_t offset
     while (count > 0) {
         const ssize_t got = pread(descriptor, bytes, count, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (failure != nullptr) {
-                if (got < 0) {
-                    failure->set("%s", std::strerror(errno));
-                } else {
-                    failure->set("the file ends after %llu bytes, %llu are needed",
-                                 static_cast<unsigned long long>(offset),
-                                 static_cast<unsigned long long>(offset + count));
-                }
-            }
+        if (got < 0) {
+            say(failure, std::strerror(errno));
+            return false;
+        }
+        if (got == 0) {
+            // Shortened by someone else while it was being read.
+            sayEndsEarly(failure, offset, offset + count);
             return false;
         }
         bytes += got;
@@ -171,15 +171,11 @@ bool DataFile::read(void* destination, std::size_t count, LoadFailure* failure) 
     const std::size_t got = count == 0 ? 0 : std::fread(destination, 1, count, file);
     position += got;
     if (got == count) return true;
-    if (failure != nullptr) {
-        if (std::ferror(file)) {
-            failure->set("%s", std::strerror(errno));
-        } else {
-            // Shortened by someone else while it was being read.
-            failure->set("the file ends after %llu bytes, %llu are needed",
-                         static_cast<unsigned long long>(position),
-                         static_cast<unsigned long long>(position - got + count));
-        }
+    if (std::ferror(file)) {
+        say(failure, std::strerror(errno));
+    } else {
+        // Shortened by someone else while it was being read.
+        sayEndsEarly(failure, position, position - got + count);
     }
     return false;
 }
@@ -190,6 +186,6 @@ bool DataFile::close(LoadFailure* failure) {
     file = nullptr;
     fileSize = 0;
     position = 0;
-    if (!closed && failure != nullptr) failure->set("%s", std::strerror(errno));
+    if (!closed) say(failure, std::strerror(errno));
     return closed;
 }

@@ -49,6 +49,13 @@ public:
     void remove(const std::string& path) const { std::filesystem::remove(root / "Torvex" / path); }
     std::string read(const std::string& path) const { return readFile(root / "Torvex" / path); }
     std::string pathOf(const std::string& path) const { return (root / "Torvex" / path).string(); }
+    // Rewrites the file with whatever change does to its bytes.
+    template <typename Change>
+    void edit(const std::string& path, Change change) const {
+        std::string bytes = read(path);
+        change(bytes);
+        write(path, bytes);
+    }
 
     // Files the program wrote into its working directory.
     bool wroteFile(const std::string& name) const {

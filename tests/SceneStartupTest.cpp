@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -65,8 +65,8 @@ std::string tgaHeader(unsigned width, unsigned height) {
 
 std::string withTextureLimit(std::string text) {
     if (text.find("{limit") == std::string::npos) return text;
-    for (const auto& [name, value] : {std::pair{"{limit + 1}", maxTextureSize() + 1},
-                                      std::pair{"{limit}", maxTextureSize()}}) {
+    for (const auto& [name, value] :
+         {std::pair{"{limit + 1}", maxTextureSize() + 1}, std::pair{"{limit}", maxTextureSize()}}) {
         for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
             text.replace(at, std::strlen(name), std::to_string(value));
         }
@@ -95,20 +95,20 @@ const BrokenData brokenData[] = {
     {.name = "ModelValueWithAComma",
      .breakIt =
          [](const DataTree& d) {
-             std::string mesh = withCrLf(d.read("data/cube.txt"));
-             std::size_t line = 0;
-             for (int seen = 0; seen < 6; ++seen) line = mesh.find('\n', line) + 1;
-             mesh.replace(mesh.find('.', line), 1, ",");
-             d.write("data/cube.txt", mesh);
+             d.edit("data/cube.txt", [](std::string& mesh) {
+                 mesh = withCrLf(mesh);
+                 std::size_t line = 0;
+                 for (int seen = 0; seen < 6; ++seen) line = mesh.find('\n', line) + 1;
+                 mesh.replace(mesh.find('.', line), 1, ",");
+             });
          },
      .boxes = {modelBox},
      .reason = meshPath + "line 7: expected a number, found \"-1,0\""},
     {.name = "ModelCountBeyondItsData",
      .breakIt =
          [](const DataTree& d) {
-             std::string mesh = d.read("data/cube.txt");
-             mesh.replace(mesh.find("36"), 2, "37");
-             d.write("data/cube.txt", mesh);
+             d.edit("data/cube.txt",
+                    [](std::string& mesh) { mesh.replace(mesh.find("36"), 2, "37"); });
          },
      .boxes = {modelBox},
      .reason = meshPath + "37 vertices announced, the data ends after 36"},
@@ -127,9 +127,7 @@ const BrokenData brokenData[] = {
     {.name = "Texture24Bit",
      .breakIt =
          [](const DataTree& d) {
-             std::string tga = d.read("data/opengl.tga");
-             tga[16] = 24;
-             d.write("data/opengl.tga", tga);
+             d.edit("data/opengl.tga", [](std::string& tga) { tga[16] = 24; });
          },
      .boxes = {modelBox},
      .reason = texturePath + "24 bits per pixel; only 32-bit uncompressed true-colour images "
@@ -176,8 +174,7 @@ const BrokenData brokenData[] = {
      .errorFile = "shader-error.txt",
      .logMentions = "undeclaredInVertex"},
     {.name = "FragmentShaderDoesNotCompile",
-     .breakIt =
-         [](const DataTree& d) { addToMain(d, "light.ps", "undeclaredInFragment = 1.0;"); },
+     .breakIt = [](const DataTree& d) { addToMain(d, "light.ps", "undeclaredInFragment = 1.0;"); },
      .boxes = {fragmentCompileBox, shaderBox},
      .reason = "torvex: ../Torvex/light.ps: does not compile; the compiler's log is in "
                "shader-error.txt",
