@@ -1,11 +1,14 @@
 // Test probe of the Linux platform layer: records what a user would see and
-// injects the faults a real platform can produce. Linux only, for tests only.
+// injects the faults a real platform can produce. Linux only, and linked only
+// into tests and benchmarks (the torvex_probe library), never the program.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/wgl/PixelFormats.h"
+#include "platform/sdl/win32/DisplayMode.h"
 #include "platform/win32.h"
 
 namespace probe {
@@ -17,12 +20,7 @@ struct MessageBoxRecord {
 };
 
 // The mode the display is in: the desktop's own, or one a program asked for.
-struct DisplayMode {
-    bool changed;  // false while the desktop's own mode is in effect
-    int width;
-    int height;
-    int bitsPerPixel;
-};
+using DisplayMode = sdlwin::ScreenMode;
 
 struct WindowRecord {
     HWND handle;
@@ -40,18 +38,7 @@ struct WindowRecord {
 
 // One pixel format the layer offers to wglChoosePixelFormatARB, numbered from 1
 // in list order.
-struct PixelFormatRecord {
-    bool drawToWindow;
-    bool supportOpenGL;
-    bool doubleBuffer;
-    int acceleration;  // WGL_FULL_ACCELERATION_ARB, ...
-    int pixelType;     // WGL_TYPE_RGBA_ARB
-    int colorBits;
-    int alphaBits;
-    int depthBits;
-    int stencilBits;
-    int swapMethod;  // WGL_SWAP_EXCHANGE_ARB, WGL_SWAP_COPY_ARB or WGL_SWAP_UNDEFINED_ARB
-};
+using PixelFormatRecord = sdlwin::PixelFormat;
 
 // A frame as it was presented: rows from the top, four bytes (RGBA) per pixel.
 struct Frame {
@@ -60,8 +47,9 @@ struct Frame {
     std::vector<unsigned char> rgba;
 };
 
-// Forgets every record and fault, destroys what an earlier test left behind,
-// and from then on records message boxes instead of showing them.
+// Forgets every record and fault, destroys what an earlier test left behind
+// (the layer starts afresh), and from then on records message boxes instead
+// of showing them.
 void reset();
 
 // What a user would see.

@@ -1,7 +1,64 @@
 // The Win32, GDI, WGL and OpenGL 1.1 surface the program calls, and nothing more.
 //
 // On Windows this is the SDK. Elsewhere it declares the same names with the
-// documented signatures and values, implemented by our own layer (platform/sdl/).
+// documented signatures and values, implemented by our own layer over SDL2
+// (platform/sdl/: win32/ the window-system calls, wgl/ the GL context calls,
+// layer/ the state, SDL video and the process entry). The layer promises the
+// calls and rules below and no more; anything else is left out on purpose, and
+// a use outside the list fails as the real call fails on arguments it refuses.
+//
+// Implemented:
+//  [x] GetModuleHandleW(nullptr): the program's one module.
+//  [x] RegisterClassExW: needs the record's size, a procedure and a name not yet
+//      taken (names compare without case). UnregisterClassW: refused while a
+//      window of the class lives.
+//  [x] LoadIconW(nullptr, IDI_WINLOGO), LoadCursorW(nullptr, IDC_ARROW),
+//      GetStockObject(BLACK_BRUSH).
+//  [x] CreateWindowExW of a registered class: created hidden; WS_POPUP makes it
+//      borderless. DestroyWindow: sends WM_DESTROY, drops the window's queued
+//      messages, lets go of a context current on it. ShowWindow: SW_HIDE hides,
+//      any other command shows and activates; returns whether it was visible.
+//      SetForegroundWindow and SetFocus give a live window the keyboard.
+//  [x] GetSystemMetrics(SM_CXSCREEN / SM_CYSCREEN): the size of the mode in effect.
+//      ChangeDisplaySettingsW: a size the display offers at 32 bits per pixel
+//      (fields left out keep their values), or null for the desktop's own mode;
+//      a shown window covering the set mode is full-screen in it.
+//      EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS): size, depth, refresh.
+//  [x] ShowCursor: Win32's display counter; the cursor shows while it is >= 0.
+//  [x] PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE): one message per call, never
+//      waits, WM_QUIT only once nothing else is queued. TranslateMessage,
+//      DispatchMessageW to a live window, DefWindowProcW (Alt+F4 sends WM_CLOSE),
+//      PostQuitMessage.
+//  [x] Keys as WM_KEYDOWN / WM_KEYUP, and as WM_SYSKEYDOWN / WM_SYSKEYUP for F10,
+//      Alt, and keys pressed with Alt but not Ctrl, with Windows' lParam bits:
+//      letters, digits, F1-F12, arrows, editing keys, Escape, modifiers, keypad.
+//      The window manager's close button and a quit request (Ctrl+C) as WM_CLOSE.
+//  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr, then the box where a
+//      display is; returns IDOK when dismissed.
+//  [x] QueryPerformanceCounter / QueryPerformanceFrequency (nanoseconds), Sleep.
+//  [x] GetDC (one device context per window, as CS_OWNDC), ReleaseDC,
+//      SetPixelFormat (once per window), SwapBuffers (paced to the refresh rate
+//      where the display cannot sync).
+//  [x] wglCreateContext (a legacy context, not made current), wglMakeCurrent (on
+//      a device context of the context's pixel format), wglDeleteContext,
+//      wglGetProcAddress (nothing while no context is current).
+//  [x] wglChoosePixelFormatARB over the offered formats, with the attributes the
+//      program names: booleans, acceleration, pixel type and swap method exact,
+//      bit counts minimums. A success may return no format.
+//  [x] wglCreateContextAttribsARB: major and minor version, profile mask (core
+//      by default). wglSwapIntervalEXT.
+//  [x] main() calls WinMain as the runtime does.
+//
+// Left out on purpose, as the program never asks for them:
+//  [ ] class atoms (MAKEINTATOM); other stock icons, cursors and brushes; resources.
+//  [ ] WS_VISIBLE, parent and child windows, show commands that do not activate.
+//  [ ] PeekMessageW's window filter, message range and PM_NOREMOVE; GetMessageW;
+//      WM_CHAR, WM_PAINT and the other messages nobody handles.
+//  [ ] a message queue and a current context per thread: one thread makes windows.
+//  [ ] float pixel-format attributes, context flags, layer planes, shared contexts;
+//      a table of valid GL versions (the driver refuses one it lacks).
+//  [ ] lpCmdLine: the program reads no arguments, and gets an empty line.
+//  [ ] displays other than the primary one.
 #pragma once
 
 #ifdef _WIN32
@@ -204,7 +261,6 @@ constexpr LONG DISP_CHANGE_BADMODE = -2;
 constexpr UINT MB_OK = 0x00000000;
 constexpr int IDOK = 1;
 
-constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
 constexpr UINT WM_NULL = 0x0000;
@@ -213,7 +269,6 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/FunctionCast.h"
 #include "platform/probe.h"
 #include "platform/win32.h"
 
@@ -30,11 +31,10 @@ inline LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// An entry point as its own type; through void(*)(), as a plain cast between
-// function types warns.
+// An entry point as its own type.
 template <typename Function>
 Function fetch(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
+    return functionCast<Function>(wglGetProcAddress(name));
 }
 
 inline WNDCLASSEXW testClass() {

@@ -1,4 +1,4 @@
-// The message queue: one message per peek, the quit message last, filters, no blocking.
+// The message queue: one message per peek, the quit message last, no blocking.
 #include <gtest/gtest.h>
 
 #include "tests/platform/LayerSession.h"
@@ -32,35 +32,27 @@ TEST_F(MessageQueue, QuitComesOnlyAfterEveryOtherMessageOnePerPeek) {
     EXPECT_EQ(peek(), WM_NULL);
 }
 
-TEST_F(MessageQueue, NoRemoveLeavesTheMessageForTheNextPeek) {
+TEST_F(MessageQueue, OnlyTheProgramsFormOfPeekIsServed) {
     HWND window = createTestWindow();
     ShowWindow(window, SW_SHOW);
     probe::requestClose();
-    EXPECT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_CLOSE);
-    EXPECT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_CLOSE);
-    EXPECT_EQ(peek(), WM_CLOSE);
-
-    PostQuitMessage(0);
-    EXPECT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_QUIT);
-    EXPECT_EQ(peek(), WM_QUIT);
-    EXPECT_EQ(peek(), WM_NULL);
-}
-
-TEST_F(MessageQueue, WindowAndRangeFiltersPickMatchingMessagesOnly) {
-    HWND first = createTestWindow();
-    HWND second = createTestWindow();
-    ShowWindow(first, SW_SHOW);
-    probe::requestClose();  // to first, which has the focus
-    ShowWindow(second, SW_SHOW);
-    probe::pressKey('B');  // to second
-    PostQuitMessage(0);
-
-    EXPECT_EQ(peek(first, WM_KEYDOWN, WM_SYSKEYUP), WM_NULL);
-    EXPECT_EQ(peek(second), WM_KEYDOWN);
-    // A window filter never yields the quit message, which belongs to no window.
-    EXPECT_EQ(peek(second), WM_NULL);
-    EXPECT_EQ(peek(nullptr, WM_KEYDOWN, WM_SYSKEYUP), WM_QUIT);
-    EXPECT_EQ(peek(first), WM_CLOSE);
+    struct Form {
+        const char* name;
+        HWND filter;
+        UINT first;
+        UINT last;
+        UINT flags;
+    };
+    const Form refused[] = {
+        {.name = "a window filter", .filter = window, .first = 0, .last = 0, .flags = PM_REMOVE},
+        {.name = "a message range", .filter = nullptr, .first = WM_KEYDOWN, .last = WM_KEYUP,
+         .flags = PM_REMOVE},
+        {.name = "without removing", .filter = nullptr, .first = 0, .last = 0, .flags = 0},
+    };
+    for (const Form& form : refused) {
+        EXPECT_EQ(peek(form.filter, form.first, form.last, form.flags), WM_NULL) << form.name;
+    }
+    EXPECT_EQ(peek(), WM_CLOSE) << "a refused peek took the message";
 }
 
 TEST_F(MessageQueue, OnlyLiveWindowsGetTheirMessages) {
@@ -73,8 +65,9 @@ TEST_F(MessageQueue, OnlyLiveWindowsGetTheirMessages) {
     EXPECT_EQ(received()[0].lParam, 9);
 
     ShowWindow(window, SW_SHOW);
+    probe::pressKey('A');
     probe::requestClose();
-    ASSERT_EQ(peek(nullptr, 0, 0, PM_NOREMOVE), WM_CLOSE);
+    ASSERT_EQ(peek(), WM_KEYDOWN);  // the close request is queued behind it now
     ASSERT_TRUE(DestroyWindow(window));  // the procedure also sees WM_DESTROY
     EXPECT_EQ(peek(), WM_NULL) << "a destroyed window's messages stay queued";
     EXPECT_EQ(DispatchMessageW(&msg), 0);
