@@ -4,13 +4,12 @@
 #include <new>
 
 #include "app/AppTexts.h"
-#include "app/FrameStep.h"
 #include "app/KeyState.h"
 #include "gl/GlDevice.h"
+#include "math/Rotation.h"
 #include "scene/SceneRenderer.h"
 
 Application* appHandle = nullptr;
-float rotationAngle = 0.0f;
 
 bool Application::initialize() {
     device = new (std::nothrow) GlDevice;

@@ -36,7 +36,5 @@ private:
 
 // The one application, for the window procedure; set while the window exists.
 extern Application* appHandle;
-// The model's current angle in radians, advanced once per frame.
-extern float rotationAngle;
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,10 +10,13 @@
 #include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
 #include "math/MatrixBuilders.h"
+#include "platform/FunctionCast.h"
+#include "platform/wgl.h"
 #include "platform/win32.h"
 #include "scene/SceneTexts.h"
 
 using namespace glc;
+using namespace wgl;
 
 namespace {
 
@@ -53,10 +56,8 @@ bool fetchEntryPoints() {
     HGLRC context = nullptr;
     bool fetched = dc && SetPixelFormat(dc, 1, &descriptor) == TRUE &&
                    (context = wglCreateContext(dc)) && wglMakeCurrent(dc, context) == TRUE;
-    using Generic = void (*)();
-#define TORVEX_FETCH_ENTRY(name)                                                              \
-    fetched = fetched && (gl.name = reinterpret_cast<PFN_##name>(                            \
-                              reinterpret_cast<Generic>(wglGetProcAddress(#name)))) != nullptr;
+#define TORVEX_FETCH_ENTRY(name, result, convention, parameters) \
+    fetched = fetched && (gl.name = functionCast<PFN_##name>(wglGetProcAddress(#name))) != nullptr;
     TORVEX_GL_ENTRY_POINTS(TORVEX_FETCH_ENTRY)
 #undef TORVEX_FETCH_ENTRY
     wglMakeCurrent(nullptr, nullptr);

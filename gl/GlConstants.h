@@ -1,11 +1,11 @@
-// The OpenGL and WGL values the program relies on, in one place.
+// The OpenGL values the program relies on, in one place; the WGL ones are in
+// platform/wgl.h, shared with the Linux layer that answers them.
 #pragma once
 
 #include "platform/win32.h"
 
 namespace glc {
 
-// OpenGL
 constexpr GLboolean GL_FALSE = 0;
 constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 constexpr GLenum GL_CULL_FACE = 0x0B44;
@@ -38,32 +38,5 @@ constexpr GLenum GL_VERTEX_SHADER = 0x8B31;
 constexpr GLenum GL_COMPILE_STATUS = 0x8B81;
 constexpr GLenum GL_LINK_STATUS = 0x8B82;
 constexpr GLenum GL_INFO_LOG_LENGTH = 0x8B84;
-constexpr GLenum GL_VERSION = 0x1F02;
-constexpr GLenum GL_MAJOR_VERSION = 0x821B;
-constexpr GLenum GL_MINOR_VERSION = 0x821C;
-
-// WGL_ARB_pixel_format
-constexpr int WGL_DRAW_TO_WINDOW_ARB = 0x2001;
-constexpr int WGL_ACCELERATION_ARB = 0x2003;
-constexpr int WGL_SWAP_METHOD_ARB = 0x2007;
-constexpr int WGL_SUPPORT_OPENGL_ARB = 0x2010;
-constexpr int WGL_DOUBLE_BUFFER_ARB = 0x2011;
-constexpr int WGL_PIXEL_TYPE_ARB = 0x2013;
-constexpr int WGL_COLOR_BITS_ARB = 0x2014;
-constexpr int WGL_DEPTH_BITS_ARB = 0x2022;
-constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
-constexpr int WGL_FULL_ACCELERATION_ARB = 0x2027;
-constexpr int WGL_SWAP_EXCHANGE_ARB = 0x2028;
-constexpr int WGL_SWAP_COPY_ARB = 0x2029;
-constexpr int WGL_SWAP_UNDEFINED_ARB = 0x202A;
-constexpr int WGL_TYPE_RGBA_ARB = 0x202B;
-
-// WGL_ARB_create_context
-constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
-constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
-constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
-constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
-constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
-constexpr int WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB = 0x0002;
 
 }  // namespace glc

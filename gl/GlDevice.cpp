@@ -6,8 +6,11 @@
 
 #include "gl/GlConstants.h"
 #include "math/MatrixBuilders.h"
+#include "platform/FunctionCast.h"
+#include "platform/wgl.h"
 
 using namespace glc;
+using namespace wgl;
 
 namespace {
 
@@ -59,12 +62,10 @@ AttributeList pixelFormatRequest(bool withSwapMethod) {
     return list;
 }
 
-// Only null counts as missing. The cast goes through void (*)(), the one
-// function type every other converts to and from without loss.
+// Only null counts as missing.
 template <typename Function>
 bool fetchEntryPoint(Function& entry, const char* name) {
-    using Generic = void (*)();
-    entry = reinterpret_cast<Function>(reinterpret_cast<Generic>(wglGetProcAddress(name)));
+    entry = functionCast<Function>(wglGetProcAddress(name));
     return entry != nullptr;
 }
 
@@ -94,7 +95,7 @@ bool GlDevice::bootstrap(HWND window) {
 bool GlDevice::loadEntryPoints() {
     // In list order; the first missing entry stops the fetch, so later entries
     // stay unfetched.
-#define TORVEX_FETCH_ENTRY(name) \
+#define TORVEX_FETCH_ENTRY(name, result, convention, parameters) \
     if (!fetchEntryPoint(entryPoints.name, #name)) return false;
     TORVEX_GL_ENTRY_POINTS(TORVEX_FETCH_ENTRY)
 #undef TORVEX_FETCH_ENTRY

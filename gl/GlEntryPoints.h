@@ -1,5 +1,5 @@
 // The OpenGL and WGL functions fetched from the driver at run time: one list of
-// names, their types, and the table that holds them.
+// their signatures, and the table and names it expands into.
 #pragma once
 
 #include <cstddef>
@@ -10,103 +10,73 @@
 using GLchar = char;
 using GLsizeiptr = std::ptrdiff_t;
 
-using PFN_wglChoosePixelFormatARB = BOOL(WINAPI*)(HDC dc, const int* intAttributes,
-                                                  const FLOAT* floatAttributes, UINT maxFormats,
-                                                  int* formats, UINT* formatCount);
-using PFN_wglCreateContextAttribsARB = HGLRC(WINAPI*)(HDC dc, HGLRC shareContext,
-                                                      const int* attributes);
-using PFN_wglSwapIntervalEXT = BOOL(WINAPI*)(int interval);
-using PFN_glAttachShader = void(APIENTRY*)(GLuint program, GLuint shader);
-using PFN_glBindBuffer = void(APIENTRY*)(GLenum target, GLuint buffer);
-using PFN_glBindVertexArray = void(APIENTRY*)(GLuint array);
-using PFN_glBufferData = void(APIENTRY*)(GLenum target, GLsizeiptr size, const void* data,
-                                         GLenum usage);
-using PFN_glCompileShader = void(APIENTRY*)(GLuint shader);
-using PFN_glCreateProgram = GLuint(APIENTRY*)();
-using PFN_glCreateShader = GLuint(APIENTRY*)(GLenum type);
-using PFN_glDeleteBuffers = void(APIENTRY*)(GLsizei count, const GLuint* buffers);
-using PFN_glDeleteProgram = void(APIENTRY*)(GLuint program);
-using PFN_glDeleteShader = void(APIENTRY*)(GLuint shader);
-using PFN_glDeleteVertexArrays = void(APIENTRY*)(GLsizei count, const GLuint* arrays);
-using PFN_glDetachShader = void(APIENTRY*)(GLuint program, GLuint shader);
-using PFN_glEnableVertexAttribArray = void(APIENTRY*)(GLuint index);
-using PFN_glGenBuffers = void(APIENTRY*)(GLsizei count, GLuint* buffers);
-using PFN_glGenVertexArrays = void(APIENTRY*)(GLsizei count, GLuint* arrays);
-using PFN_glGetAttribLocation = GLint(APIENTRY*)(GLuint program, const GLchar* name);
-using PFN_glGetProgramInfoLog = void(APIENTRY*)(GLuint program, GLsizei bufferSize, GLsizei* length,
-                                                GLchar* log);
-using PFN_glGetProgramiv = void(APIENTRY*)(GLuint program, GLenum name, GLint* value);
-using PFN_glGetShaderInfoLog = void(APIENTRY*)(GLuint shader, GLsizei bufferSize, GLsizei* length,
-                                               GLchar* log);
-using PFN_glGetShaderiv = void(APIENTRY*)(GLuint shader, GLenum name, GLint* value);
-using PFN_glLinkProgram = void(APIENTRY*)(GLuint program);
-using PFN_glShaderSource = void(APIENTRY*)(GLuint shader, GLsizei count,
-                                           const GLchar* const* strings, const GLint* lengths);
-using PFN_glUseProgram = void(APIENTRY*)(GLuint program);
-using PFN_glVertexAttribPointer = void(APIENTRY*)(GLuint index, GLint size, GLenum type,
-                                                  GLboolean normalized, GLsizei stride,
-                                                  const void* offset);
-using PFN_glBindAttribLocation = void(APIENTRY*)(GLuint program, GLuint index, const GLchar* name);
-using PFN_glGetUniformLocation = GLint(APIENTRY*)(GLuint program, const GLchar* name);
-using PFN_glUniformMatrix4fv = void(APIENTRY*)(GLint location, GLsizei count, GLboolean transpose,
-                                               const GLfloat* value);
-using PFN_glActiveTexture = void(APIENTRY*)(GLenum texture);
-using PFN_glUniform1i = void(APIENTRY*)(GLint location, GLint value);
-using PFN_glGenerateMipmap = void(APIENTRY*)(GLenum target);
-using PFN_glDisableVertexAttribArray = void(APIENTRY*)(GLuint index);
-using PFN_glUniform3fv = void(APIENTRY*)(GLint location, GLsizei count, const GLfloat* value);
-using PFN_glUniform4fv = void(APIENTRY*)(GLint location, GLsizei count, const GLfloat* value);
+// One row per entry point, in the order they are fetched:
+// X(name, result, calling convention, (parameters)). The wgl* functions are
+// WINAPI and the gl* ones APIENTRY, as the system declares them (both are
+// __stdcall on 32-bit Windows). Adding a function is one row.
+#define TORVEX_GL_ENTRY_POINTS(X)                                                                 \
+    X(wglChoosePixelFormatARB, BOOL, WINAPI,                                                      \
+      (HDC dc, const int* intAttributes, const FLOAT* floatAttributes, UINT maxFormats,          \
+       int* formats, UINT* formatCount))                                                          \
+    X(wglCreateContextAttribsARB, HGLRC, WINAPI,                                                  \
+      (HDC dc, HGLRC shareContext, const int* attributes))                                        \
+    X(wglSwapIntervalEXT, BOOL, WINAPI, (int interval))                                           \
+    X(glAttachShader, void, APIENTRY, (GLuint program, GLuint shader))                            \
+    X(glBindBuffer, void, APIENTRY, (GLenum target, GLuint buffer))                               \
+    X(glBindVertexArray, void, APIENTRY, (GLuint array))                                          \
+    X(glBufferData, void, APIENTRY,                                                               \
+      (GLenum target, GLsizeiptr size, const void* data, GLenum usage))                           \
+    X(glCompileShader, void, APIENTRY, (GLuint shader))                                           \
+    X(glCreateProgram, GLuint, APIENTRY, ())                                                      \
+    X(glCreateShader, GLuint, APIENTRY, (GLenum type))                                            \
+    X(glDeleteBuffers, void, APIENTRY, (GLsizei count, const GLuint* buffers))                    \
+    X(glDeleteProgram, void, APIENTRY, (GLuint program))                                          \
+    X(glDeleteShader, void, APIENTRY, (GLuint shader))                                            \
+    X(glDeleteVertexArrays, void, APIENTRY, (GLsizei count, const GLuint* arrays))                \
+    X(glDetachShader, void, APIENTRY, (GLuint program, GLuint shader))                            \
+    X(glEnableVertexAttribArray, void, APIENTRY, (GLuint index))                                  \
+    X(glGenBuffers, void, APIENTRY, (GLsizei count, GLuint* buffers))                             \
+    X(glGenVertexArrays, void, APIENTRY, (GLsizei count, GLuint* arrays))                         \
+    X(glGetAttribLocation, GLint, APIENTRY, (GLuint program, const GLchar* name))                 \
+    X(glGetProgramInfoLog, void, APIENTRY,                                                        \
+      (GLuint program, GLsizei bufferSize, GLsizei* length, GLchar* log))                         \
+    X(glGetProgramiv, void, APIENTRY, (GLuint program, GLenum name, GLint* value))                \
+    X(glGetShaderInfoLog, void, APIENTRY,                                                         \
+      (GLuint shader, GLsizei bufferSize, GLsizei* length, GLchar* log))                          \
+    X(glGetShaderiv, void, APIENTRY, (GLuint shader, GLenum name, GLint* value))                  \
+    X(glLinkProgram, void, APIENTRY, (GLuint program))                                            \
+    X(glShaderSource, void, APIENTRY,                                                             \
+      (GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths))         \
+    X(glUseProgram, void, APIENTRY, (GLuint program))                                             \
+    X(glVertexAttribPointer, void, APIENTRY,                                                      \
+      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,               \
+       const void* offset))                                                                       \
+    X(glBindAttribLocation, void, APIENTRY, (GLuint program, GLuint index, const GLchar* name))   \
+    X(glGetUniformLocation, GLint, APIENTRY, (GLuint program, const GLchar* name))                \
+    X(glUniformMatrix4fv, void, APIENTRY,                                                         \
+      (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))                 \
+    X(glActiveTexture, void, APIENTRY, (GLenum texture))                                          \
+    X(glUniform1i, void, APIENTRY, (GLint location, GLint value))                                 \
+    X(glGenerateMipmap, void, APIENTRY, (GLenum target))                                          \
+    X(glDisableVertexAttribArray, void, APIENTRY, (GLuint index))                                 \
+    X(glUniform3fv, void, APIENTRY, (GLint location, GLsizei count, const GLfloat* value))        \
+    X(glUniform4fv, void, APIENTRY, (GLint location, GLsizei count, const GLfloat* value))
 
-// The one list of entry points, in the order they are fetched. Adding a
-// function is one line here and one type above.
-#define TORVEX_GL_ENTRY_POINTS(X) \
-    X(wglChoosePixelFormatARB)    \
-    X(wglCreateContextAttribsARB) \
-    X(wglSwapIntervalEXT)         \
-    X(glAttachShader)             \
-    X(glBindBuffer)               \
-    X(glBindVertexArray)          \
-    X(glBufferData)               \
-    X(glCompileShader)            \
-    X(glCreateProgram)            \
-    X(glCreateShader)             \
-    X(glDeleteBuffers)            \
-    X(glDeleteProgram)            \
-    X(glDeleteShader)             \
-    X(glDeleteVertexArrays)       \
-    X(glDetachShader)             \
-    X(glEnableVertexAttribArray)  \
-    X(glGenBuffers)               \
-    X(glGenVertexArrays)          \
-    X(glGetAttribLocation)        \
-    X(glGetProgramInfoLog)        \
-    X(glGetProgramiv)             \
-    X(glGetShaderInfoLog)         \
-    X(glGetShaderiv)              \
-    X(glLinkProgram)              \
-    X(glShaderSource)             \
-    X(glUseProgram)               \
-    X(glVertexAttribPointer)      \
-    X(glBindAttribLocation)       \
-    X(glGetUniformLocation)       \
-    X(glUniformMatrix4fv)         \
-    X(glActiveTexture)            \
-    X(glUniform1i)                \
-    X(glGenerateMipmap)           \
-    X(glDisableVertexAttribArray) \
-    X(glUniform3fv)               \
-    X(glUniform4fv)
+#define TORVEX_ENTRY_TYPE(name, result, convention, parameters) \
+    using PFN_##name = result(convention*) parameters;
+TORVEX_GL_ENTRY_POINTS(TORVEX_ENTRY_TYPE)
+#undef TORVEX_ENTRY_TYPE
 
 struct GlEntryPoints {
-#define TORVEX_DECLARE_ENTRY(name) PFN_##name name = nullptr;
-    TORVEX_GL_ENTRY_POINTS(TORVEX_DECLARE_ENTRY)
-#undef TORVEX_DECLARE_ENTRY
+#define TORVEX_ENTRY_MEMBER(name, result, convention, parameters) PFN_##name name = nullptr;
+    TORVEX_GL_ENTRY_POINTS(TORVEX_ENTRY_MEMBER)
+#undef TORVEX_ENTRY_MEMBER
 };
 
 // The names in fetch order, for tests and diagnostics.
 inline constexpr const char* glEntryPointNames[] = {
-#define TORVEX_NAME_ENTRY(name) #name,
-    TORVEX_GL_ENTRY_POINTS(TORVEX_NAME_ENTRY)
-#undef TORVEX_NAME_ENTRY
+#define TORVEX_ENTRY_NAME(name, result, convention, parameters) #name,
+    TORVEX_GL_ENTRY_POINTS(TORVEX_ENTRY_NAME)
+#undef TORVEX_ENTRY_NAME
 };
 inline constexpr std::size_t glEntryPointCount = std::size(glEntryPointNames);

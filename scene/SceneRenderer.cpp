@@ -3,7 +3,6 @@
 
 #include <new>
 
-#include "app/Application.h"
 #include "gl/GlDevice.h"
 #include "math/MatrixBuilders.h"
 #include "scene/Camera.h"
@@ -11,6 +10,8 @@
 #include "scene/LightShader.h"
 #include "scene/Model.h"
 #include "scene/SceneTexts.h"
+
+float rotationAngle = 0.0f;
 
 bool SceneRenderer::initialize(GlDevice* glDevice, HWND window) {
     device = glDevice;

@@ -10,6 +10,10 @@ class Light;
 class LightShader;
 class Model;
 
+// The model's current angle in radians: the renderer draws at it, and the
+// frame loop advances it once per frame.
+extern float rotationAngle;
+
 class SceneRenderer {
 public:
     bool initialize(GlDevice* device, HWND window);

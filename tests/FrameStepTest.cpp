@@ -1,5 +1,5 @@
 // The per-frame turn: one degree a frame, continuous across the wrap at a full turn.
-#include "app/FrameStep.h"
+#include "math/Rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "math/MatrixBuilders.h"
 #include "scene/Camera.h"
+#include "scene/SceneRenderer.h"
 #include "tests/ProbeSession.h"
 #include "tools/TextureGenerator.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
+#include "platform/wgl.h"
 #include "tests/ProbeSession.h"
 
 using namespace testing_support;
@@ -154,7 +154,7 @@ RunningState runUntilFirstFrame() {
 
 bool hasSwapMethod(const std::vector<int>& request) {
     for (std::size_t i = 0; i + 1 < request.size(); i += 2) {
-        if (request[i] == glc::WGL_SWAP_METHOD_ARB) return true;
+        if (request[i] == wgl::WGL_SWAP_METHOD_ARB) return true;
     }
     return false;
 }
@@ -199,14 +199,14 @@ TEST(Startup, AsksForExchangeSwapFirstAndTakesItWhereOffered) {
     EXPECT_TRUE(hasSwapMethod(requests[0]));
     const int format = probe::windows().at(1).pixelFormat;
     ASSERT_GT(format, 0);
-    EXPECT_EQ(probe::offeredPixelFormats().at(format - 1).swapMethod, glc::WGL_SWAP_EXCHANGE_ARB);
+    EXPECT_EQ(probe::offeredPixelFormats().at(format - 1).swapMethod, wgl::WGL_SWAP_EXCHANGE_ARB);
 }
 
 TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
     probe::reset();
     std::vector<probe::PixelFormatRecord> formats = probe::offeredPixelFormats();
     std::erase_if(formats, [](const probe::PixelFormatRecord& format) {
-        return format.swapMethod == glc::WGL_SWAP_EXCHANGE_ARB;
+        return format.swapMethod == wgl::WGL_SWAP_EXCHANGE_ARB;
     });
     probe::offerPixelFormats(formats);
 
@@ -221,13 +221,13 @@ TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
     // Apart from the swap method the two requests are the same list.
     std::vector<int> exact = requests[0];
     for (std::size_t i = 0; i + 1 < exact.size(); i += 2) {
-        if (exact[i] == glc::WGL_SWAP_METHOD_ARB)
+        if (exact[i] == wgl::WGL_SWAP_METHOD_ARB)
             exact.erase(exact.begin() + i, exact.begin() + i + 2);
     }
     EXPECT_EQ(exact, requests[1]);
     const int format = probe::windows().at(1).pixelFormat;
     ASSERT_GT(format, 0);
-    EXPECT_NE(formats.at(format - 1).swapMethod, glc::WGL_SWAP_EXCHANGE_ARB);
+    EXPECT_NE(formats.at(format - 1).swapMethod, wgl::WGL_SWAP_EXCHANGE_ARB);
 }
 
 TEST(Startup, EveryEntryPointIsFetchedInTableOrder) {

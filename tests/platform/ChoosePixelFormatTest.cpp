@@ -3,14 +3,14 @@
 
 #include <vector>
 
-#include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
+#include "platform/wgl.h"
 #include "tests/platform/LayerSession.h"
 
 namespace {
 
 using namespace layer_test;
-using namespace glc;
+using namespace wgl;
 using ChoosePixelFormat = LayerSession;
 
 // What the program asks for, pairs then 0.

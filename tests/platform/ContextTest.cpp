@@ -4,16 +4,18 @@
 #include <cstring>
 #include <string>
 
-#include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
+#include "platform/wgl.h"
 #include "tests/platform/LayerSession.h"
 
 namespace {
 
 using namespace layer_test;
-using namespace glc;
+using namespace wgl;
 using Contexts = LayerSession;
 
+constexpr GLenum GL_VERSION = 0x1F02;
+constexpr GLenum GL_MAJOR_VERSION = 0x821B;
 constexpr GLenum GL_CONTEXT_PROFILE_MASK = 0x9126;
 constexpr GLint GL_CONTEXT_CORE_PROFILE_BIT = 0x1;
 

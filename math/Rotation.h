@@ -1,4 +1,4 @@
-// The per-frame turn of the model.
+// The frame step: how far the model turns between two frames, in radians.
 #pragma once
 
 #include "math/MatrixBuilders.h"
