@@ -7,7 +7,9 @@
 #   set here and never changed;
 # - box_caption and box_text, from boxes.sh, sourced here;
 # - PROGRAM_PID and PROGRAM_LOG, the outputs of start_program (see there);
-# - the shell's EXIT trap, which this file owns: add a step to it with at_exit.
+# - the shell's EXIT trap, which this file owns: add a step to it with at_exit
+#   (the first call replaces a trap set before, such as start_xvfb's, so a
+#   script adds stop_xvfb through at_exit after starting Xvfb).
 # Every other function takes what it needs as arguments and hands back only
 # what it prints and its exit status.
 # shellcheck shell=bash

@@ -6,6 +6,7 @@
 # checked, with a time bound per case so that a hang fails instead of stalling. Every case
 # gets a PASS, FAIL or SKIP line; any FAIL fails.
 # Usage: malformed-data.sh linux|windows PROGRAM [CASE...]
+# MALFORMED_CASES names another table; MALFORMED_CASE_SECONDS sets the bound per case.
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 platform="$1"
@@ -127,7 +128,7 @@ run_case() {
     if ! shown_titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" "$case_seconds" Torvex); then
         local state="no window"
         if [ -n "$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Torvex\":" { print $1 }' |
-            while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo up; done)" ]; then
+            while read -r id; do is_viewable "$id" && echo up; done)" ]; then
             state="its window up"
         fi
         kill_process_tree "$PROGRAM_PID"
