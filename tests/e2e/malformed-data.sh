@@ -3,19 +3,19 @@
 # per row of malformed-cases.txt: every box it shows is dismissed as a person would, and
 # the boxes' captions and texts, the line on stderr that says why (on Linux, stderr holds
 # exactly that line and then the boxes' lines), the diagnostics files and exit code 0 are
-# checked, with a time bound per case so that a hang
-# fails instead of stalling. Every case gets a PASS, FAIL or SKIP line; any FAIL fails.
+# checked, with a time bound per case so that a hang fails instead of stalling. Every case
+# gets a PASS, FAIL or SKIP line; any FAIL fails.
 # Usage: malformed-data.sh linux|windows PROGRAM [CASE...]
+# MALFORMED_CASES names another table; MALFORMED_CASE_SECONDS sets the bound per case.
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 platform="$1"
+require_program "$platform" "$2"
 program=$(readlink -f "$2")
 shift 2
 only=("$@")
 table="${MALFORMED_CASES:-$E2E_DIR/malformed-cases.txt}"
-data="$(cd "$E2E_DIR/../.." && pwd)/Torvex"
 require_display
-[ -f "$program" ] || fail "no program at $program"
 
 # Wine takes several seconds to start a program; a box never comes later than this.
 case "$platform" in
@@ -26,26 +26,6 @@ esac
 
 # Root reads any file whatever its mode, so an unreadable file needs another user.
 unprivileged_user=nobody
-
-box_caption() {
-    case "$1" in
-    model | shader) echo "Error" ;;
-    vs-compile) echo "../Torvex/light.vs" ;;
-    ps-compile) echo "../Torvex/light.ps" ;;
-    link) echo "Linker Error" ;;
-    *) return 1 ;;
-    esac
-}
-
-box_text() {
-    case "$1" in
-    model) echo "Could not initialize the model object." ;;
-    shader) echo "Could not initialize the light shader object." ;;
-    vs-compile | ps-compile) echo "Error compiling shader.  Check shader-error.txt for message." ;;
-    link) echo "Error compiling linker.  Check linker-error.txt for message." ;;
-    *) return 1 ;;
-    esac
-}
 
 # The ways of breaking a file; each acts on $target.
 
@@ -64,6 +44,7 @@ set_count() { sed -i "1s/.*/Vertex Count: $1/" "$target"; }
 # Writes byte value $2 at offset $1, for each pair given.
 set_bytes() {
     while [ "$#" -ge 2 ]; do
+        # shellcheck disable=SC2059  # the byte's escape is the format
         printf "\\x$(printf %02x "$2")" |
             dd of="$target" bs=1 seek="$1" conv=notrunc status=none || return 1
         shift 2
@@ -79,6 +60,7 @@ fill_garbage() {
         printf -v escapes '%s\\x%02x' "$escapes" $(((state >> 16) & 0xff))
     done
     rm -rf "$target"
+    # shellcheck disable=SC2059  # the escapes are the format
     printf "$escapes" >"$target"
 }
 
@@ -107,16 +89,11 @@ run_case() {
         expected_boxes+=("$box")
     done
     root=$(mktemp -d)
-    CLEANUP="$root"
-    trap 'rm -rf "$root"' EXIT
-    chmod 755 "$root"
-    if ! cp -r "$data" "$root/Torvex" || ! chmod -R a+rX "$root/Torvex"; then
-        fail "cannot copy $data"
-    fi
-    mkdir "$root/run"
+    at_exit rm -rf "$root"
+    make_data_copy "$root" || fail "cannot copy $E2E_DATA"
     target="$root/Torvex/$file"
     (cd "$root/Torvex" && eval "$breakage") || fail "could not break $file with: $breakage"
-    if [ -f "$target" ] && [ "$breakage" != make_unreadable ] && cmp -s "$data/$file" "$target"; then
+    if [ -f "$target" ] && [ "$breakage" != make_unreadable ] && cmp -s "$E2E_DATA/$file" "$target"; then
         fail "'$breakage' left $file as it was"
     fi
 
@@ -145,19 +122,17 @@ run_case() {
             skip "$file stays readable with mode 000 for user $(id -un)"
     fi
 
-    # start_program passes what follows the program to env, which runs the program
-    # through runner (as the other user) when there is one.
-    RUN_DIR="$root/run" start_program "$platform" "$program_to_run" WINEDEBUG=trace+msgbox \
-        "${runner[@]}"
-    BOXES_SEEN=()
-    if ! dismiss_boxes_until_exit "$PROGRAM_PID" "$case_seconds" Torvex; then
+    # The program runs through runner (as the other user) when there is one.
+    start_program "$platform" "$program_to_run" "$root/run" WINEDEBUG=trace+msgbox "${runner[@]}"
+    local shown_titles
+    if ! shown_titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" "$case_seconds" Torvex); then
         local state="no window"
         if [ -n "$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Torvex\":" { print $1 }' |
-            while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo up; done)" ]; then
+            while read -r id; do is_viewable "$id" && echo up; done)" ]; then
             state="its window up"
         fi
         kill_process_tree "$PROGRAM_PID"
-        fail "still running after ${case_seconds} s ($state, boxes so far: ${BOXES_SEEN[*]:-none});" \
+        fail "still running after ${case_seconds} s ($state, boxes so far: [$(joined "$shown_titles")]);" \
             "stderr: [$(joined "$(tail -c 400 "$PROGRAM_LOG")")]"
     fi
     wait "$PROGRAM_PID"
@@ -175,24 +150,18 @@ run_case() {
     ../*) reason_line="torvex: $reason" ;;
     *) reason_line="torvex: ../Torvex/$file: $reason" ;;
     esac
-    local expected_titles="" shown_titles="" expected_lines="" shown_lines title
+    local expected_titles="" expected_lines="" shown_lines
     [ "$platform" = linux ] && expected_lines="$reason_line"$'\n'
     for box in "${expected_boxes[@]}"; do
         expected_titles+="$(box_caption "$box")"$'\n'
-        if [ "$platform" = linux ]; then
-            expected_lines+="$(box_caption "$box"): $(box_text "$box")"$'\n'
-        else
-            # Wine prints each box's text when it lays the box out.
-            expected_lines+="MSGBOX_OnInit L\"$(box_text "$box")\""$'\n'
-        fi
+        expected_lines+="$(box_log_line "$platform" "$box")"$'\n'
     done
-    for title in "${BOXES_SEEN[@]}"; do shown_titles+="$title"$'\n'; done
-    [ "$shown_titles" = "$expected_titles" ] ||
+    [ "$shown_titles" = "${expected_titles%$'\n'}" ] ||
         problems+=("boxes titled [$(joined "$shown_titles")], expected [$(joined "$expected_titles")]")
     if [ "$platform" = linux ]; then
         shown_lines=$(cat "$PROGRAM_LOG")
     else
-        shown_lines=$(grep -a -o 'MSGBOX_OnInit L".*"' "$PROGRAM_LOG")
+        shown_lines=$(wine_box_lines "$PROGRAM_LOG")
     fi
     [ "$shown_lines" = "${expected_lines%$'\n'}" ] ||
         problems+=("stderr [$(joined "$shown_lines")], expected [$(joined "$expected_lines")]")
@@ -235,7 +204,7 @@ run_case() {
 trim() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1"; }
 
 outcome=$(mktemp)
-trap 'rm -f "$outcome"' EXIT
+at_exit rm -f "$outcome"
 started=$SECONDS
 passed=0
 failed=0

@@ -5,27 +5,28 @@
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 platform="$1"
+program="$2"
+boxes=(no-opengl-4 window)
 # Mesa then offers nothing newer than 3.3, as an old card's driver would.
-start_program "$platform" "$2" MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=trace+msgbox
+start_program "$platform" "$program" "$(dirname "$program")" \
+    MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=trace+msgbox
 
-for box in 1 2; do
-    dismiss_box "Error" 60 || {
-        kill "$PROGRAM_PID" 2>/dev/null
-        cat "$PROGRAM_LOG" >&2
-        fail "message box $box never appeared"
-    }
+titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" 60 Torvex) ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "still running after 60 s (boxes so far: ${titles:-none})"
+expect_exit_zero "$PROGRAM_PID" "$PROGRAM_LOG" 30
+
+expected_titles=""
+expected_lines=""
+for box in "${boxes[@]}"; do
+    expected_titles+="${expected_titles:+$'\n'}$(box_caption "$box")"
+    expected_lines+="${expected_lines:+$'\n'}$(box_log_line "$platform" "$box")"
 done
-expect_exit_zero 30
-
-first="Could not initialize OpenGL, check if video card supports OpenGL 4.0."
-second="Could not initialize the window."
+[ "$titles" = "$expected_titles" ] || fail "the boxes were titled: $titles"
 if [ "$platform" = linux ]; then
+    # SDL adds lines of its own about the context it could not make.
     shown=$(grep -E '^Error: ' "$PROGRAM_LOG")
-    expected=$(printf 'Error: %s\nError: %s' "$first" "$second")
 else
-    # Wine prints each box's text when it lays the box out.
-    shown=$(grep -a -o 'MSGBOX_OnInit L".*"' "$PROGRAM_LOG")
-    expected=$(printf 'MSGBOX_OnInit L"%s"\nMSGBOX_OnInit L"%s"' "$first" "$second")
+    shown=$(wine_box_lines "$PROGRAM_LOG")
 fi
-[ "$shown" = "$expected" ] || fail "the boxes were: $shown"
+[ "$shown" = "$expected_lines" ] || fail "the boxes were: $shown"
 echo "PASS ($platform): two boxes in order, exit code 0"

@@ -4,28 +4,23 @@
 # Usage: sanitized-run.sh PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$(readlink -f "$1")
-[ -x "$program" ] || fail "no program at $1"
+program="$1"
+require_program linux "$program"
 [ -n "$(sanitizer_environment "$program")" ] || fail "$program is not built with AddressSanitizer"
 
 # start_program runs a sanitizer build with leak checking on.
-start_program linux "$program"
+start_program linux "$program" "$(dirname "$program")"
 
 size=$(screen_size)
-id=$(wait_for_window "Torvex" "${size}+0+0" 120) || {
-    kill "$PROGRAM_PID" 2>/dev/null
-    cat "$PROGRAM_LOG" >&2
-    fail "no Torvex window covering the ${size} screen"
-}
+id=$(wait_for_window "$PROGRAM_PID" 120 Torvex "${size}+0+0") ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no Torvex window covering the ${size} screen"
 # 300 frames at the 60 Hz the layer paces Xvfb to take 5 s.
 sleep 6
-kill -0 "$PROGRAM_PID" 2>/dev/null || {
-    cat "$PROGRAM_LOG" >&2
-    fail "the program ended before Escape"
-}
+kill -0 "$PROGRAM_PID" 2>/dev/null ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the program ended before Escape"
 press_key "$id" Escape
 # The leak check at exit lengthens the shutdown; this bound only stops a hang.
-expect_exit_zero 120
+expect_exit_zero "$PROGRAM_PID" "$PROGRAM_LOG" 120
 if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$PROGRAM_LOG"; then
     cat "$PROGRAM_LOG" >&2
     fail "a sanitizer reported a fault"

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Either program as a user runs it: a window covering the screen with the
 # textured cube in its middle, turned a moment later; Escape ends it with exit
-# code 0. Usage: spinning-cube.sh linux|windows PROGRAM
+# code 0. Screenshots go to TORVEX_SHOTS when set.
+# Usage: spinning-cube.sh linux|windows PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 platform="$1"
-start_program "$platform" "$2"
+program="$2"
+start_program "$platform" "$program" "$(dirname "$program")"
 
 size=$(screen_size)
-id=$(wait_for_window "Torvex" "${size}+0+0" 60) || {
-    kill "$PROGRAM_PID" 2>/dev/null
-    cat "$PROGRAM_LOG" >&2
-    fail "no Torvex window covering the ${size} screen"
-}
-shots="${TORVEX_SHOTS:-$PROGRAM_WORK}"
+id=$(wait_for_window "$PROGRAM_PID" 60 Torvex "${size}+0+0") ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no Torvex window covering the ${size} screen"
+shots="${TORVEX_SHOTS:-}"
+if [ -z "$shots" ]; then
+    shots=$(mktemp -d)
+    at_exit rm -rf "$shots"
+fi
 screen_w=${size%x*}
 screen_h=${size#*x}
 
@@ -43,11 +46,13 @@ cube_problem() {
     fi
 }
 
-# Takes screenshots into $1 until one shows the cube (and, given $2, differs
-# from that earlier shot by more than 1000 pixels), for at most $3 seconds.
-# Prints what was wrong with the last one when none did.
+# Takes screenshots into $2 until one shows the cube and, given an earlier
+# shot $3, differs from it by more than 1000 pixels; shoots again until then
+# or until $1 seconds have passed. Prints the number of pixels changed from $3
+# (0 without it), or what was wrong with the last shot when none would do.
 shoot_until() {
-    local shot="$1" earlier="${2:-}" until=$((SECONDS + $3)) problem changed
+    local seconds="$1" shot="$2" earlier="${3:-}" problem changed=0
+    local deadline=$((SECONDS + seconds))
     while :; do
         screenshot "$shot"
         problem=$(cube_problem "$shot")
@@ -55,25 +60,22 @@ shoot_until() {
             changed=$(pixels_changed "$earlier" "$shot")
             [ "$changed" -gt 1000 ] || problem="the cube did not turn ($changed pixels changed)"
         fi
-        [ -z "$problem" ] && return 0
-        [ "$SECONDS" -lt "$until" ] || { echo "$problem"; return 1; }
+        if [ -z "$problem" ]; then
+            echo "$changed"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || { echo "after ${seconds} s: $problem"; return 1; }
         kill -0 "$PROGRAM_PID" 2>/dev/null || { echo "the program ended: $problem"; return 1; }
     done
 }
 
 running="$shots/${platform}-running.png"
 turned="$shots/${platform}-turned.png"
-problem=$(shoot_until "$running" "" 30) || {
-    press_key "$id" Escape
-    fail "running: $problem"
-}
-problem=$(shoot_until "$turned" "$running" 30) || {
-    press_key "$id" Escape
-    fail "turned: $problem"
-}
-changed=$(pixels_changed "$running" "$turned")
+outcome=$(shoot_until 30 "$running") || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "running: $outcome"
+changed=$(shoot_until 10 "$turned" "$running") ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "turned: $changed"
 press_key "$id" Escape
-expect_exit_zero 30
+expect_exit_zero "$PROGRAM_PID" "$PROGRAM_LOG" 30
 if [ "$platform" = linux ] && [ -s "$PROGRAM_LOG" ]; then
     cat "$PROGRAM_LOG" >&2
     fail "a normal run wrote to stderr"
