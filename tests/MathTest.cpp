@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -44,6 +45,12 @@ struct BuilderCase {
     std::array<float, 16> expected;
 };
 
+// By name: the raw bytes gtest would print hold a pointer, so the test's name would change
+// from build to build.
+void PrintTo(const BuilderCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 std::string builderCaseName(const testing::TestParamInfo<BuilderCase>& info) {
     return info.param.name;
 }
@@ -60,21 +67,24 @@ TEST_P(MatrixBuilderValues, MatchesExpectedElements) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builders, MatrixBuilderValues,
-    testing::Values(
-        BuilderCase{"Identity", identity(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        BuilderCase{
-            "RotationYOfZero", rotationY(0.0f), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        BuilderCase{
-            "PerspectiveWidescreen",
-            perspectiveFovLH(kQuarterPi, 16.0f / 9.0f, 0.1f, 1000.0f),
-            {1.3579952f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
-        BuilderCase{
-            "PerspectiveFiveByFour",
-            perspectiveFovLH(kQuarterPi, 1280.0f / 1024.0f, 0.1f, 1000.0f),
-            {1.9313709f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
-        BuilderCase{"LookAtDownPositiveZ",
-                    lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
-                    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}}),
+    testing::Values(BuilderCase{.name = "Identity",
+                                .actual = identity(),
+                                .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                    BuilderCase{.name = "RotationYOfZero",
+                                .actual = rotationY(0.0f),
+                                .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                    BuilderCase{.name = "PerspectiveWidescreen",
+                                .actual = perspectiveFovLH(kQuarterPi, 16.0f / 9.0f, 0.1f, 1000.0f),
+                                .expected = {1.3579952f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0,
+                                             1.0001f, 1, 0, 0, -0.10001f, 0}},
+                    BuilderCase{
+                        .name = "PerspectiveFiveByFour",
+                        .actual = perspectiveFovLH(kQuarterPi, 1280.0f / 1024.0f, 0.1f, 1000.0f),
+                        .expected = {1.9313709f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0,
+                                     0, -0.10001f, 0}},
+                    BuilderCase{.name = "LookAtDownPositiveZ",
+                                .actual = lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
+                                .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}}),
     builderCaseName);
 
 TEST(DegToRad, IsTheSinglePrecisionConstantAndReproducesFloatProducts) {

@@ -9,16 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scene/LoadFailure.h"
 #include "scene/ModelFile.h"
-#include "tests/ReaderSupport.h"
+#include "scene/SceneTexts.h"
 #include "tests/oracle/StreamModelReader.h"
+#include "tests/support/CommittedData.h"
+#include "tests/support/LineEndings.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ class ValueTokenUnderDecimalComma : public ScratchDirTest {};
 
 TEST_F(ValueTokenUnderDecimalComma, ReadAsTheStreamDid) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!setDecimalCommaLocale(directory)) {
+    if (!setDecimalCommaLocale(directory())) {
         std::setlocale(LC_ALL, previous.c_str());
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
@@ -486,8 +487,7 @@ TEST_F(ValueTokenUnderDecimalComma, ReadAsTheStreamDid) {
 
 // The committed cube's values: 36 vertices.
 std::string cubeData() {
-    std::ifstream in(TORVEX_SOURCE_DIR "/Torvex/data/cube.txt", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = committedBytes(sceneText::modelFile);
     const std::string heading = "Data:\n\n";
     const std::size_t start = text.find(heading);
     return start == std::string::npos ? std::string() : text.substr(start + heading.size());

@@ -6,21 +6,15 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scene/SceneTexts.h"
+#include "tests/support/CommittedData.h"
+
 namespace {
-
-const char* const committedTexturePath = TORVEX_SOURCE_DIR "/Torvex/data/opengl.tga";
-
-std::vector<unsigned char> readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Rgba {
     int red;
@@ -38,9 +32,10 @@ Rgba pixelAt(const std::vector<unsigned char>& file, int x, int y) {
 }
 
 TEST(TextureData, CommittedFileIsTheGeneratorsOutput) {
-    const std::vector<unsigned char> committed = readFile(committedTexturePath);
+    const std::string bytes = committedBytes(sceneText::textureFile);
+    const std::vector<unsigned char> committed(bytes.begin(), bytes.end());
     const std::vector<unsigned char> generated = makeTextureFile();
-    ASSERT_FALSE(committed.empty()) << "cannot read " << committedTexturePath;
+    ASSERT_FALSE(committed.empty()) << "cannot read " << committedFile(sceneText::textureFile);
 
     const std::size_t common = std::min(committed.size(), generated.size());
     for (std::size_t i = 0; i < common; ++i) {
