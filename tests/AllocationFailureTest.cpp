@@ -24,11 +24,15 @@
 #include "tests/support/BrokenShaders.h"
 #include "tests/support/DataTree.h"
 #include "tests/support/ExpectedBoxes.h"
+#include "tests/support/NamedCases.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 // One request the start makes, in the order it makes them, and what the user sees when
 // it is refused. An object that cannot be created shows nothing of its own; but whatever
@@ -113,10 +117,6 @@ struct Scenario {
     std::vector<ExpectedBox> boxesWhenNoneRefused;
     const char* errorFile = nullptr;  // written only when nothing is refused
 };
-
-void PrintTo(const Scenario& scenario, std::ostream* out) {
-    *out << scenario.name;
-}
 
 // With a broken shader the request after the sources is the buffer for the driver's log;
 // refused, it leaves no file and no box of the shader's, only the renderer's.
@@ -209,7 +209,6 @@ TEST_P(RefusedRequests, EachShowsItsObjectsBoxesAndLeavesNothingAlive) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStart, RefusedRequests, testing::ValuesIn(scenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachStart, RefusedRequests, testing::ValuesIn(scenarios), caseName);
 
 }  // namespace

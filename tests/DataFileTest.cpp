@@ -20,9 +20,12 @@
 #include "scene/ModelFile.h"
 #include "scene/ShaderSource.h"
 #include "scene/TgaFile.h"
+#include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using Reader = std::function<bool(const char* path, LoadFailure& failure)>;
 
@@ -97,14 +100,6 @@ struct SpecialFile {
     std::function<void(const std::string& path)> make;
     const char* reason;
 };
-
-void PrintTo(const NamedReader& reader, std::ostream* out) {
-    *out << reader.name;
-}
-
-void PrintTo(const SpecialFile& file, std::ostream* out) {
-    *out << file.name;
-}
 
 const SpecialFile specialFiles[] = {
     // Opening a FIFO for reading waits for a writer, unless the reader asks not to.

@@ -1,5 +1,6 @@
 // Tests for the vector and matrix builders: exact values, conventions and projection behaviour.
 #include "math/MatrixBuilders.h"
+#include "tests/support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <string>
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kHalfPi = 1.5707964f;
@@ -45,16 +49,6 @@ struct BuilderCase {
     std::array<float, 16> expected;
 };
 
-// By name: the raw bytes gtest would print hold a pointer, so the test's name would change
-// from build to build.
-void PrintTo(const BuilderCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
-
-std::string builderCaseName(const testing::TestParamInfo<BuilderCase>& info) {
-    return info.param.name;
-}
-
 class MatrixBuilderValues : public testing::TestWithParam<BuilderCase> {};
 
 TEST_P(MatrixBuilderValues, MatchesExpectedElements) {
@@ -85,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BuilderCase{.name = "LookAtDownPositiveZ",
                                 .actual = lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
                                 .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}}),
-    builderCaseName);
+    caseName);
 
 TEST(DegToRad, IsTheSinglePrecisionConstantAndReproducesFloatProducts) {
     EXPECT_EQ(DEG_TO_RAD, 0.01745329238474369);

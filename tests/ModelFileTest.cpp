@@ -9,9 +9,13 @@
 
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/LineEndings.h"
+#include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 using Values = std::array<float, 8>;
 
@@ -46,14 +50,6 @@ struct ModelCase {
     int checkedVertex = 0;
     Values expected{};
 };
-
-void PrintTo(const ModelCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
-
-std::string modelCaseName(const testing::TestParamInfo<ModelCase>& info) {
-    return info.param.name;
-}
 
 class ModelText : public testing::TestWithParam<ModelCase> {};
 
@@ -153,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   .vertexCount = 1,
                   .checkedVertex = 0,
                   .expected = Values{1, 2, 3, 4, 5, 6, 7, 8}}),
-    modelCaseName);
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ModelText,
@@ -209,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{.name = "ValueBelowFloatRange",
                   .text = countThenData("1", "1 2 3 4 5 6 7 -1e39\n"),
                   .loads = false}),
-    modelCaseName);
+    caseName);
 
 TEST(ModelTextStorage, ImpossibleCountsObtainNoStorage) {
     const std::string counts[] = {"100000000", "134217727", "134217728", "2147483647", "-1", "3"};

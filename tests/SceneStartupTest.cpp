@@ -17,11 +17,15 @@
 #include "tests/support/ExpectedBoxes.h"
 #include "tests/support/GlSession.h"
 #include "tests/support/LineEndings.h"
+#include "tests/support/NamedCases.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 struct BrokenData {
     const char* name;
@@ -40,10 +44,6 @@ struct BrokenData {
 // be opened for writing (root or not).
 void blockOutput(const DataTree& data, const char* file) {
     std::filesystem::create_directory(data.pathOf(file));
-}
-
-void PrintTo(const BrokenData& broken, std::ostream* out) {
-    *out << broken.name;
 }
 
 // A TGA header for an uncompressed 32-bit picture of width x height, bottom row first.
@@ -261,8 +261,7 @@ TEST_P(BrokenDataStart, ShowsItsBoxesWritesTheLogAndReleasesEverything) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFailure, BrokenDataStart, testing::ValuesIn(brokenData),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFailure, BrokenDataStart, testing::ValuesIn(brokenData), caseName);
 
 class SceneStart : public ProgramTest {};
 

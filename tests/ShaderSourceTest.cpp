@@ -7,9 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
@@ -22,10 +26,6 @@ struct SourceCase {
     std::string fileBytes;
     std::string expected;
 };
-
-void PrintTo(const SourceCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
 
 class ShaderSource : public ScratchDirTest, public testing::WithParamInterface<SourceCase> {};
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .fileBytes = repeated("line;\r\n", 3000),
                    .expected = repeated("line;\n", 3000)},
         SourceCase{.name = "EmptyFile", .fileBytes = "", .expected = ""}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+    caseName);
 
 class ShaderSourceUnreadable : public ScratchDirTest {};
 

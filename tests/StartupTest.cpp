@@ -11,11 +11,15 @@
 #include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
 #include "tests/support/ExpectedBoxes.h"
+#include "tests/support/NamedCases.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 struct StartupFailure {
     const char* name;
@@ -23,10 +27,6 @@ struct StartupFailure {
     std::vector<ExpectedBox> boxes;
     int entriesFetched = -1;  // when set: wglGetProcAddress saw exactly the first N names
 };
-
-void PrintTo(const StartupFailure& failure, std::ostream* out) {
-    *out << failure.name;
-}
 
 void failOn(const char* function, int nthUse) {
     probe::failCall(function, nthUse);
@@ -133,9 +133,7 @@ TEST_P(StartupFailures, ShowsItsBoxesAndRestoresTheDesktop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFailure, StartupFailures, testing::ValuesIn(startupFailures),
-                         [](const testing::TestParamInfo<StartupFailure>& info) {
-                             return std::string(info.param.name);
-                         });
+                         caseName);
 
 TEST_F(StartupFailures, RefusedSwapIntervalKeepsTheFullScreenModeUntilTeardown) {
     failOn("wglSwapIntervalEXT", 1);

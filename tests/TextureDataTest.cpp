@@ -13,8 +13,11 @@
 
 #include "scene/SceneTexts.h"
 #include "tests/support/CommittedData.h"
+#include "tests/support/NamedCases.h"
 
 namespace {
+
+using testing_support::caseName;
 
 struct Rgba {
     int red;
@@ -78,10 +81,6 @@ void PrintTo(const PictureFact& fact, std::ostream* out) {
     *out << fact.name << " at picture " << fact.x << "," << fact.y;
 }
 
-std::string pictureFactName(const testing::TestParamInfo<PictureFact>& info) {
-    return info.param.name;
-}
-
 class TextureDataPicture : public testing::TestWithParam<PictureFact> {};
 
 TEST_P(TextureDataPicture, PixelHasExpectedColour) {
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, TextureDataPicture,
                                          PictureFact{"LetterTopBarEnd", 175, 80, charcoal},
                                          PictureFact{"LetterMiddleBarEnd", 159, 128, charcoal},
                                          PictureFact{"RightOfMiddleBar", 165, 128, cream}),
-                         pictureFactName);
+                         caseName);
 
 // Tests that find the marker in a lit, filtered rendering look for strongly red pixels, not for
 // the exact colour, so nothing else in the picture may come near red.

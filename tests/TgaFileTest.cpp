@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "tests/support/AllocationWatch.h"
+#include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -53,20 +57,12 @@ std::size_t pixelSize(const Header& h) {
 struct TgaCase {
     std::string name;
     Header header = {};
-    std::size_t idBytes = 0;  // of the ID field's filler written, whatever the header says
+    std::size_t idBytes = 0;  // ID field bytes written after the header, whatever idLength says
     std::size_t pixelBytes;
     bool loads;
     // Cut the file to this many bytes, to make headers short.
     std::size_t truncateTo = SIZE_MAX;
 };
-
-void PrintTo(const TgaCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
-
-std::string tgaCaseName(const testing::TestParamInfo<TgaCase>& info) {
-    return info.param.name;
-}
 
 class TgaHeader : public testing::TestWithParam<TgaCase> {};
 
@@ -157,18 +153,14 @@ const TgaCase rejected[] = {
      .loads = false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Accepted, TgaHeader, testing::ValuesIn(accepted), tgaCaseName);
-INSTANTIATE_TEST_SUITE_P(Rejected, TgaHeader, testing::ValuesIn(rejected), tgaCaseName);
+INSTANTIATE_TEST_SUITE_P(Accepted, TgaHeader, testing::ValuesIn(accepted), caseName);
+INSTANTIATE_TEST_SUITE_P(Rejected, TgaHeader, testing::ValuesIn(rejected), caseName);
 
 struct OriginCase {
     std::string name;
     unsigned char descriptor;
     bool rowsReversed;
 };
-
-void PrintTo(const OriginCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
 
 class TgaOrigin : public testing::TestWithParam<OriginCase> {};
 
@@ -195,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{.name = "BottomLeftWithAlphaBits", .descriptor = 0x08, .rowsReversed = false},
         OriginCase{.name = "TopLeft", .descriptor = 0x20, .rowsReversed = true},
         OriginCase{.name = "TopLeftWithAlphaBits", .descriptor = 0x28, .rowsReversed = true}),
-    [](const testing::TestParamInfo<OriginCase>& info) { return info.param.name; });
+    caseName);
 
 class TgaFileOnDisk : public ScratchDirTest {};
 
