@@ -31,7 +31,6 @@ using namespace testing_support;
 
 namespace {
 
-using testing_support::caseName;
 using testing_support::PrintTo;
 
 // One request the start makes, in the order it makes them, and what the user sees when

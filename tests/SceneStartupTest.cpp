@@ -24,7 +24,6 @@ using namespace testing_support;
 
 namespace {
 
-using testing_support::caseName;
 using testing_support::PrintTo;
 
 struct BrokenData {

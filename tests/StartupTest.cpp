@@ -18,7 +18,6 @@ using namespace testing_support;
 
 namespace {
 
-using testing_support::caseName;
 using testing_support::PrintTo;
 
 struct StartupFailure {

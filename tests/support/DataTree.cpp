@@ -6,6 +6,8 @@
 #include "tests/support/CommittedData.h"
 #include "tests/support/FileBytes.h"
 
+namespace testing_support {
+
 DataTree::DataTree() : previous(std::filesystem::current_path()) {
     if (root.path().empty()) {
         ADD_FAILURE() << "no scratch directory for the data";
@@ -41,3 +43,5 @@ void DataTree::remove(const std::string& path) const {
 bool DataTree::exists(const std::string& path) const {
     return std::filesystem::exists(pathOf(path));
 }
+
+}  // namespace testing_support

@@ -8,6 +8,8 @@
 
 #include "tests/support/ScratchDir.h"
 
+namespace testing_support {
+
 // Torvex/ copied from the source tree into a scratch directory beside an empty run/, which
 // becomes the current directory while the tree lives: the program finds its data in the
 // copy and writes its error files where the test can read them.
@@ -38,3 +40,5 @@ private:
     std::filesystem::path run;
     std::filesystem::path previous;
 };
+
+}  // namespace testing_support
