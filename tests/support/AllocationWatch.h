@@ -1,5 +1,4 @@
-// The watch on the program's nothrow storage requests, shared by the test binary and the fuzz
-// targets.
+// The watch on nothrow storage requests that the test binary and the fuzz targets share.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +9,9 @@
 // alike: a test or fuzz target can show that an impossible file asked for none, or for no
 // more than the file could fill, and a test can refuse one to drive the program down the
 // path of storage that cannot be had. Only requests made from the binary's own code (the
-// program, its platform layer, the tests) are watched; the system's libraries' are served
-// untouched. It must be linked as an object of the binary itself, not a library member the
-// linker may leave out.
+// program or its readers, the platform layer, the tests or the fuzz target) are watched;
+// the system's libraries' are served untouched. It must be linked as an object of the
+// binary itself, not a library member the linker may leave out.
 namespace allocationWatch {
 
 struct Request {

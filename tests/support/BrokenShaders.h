@@ -1,5 +1,4 @@
-// Ways to break the shader sources of a data copy: a statement that does not compile, or
-// a program whose stages compile alone but do not link.
+// Ways to break a data copy's shaders: a statement that does not compile, a link that fails.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// A private copy of the program's data beside a fresh working directory, to break one file
-// at a time and read what the program wrote.
+// A private copy of the program's data, to break one file at a time and read what it wrote.
 #pragma once
 
 #include <filesystem>

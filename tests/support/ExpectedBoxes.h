@@ -1,5 +1,4 @@
-// The message boxes a test expects the program to show: their texts, captions and owners,
-// and the check of the boxes the probe recorded against them.
+// The message boxes a test expects the program to show, and the check against those shown.
 #pragma once
 
 #include <gtest/gtest.h>

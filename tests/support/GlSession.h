@@ -1,5 +1,4 @@
-// The program's own window and OpenGL 4.0 context without its scene, for tests of one scene
-// object at a time on a real context.
+// The program's own window and 4.0 context without its scene, for one scene object at a time.
 #pragma once
 
 #include <gtest/gtest.h>

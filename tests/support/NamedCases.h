@@ -1,5 +1,4 @@
-// Cases of a parameterised test that carry a `name`: each instance of the test is named
-// after its case, and gtest prints the case by that same name.
+// Cases of parameterised tests that carry a `name`: each instance is named and printed by it.
 #pragma once
 
 #include <gtest/gtest.h>

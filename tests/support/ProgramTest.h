@@ -1,5 +1,4 @@
-// The fixture of tests that run the program, or its parts, through the probe: running the
-// whole program, and what the desktop must look like after it.
+// The fixture of tests that run the program through the probe, and what the run must leave.
 #pragma once
 
 #include <gtest/gtest.h>

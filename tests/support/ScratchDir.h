@@ -1,5 +1,4 @@
-// A scratch directory of one's own: made fresh under the system's temporary directory and
-// removed, with everything in it, when it goes.
+// A scratch directory of one's own, made fresh and removed with everything in it.
 #pragma once
 
 #include <filesystem>
