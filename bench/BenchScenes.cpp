@@ -31,8 +31,16 @@ std::string generatedFile(const Size (&sizes)[count], const char* name,
     return {};
 }
 
+bool makeDirectory(const fs::path& directory, std::string& failure) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) failure = directory.string() + ": " + error.message();
+    return !error;
+}
+
 bool place(const fs::path& from, const fs::path& to, std::string& failure) {
     std::error_code error;
+    if (!makeDirectory(to.parent_path(), failure)) return false;
     fs::remove(to, error);
     fs::create_hard_link(from, to, error);
     if (error) fs::copy_file(from, to, error);
@@ -51,22 +59,14 @@ std::string arrangeScene(const Scene& scene, const BenchSetup& setup, std::strin
     const fs::path root = fs::path(setup.dataDirectory) / "scenes" / scene.name;
     const fs::path run = root / "run";
     const fs::path committed = fs::absolute(".");
-    for (const fs::path& directory : {root / "Torvex" / "data", run}) {
-        std::error_code error;
-        fs::create_directories(directory, error);
-        if (error) {
-            failure = directory.string() + ": " + error.message();
-            return {};
-        }
-    }
-    const std::string mesh =
-        scene.mesh ? generatedFile(benchData::meshSizes, scene.mesh, setup.dataDirectory,
-                                   benchData::meshFileName)
-                   : (committed / sceneText::modelFile).string();
-    const std::string texture =
-        scene.texture ? generatedFile(benchData::textureSizes, scene.texture, setup.dataDirectory,
-                                      benchData::textureFileName)
-                      : (committed / sceneText::textureFile).string();
+    const std::string mesh = scene.mesh
+                                 ? generatedFile(benchData::meshSizes, scene.mesh,
+                                                 setup.dataDirectory, benchData::meshFileName)
+                                 : (committed / sceneText::modelFile).string();
+    const std::string texture = scene.texture
+                                    ? generatedFile(benchData::textureSizes, scene.texture,
+                                                    setup.dataDirectory, benchData::textureFileName)
+                                    : (committed / sceneText::textureFile).string();
     const struct {
         std::string from;
         const char* to;
@@ -76,6 +76,7 @@ std::string arrangeScene(const Scene& scene, const BenchSetup& setup, std::strin
         {(committed / sceneText::vertexShaderFile).string(), sceneText::vertexShaderFile},
         {(committed / sceneText::fragmentShaderFile).string(), sceneText::fragmentShaderFile},
     };
+    if (!makeDirectory(run, failure)) return {};
     for (const auto& file : files) {
         if (!place(file.from, (run / file.to).lexically_normal(), failure)) return {};
     }

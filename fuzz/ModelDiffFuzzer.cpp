@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzCheck.h"
 #include "scene/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "tests/oracle/StreamModelReader.h"

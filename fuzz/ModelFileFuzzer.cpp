@@ -7,26 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzCheck.h"
 #include "scene/ModelFile.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/LineEndings.h"
 
 namespace {
 
 // Loaded before each input, so a failed load is seen to leave nothing of it behind.
 constexpr std::string_view earlierModel = "Vertex Count: 1\n\nData:\n\n1 2 3 4 5 6 7 8\n";
-
-// The reader's own ceiling: storage of 2^27 vertices or more does not fit in 32 bits.
-constexpr int vertexCountLimit = 134217728;
-
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // Compared bit for bit: a sign of zero read differently is a different mesh.
 bool sameMesh(const ModelData& a, const ModelData& b) {

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) {
+        // libFuzzer's options (-runs=0, ...) say nothing to a replay.
+        if (argv[i][0] == '-') continue;
         const std::filesystem::path path = argv[i];
         std::error_code error;
         if (!std::filesystem::is_directory(path, error)) {

@@ -1,31 +1,24 @@
 // Fuzz target for the shader source loader: whatever a file holds, the loader must give back
 // its text with each CR LF read as one LF, NUL-terminated, in a buffer just long enough.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzCheck.h"
 #include "scene/ShaderSource.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 // The loader reads only from a path, so each input is written to one scratch file, in a
-// directory of this process's own that it removes when it ends normally.
-std::string scratchDirectory;
+// directory of this process's own that goes when the process ends normally.
+std::optional<ScratchDir> scratch;
 std::string scratchPath;
-
-void removeScratch() {
-    std::remove(scratchPath.c_str());
-    rmdir(scratchDirectory.c_str());
-}
 
 void writeScratch(std::string_view bytes) {
     std::FILE* file = std::fopen(scratchPath.c_str(), "wb");
@@ -48,14 +41,9 @@ std::string folded(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string pattern =
-        (std::filesystem::temp_directory_path() / "torvex-fuzz-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fuzzCheck(mkdtemp(name.data()) != nullptr, "the scratch directory is made");
-    scratchDirectory = name.data();
-    scratchPath = scratchDirectory + "/shader.glsl";
-    std::atexit(removeScratch);
+    scratch.emplace("torvex-fuzz");
+    fuzzCheck(!scratch->path().empty(), "the scratch directory is made");
+    scratchPath = (scratch->path() / "shader.glsl").string();
     return 0;
 }
 

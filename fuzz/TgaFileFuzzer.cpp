@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzCheck.h"
 #include "scene/TgaFile.h"
+#include "tests/support/AllocationWatch.h"
 
 namespace {
 

@@ -33,8 +33,6 @@
 
 namespace {
 
-// The vertex storage's byte size must fit in 32 bits: 2^27 vertices of 32 bytes do not.
-constexpr long long vertexCountLimit = 134217728;
 constexpr std::size_t valuesPerVertex = 8;
 
 // Eight values take at least 16 characters: a one-digit value, then each further value a

@@ -19,6 +19,10 @@ struct ModelData {
     std::unique_ptr<ModelVertex[]> vertices;
 };
 
+// Counts of this or more are refused: the vertex storage's byte size must fit in 32 bits,
+// and 2^27 vertices of 32 bytes do not.
+inline constexpr long long vertexCountLimit = 134217728;
+
 // Reads the file's bytes as stored on disk, in this form (either line ending):
 //
 //     Vertex Count: 3

@@ -18,15 +18,20 @@
 #include "scene/Model.h"
 #include "scene/ModelFile.h"
 #include "scene/SceneRenderer.h"
+#include "scene/SceneTexts.h"
 #include "scene/TgaTexture.h"
-#include "tests/BrokenShaders.h"
-#include "tests/ProbeSession.h"
-#include "tests/ReaderSupport.h"
-#include "tests/SceneSession.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/BrokenShaders.h"
+#include "tests/support/DataTree.h"
+#include "tests/support/ExpectedBoxes.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
+
+using testing_support::PrintTo;
 
 // One request the start makes, in the order it makes them, and what the user sees when
 // it is refused. An object that cannot be created shows nothing of its own; but whatever
@@ -36,11 +41,8 @@ struct NamedRequest {
     const char* name;
     bool array;
     std::optional<std::size_t> bytes;  // none: as long as the driver's log
-    std::vector<ExpectedBox> boxesWhenRefused;
+    std::vector<ExpectedBox> boxesWhenRefused = {};
 };
-
-const ExpectedBox modelBox = {modelFailed, L"Error", Owner::fullScreenWindow};
-const ExpectedBox shaderBox = {shaderFailed, L"Error", Owner::fullScreenWindow};
 
 std::size_t vertexCountOf(const std::string& modelFile) {
     return std::stoul(modelFile.substr(modelFile.find(':') + 1));
@@ -65,23 +67,45 @@ std::size_t sourceBytesOf(const std::string& source) {
 
 // Every request up to and including the two shader sources, sized from the data.
 std::vector<NamedRequest> requestsUpToTheSources(const DataTree& data) {
-    const std::size_t vertices = vertexCountOf(data.read("data/cube.txt"));
+    const std::string mesh = data.read(sceneText::modelFile);
+    const std::size_t vertices = vertexCountOf(mesh);
     return {
-        {"Application", false, sizeof(Application), {}},
-        {"GlDevice", false, sizeof(GlDevice), {}},
-        {"KeyState", false, sizeof(KeyState), {}},
-        {"SceneRenderer", false, sizeof(SceneRenderer), {}},
-        {"Camera", false, sizeof(Camera), {}},
-        {"Model", false, sizeof(Model), {}},
-        {"MeshText", true, data.read("data/cube.txt").size(), {modelBox}},
-        {"MeshVertexStorage", true, vertices * sizeof(ModelVertex), {modelBox}},
-        {"UploadVertexArray", true, vertices * sizeof(ModelVertex), {modelBox}},
-        {"UploadIndexArray", true, vertices * sizeof(GLuint), {modelBox}},
-        {"TgaTexture", false, sizeof(TgaTexture), {modelBox}},
-        {"PixelBuffer", true, pixelBytesOf(data.read("data/opengl.tga")), {modelBox}},
-        {"LightShader", false, sizeof(LightShader), {}},
-        {"VertexSourceBuffer", true, sourceBytesOf(data.read("light.vs")), {shaderBox}},
-        {"FragmentSourceBuffer", true, sourceBytesOf(data.read("light.ps")), {shaderBox}},
+        {.name = "Application", .array = false, .bytes = sizeof(Application)},
+        {.name = "GlDevice", .array = false, .bytes = sizeof(GlDevice)},
+        {.name = "KeyState", .array = false, .bytes = sizeof(KeyState)},
+        {.name = "SceneRenderer", .array = false, .bytes = sizeof(SceneRenderer)},
+        {.name = "Camera", .array = false, .bytes = sizeof(Camera)},
+        {.name = "Model", .array = false, .bytes = sizeof(Model)},
+        {.name = "MeshText", .array = true, .bytes = mesh.size(), .boxesWhenRefused = {modelBox}},
+        {.name = "MeshVertexStorage",
+         .array = true,
+         .bytes = vertices * sizeof(ModelVertex),
+         .boxesWhenRefused = {modelBox}},
+        {.name = "UploadVertexArray",
+         .array = true,
+         .bytes = vertices * sizeof(ModelVertex),
+         .boxesWhenRefused = {modelBox}},
+        {.name = "UploadIndexArray",
+         .array = true,
+         .bytes = vertices * sizeof(GLuint),
+         .boxesWhenRefused = {modelBox}},
+        {.name = "TgaTexture",
+         .array = false,
+         .bytes = sizeof(TgaTexture),
+         .boxesWhenRefused = {modelBox}},
+        {.name = "PixelBuffer",
+         .array = true,
+         .bytes = pixelBytesOf(data.read(sceneText::textureFile)),
+         .boxesWhenRefused = {modelBox}},
+        {.name = "LightShader", .array = false, .bytes = sizeof(LightShader)},
+        {.name = "VertexSourceBuffer",
+         .array = true,
+         .bytes = sourceBytesOf(data.read(sceneText::vertexShaderFile)),
+         .boxesWhenRefused = {shaderBox}},
+        {.name = "FragmentSourceBuffer",
+         .array = true,
+         .bytes = sourceBytesOf(data.read(sceneText::fragmentShaderFile)),
+         .boxesWhenRefused = {shaderBox}},
     };
 }
 
@@ -93,27 +117,36 @@ struct Scenario {
     const char* errorFile = nullptr;  // written only when nothing is refused
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* out) {
-    *out << scenario.name;
-}
-
 // With a broken shader the request after the sources is the buffer for the driver's log;
 // refused, it leaves no file and no box of the shader's, only the renderer's.
 const Scenario scenarios[] = {
-    {"IntactData", [](const DataTree&) {}, {"Light", false, sizeof(Light), {}}, {}},
-    {"VertexShaderDoesNotCompile",
-     [](const DataTree& d) { addToMain(d, "light.vs", "undeclaredInVertex = 1.0;"); },
-     {"CompileLogBuffer", true, std::nullopt, {shaderBox}},
-     {{compileFailed, L"../Torvex/light.vs", Owner::fullScreenWindow}, shaderBox},
-     "shader-error.txt"},
-    {"ProgramDoesNotLink",
-     breakTheLink,
-     {"LinkLogBuffer", true, std::nullopt, {shaderBox}},
-     {{linkFailed, L"Linker Error", Owner::fullScreenWindow}, shaderBox},
-     "linker-error.txt"},
+    {.name = "IntactData",
+     .prepare = [](const DataTree&) {},
+     .lastRequest = {.name = "Light", .array = false, .bytes = sizeof(Light)},
+     .boxesWhenNoneRefused = {}},
+    {.name = "VertexShaderDoesNotCompile",
+     .prepare =
+         [](const DataTree& d) {
+             addToMain(d, sceneText::vertexShaderFile, "undeclaredInVertex = 1.0;");
+         },
+     .lastRequest = {.name = "CompileLogBuffer",
+                     .array = true,
+                     .bytes = std::nullopt,
+                     .boxesWhenRefused = {shaderBox}},
+     .boxesWhenNoneRefused = {vertexCompileBox, shaderBox},
+     .errorFile = sceneText::shaderErrorFile},
+    {.name = "ProgramDoesNotLink",
+     .prepare = breakTheLink,
+     .lastRequest = {.name = "LinkLogBuffer",
+                     .array = true,
+                     .bytes = std::nullopt,
+                     .boxesWhenRefused = {shaderBox}},
+     .boxesWhenNoneRefused = {linkBox, shaderBox},
+     .errorFile = sceneText::linkerErrorFile},
 };
 
 // Runs the whole program with its nth request refused; returns the requests it made.
+// Each run starts on a fresh probe, as a start in a new process would.
 std::vector<allocationWatch::Request> runRefusing(std::size_t n) {
     probe::reset();
     // A quit already waiting ends the loop at its first message, before any frame, so a
@@ -138,7 +171,7 @@ void expectMadeAsNamed(const std::vector<allocationWatch::Request>& made,
     }
 }
 
-class RefusedRequests : public testing::TestWithParam<Scenario> {};
+class RefusedRequests : public ProgramTest, public testing::WithParamInterface<Scenario> {};
 
 TEST_P(RefusedRequests, EachShowsItsObjectsBoxesAndLeavesNothingAlive) {
     const Scenario& scenario = GetParam();
@@ -159,7 +192,7 @@ TEST_P(RefusedRequests, EachShowsItsObjectsBoxesAndLeavesNothingAlive) {
             expectBoxes(scenario.boxesWhenNoneRefused);
             expectDesktopRestored();
             if (scenario.errorFile != nullptr) {
-                EXPECT_TRUE(data.wroteFile(scenario.errorFile));
+                EXPECT_TRUE(data.exists(scenario.errorFile));
             }
             break;
         }
@@ -170,12 +203,11 @@ TEST_P(RefusedRequests, EachShowsItsObjectsBoxesAndLeavesNothingAlive) {
         expectBoxes(named[n - 1].boxesWhenRefused);
         expectDesktopRestored();
         EXPECT_EQ(probe::swapCount(), 0);
-        EXPECT_FALSE(data.wroteFile("shader-error.txt"));
-        EXPECT_FALSE(data.wroteFile("linker-error.txt"));
+        EXPECT_FALSE(data.exists(sceneText::shaderErrorFile));
+        EXPECT_FALSE(data.exists(sceneText::linkerErrorFile));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStart, RefusedRequests, testing::ValuesIn(scenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachStart, RefusedRequests, testing::ValuesIn(scenarios), caseName);
 
 }  // namespace

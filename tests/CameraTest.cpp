@@ -18,15 +18,24 @@ TEST(Camera, ViewMatrixFollowsPositionAndRotation) {
     const float s = 0.5f;
     const float c = 0.8660254f;
     const CameraCase cases[] = {
-        {"offset", {2, -3, 4}, {0, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 3, -4, 1}},
+        {.name = "offset",
+         .position = {2, -3, 4},
+         .rotationDegrees = {0, 0, 0},
+         .expectedView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 3, -4, 1}},
         // Looking down 30 degrees from above: forward (0,-s,c), up (0,c,s).
-        {"pitched down",
-         {0, 5, 0},
-         {30, 0, 0},
-         {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, -5 * c, 5 * s, 1}},
-        {"turned right", {3, 0, 0}, {0, 90, 0}, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1}},
+        {.name = "pitched down",
+         .position = {0, 5, 0},
+         .rotationDegrees = {30, 0, 0},
+         .expectedView = {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, -5 * c, 5 * s, 1}},
+        {.name = "turned right",
+         .position = {3, 0, 0},
+         .rotationDegrees = {0, 90, 0},
+         .expectedView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1}},
         // Rolling 90 degrees lays the world's up axis along the screen's x.
-        {"rolled", {1, 0, 0}, {0, 0, 90}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
+        {.name = "rolled",
+         .position = {1, 0, 0},
+         .rotationDegrees = {0, 0, 90},
+         .expectedView = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
     };
     for (const CameraCase& tc : cases) {
         Camera camera;

@@ -1,11 +1,15 @@
 // Tests for our fopen_s and mbstowcs_s: the runtime's results, bounds and failures.
 #include "platform/crt.h"
+#include "tests/support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 struct ConvertCase {
     std::string name;
@@ -16,10 +20,6 @@ struct ConvertCase {
     std::size_t converted;
     std::wstring expected;
 };
-
-void PrintTo(const ConvertCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
 
 class MbsToWcs : public testing::TestWithParam<ConvertCase> {};
 
@@ -36,20 +36,73 @@ TEST_P(MbsToWcs, ConvertsWithinBoundsOrClears) {
 }
 
 // The program converts names as mbstowcs_s(&n, buffer, 128, name, 128).
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, MbsToWcs,
-    testing::Values(ConvertCase{"Name127Fits", std::string(127, 'n'), 128, 128, 0, 128,
-                                std::wstring(127, L'n')},
-                    ConvertCase{"Name128Fails", std::string(128, 'n'), 128, 128, ERANGE, 0, L""},
-                    ConvertCase{"Name300Fails", std::string(300, 'n'), 128, 128, ERANGE, 0, L""},
-                    ConvertCase{"CountStopsEarly", "hello world", 128, 5, 0, 6, L"hello"},
-                    ConvertCase{"StopsAtNul", "abc", 128, 128, 0, 4, L"abc"},
-                    ConvertCase{"EmptyName", "", 128, 128, 0, 1, L""},
-                    ConvertCase{"ExactFit", "abc", 4, 128, 0, 4, L"abc"},
-                    ConvertCase{"NoRoomForTerminator", "abc", 3, 128, ERANGE, 0, L""},
-                    ConvertCase{"HighBytesAsLatin1", "caf\xE9\xFF", 128, 128, 0, 6,
-                                L"caf\u00E9\u00FF"}),
-    [](const testing::TestParamInfo<ConvertCase>& info) { return info.param.name; });
+const ConvertCase conversions[] = {
+    {.name = "Name127Fits",
+     .source = std::string(127, 'n'),
+     .destCount = 128,
+     .count = 128,
+     .result = 0,
+     .converted = 128,
+     .expected = std::wstring(127, L'n')},
+    {.name = "Name128Fails",
+     .source = std::string(128, 'n'),
+     .destCount = 128,
+     .count = 128,
+     .result = ERANGE,
+     .converted = 0,
+     .expected = L""},
+    {.name = "Name300Fails",
+     .source = std::string(300, 'n'),
+     .destCount = 128,
+     .count = 128,
+     .result = ERANGE,
+     .converted = 0,
+     .expected = L""},
+    {.name = "CountStopsEarly",
+     .source = "hello world",
+     .destCount = 128,
+     .count = 5,
+     .result = 0,
+     .converted = 6,
+     .expected = L"hello"},
+    {.name = "StopsAtNul",
+     .source = "abc",
+     .destCount = 128,
+     .count = 128,
+     .result = 0,
+     .converted = 4,
+     .expected = L"abc"},
+    {.name = "EmptyName",
+     .source = "",
+     .destCount = 128,
+     .count = 128,
+     .result = 0,
+     .converted = 1,
+     .expected = L""},
+    {.name = "ExactFit",
+     .source = "abc",
+     .destCount = 4,
+     .count = 128,
+     .result = 0,
+     .converted = 4,
+     .expected = L"abc"},
+    {.name = "NoRoomForTerminator",
+     .source = "abc",
+     .destCount = 3,
+     .count = 128,
+     .result = ERANGE,
+     .converted = 0,
+     .expected = L""},
+    {.name = "HighBytesAsLatin1",
+     .source = "caf\xE9\xFF",
+     .destCount = 128,
+     .count = 128,
+     .result = 0,
+     .converted = 6,
+     .expected = L"caf\u00E9\u00FF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bounds, MbsToWcs, testing::ValuesIn(conversions), caseName);
 
 TEST(MbsToWcs, InvalidArgumentsFail) {
     wchar_t buffer[8] = L"old";

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "scene/ModelFile.h"
+#include "scene/SceneTexts.h"
+#include "tests/support/CommittedData.h"
 
 namespace {
 
@@ -29,10 +29,8 @@ V cross(V a, V b) {
 }
 
 ModelData committedCube() {
-    std::ifstream in(TORVEX_SOURCE_DIR "/Torvex/data/cube.txt", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ModelData cube;
-    EXPECT_TRUE(parseModelText(bytes, cube));
+    EXPECT_TRUE(parseModelText(committedBytes(sceneText::modelFile), cube));
     return cube;
 }
 

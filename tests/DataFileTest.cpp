@@ -20,9 +20,12 @@
 #include "scene/ModelFile.h"
 #include "scene/ShaderSource.h"
 #include "scene/TgaFile.h"
-#include "tests/ReaderSupport.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using Reader = std::function<bool(const char* path, LoadFailure& failure)>;
 
@@ -32,20 +35,23 @@ struct NamedReader {
 };
 
 const NamedReader readers[] = {
-    {"Mesh",
-     [](const char* path, LoadFailure& failure) {
-         ModelData model;
-         return loadModelFile(path, model, &failure);
-     }},
-    {"Texture",
-     [](const char* path, LoadFailure& failure) {
-         TgaImage image;
-         return loadTgaFile(path, image, &failure);
-     }},
-    {"ShaderSource",
-     [](const char* path, LoadFailure& failure) {
-         return std::unique_ptr<char[]>(loadSourceFile(path, &failure)) != nullptr;
-     }},
+    {.name = "Mesh",
+     .load =
+         [](const char* path, LoadFailure& failure) {
+             ModelData model;
+             return loadModelFile(path, model, &failure);
+         }},
+    {.name = "Texture",
+     .load =
+         [](const char* path, LoadFailure& failure) {
+             TgaImage image;
+             return loadTgaFile(path, image, &failure);
+         }},
+    {.name = "ShaderSource",
+     .load =
+         [](const char* path, LoadFailure& failure) {
+             return std::unique_ptr<char[]>(loadSourceFile(path, &failure)) != nullptr;
+         }},
 };
 
 struct Outcome {
@@ -95,25 +101,19 @@ struct SpecialFile {
     const char* reason;
 };
 
-void PrintTo(const NamedReader& reader, std::ostream* out) {
-    *out << reader.name;
-}
-
-void PrintTo(const SpecialFile& file, std::ostream* out) {
-    *out << file.name;
-}
-
 const SpecialFile specialFiles[] = {
     // Opening a FIFO for reading waits for a writer, unless the reader asks not to.
-    {"Fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
-     "not a regular file"},
+    {.name = "Fifo",
+     .make = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+     .reason = "not a regular file"},
     // A device reads without end.
-    {"EndlessDevice",
-     [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-     "not a regular file"},
-    {"Directory", [](const std::string& path) { std::filesystem::create_directory(path); },
-     "not a regular file"},
-    {"Missing", [](const std::string&) {}, "No such file or directory"},
+    {.name = "EndlessDevice",
+     .make = [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+     .reason = "not a regular file"},
+    {.name = "Directory",
+     .make = [](const std::string& path) { std::filesystem::create_directory(path); },
+     .reason = "not a regular file"},
+    {.name = "Missing", .make = [](const std::string&) {}, .reason = "No such file or directory"},
 };
 
 class SpecialDataFiles : public ScratchDirTest,

@@ -91,14 +91,19 @@ struct PacedCase {
 
 TEST(FramePacer, NeverWaitsWhileTheDriverPaces) {
     const PacedCase cases[] = {
-        {"a blank every period", pacedTo(period60), drawing},
-        {"blanks up to 3 ms late", pacedTo(period60, 5ms, 3ms), drawing},
-        {"three swaps through at once while its queue fills",
-         [](int frame, Duration requested) {
-             return frame < 3 ? requested : pacedTo(period60)(frame, requested);
-         },
-         drawing},
-        {"frames slower than a period, so every other blank", pacedTo(period60), 20ms},
+        {.name = "a blank every period", .driver = pacedTo(period60), .perFrame = drawing},
+        {.name = "blanks up to 3 ms late",
+         .driver = pacedTo(period60, 5ms, 3ms),
+         .perFrame = drawing},
+        {.name = "three swaps through at once while its queue fills",
+         .driver =
+             [](int frame, Duration requested) {
+                 return frame < 3 ? requested : pacedTo(period60)(frame, requested);
+             },
+         .perFrame = drawing},
+        {.name = "frames slower than a period, so every other blank",
+         .driver = pacedTo(period60),
+         .perFrame = 20ms},
     };
     for (const PacedCase& paced : cases) {
         SCOPED_TRACE(paced.name);
@@ -119,12 +124,20 @@ TEST(FramePacer, WithoutDriverPacingFramesLandOnePeriodApartOnAverage) {
     };
     const auto onTime = [](int) { return Duration(0); };
     const Case cases[] = {
-        {"60 Hz", 60, period60, onTime},
-        {"0 Hz, the hardware's default", 0, period60, onTime},
-        {"1 Hz, the hardware's default", 1, period60, onTime},
-        {"144 Hz", 144, Duration(1s) / 144, onTime},
-        {"60 Hz, sleeps waking up to 3 ms late", 60, period60,
-         [](int sleep) { return jitterOf(sleep, 3ms); }},
+        {.name = "60 Hz", .reportedHertz = 60, .period = period60, .lateWake = onTime},
+        {.name = "0 Hz, the hardware's default",
+         .reportedHertz = 0,
+         .period = period60,
+         .lateWake = onTime},
+        {.name = "1 Hz, the hardware's default",
+         .reportedHertz = 1,
+         .period = period60,
+         .lateWake = onTime},
+        {.name = "144 Hz", .reportedHertz = 144, .period = Duration(1s) / 144, .lateWake = onTime},
+        {.name = "60 Hz, sleeps waking up to 3 ms late",
+         .reportedHertz = 60,
+         .period = period60,
+         .lateWake = [](int sleep) { return jitterOf(sleep, 3ms); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,14 +3,15 @@
 
 #include "app/Application.h"
 #include "app/KeyState.h"
-#include "tests/ProbeSession.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
 
-TEST(FrameLoop, EscapeEndsTheLoopBeforeThatIterationRenders) {
-    probe::reset();
+class FrameLoop : public ProgramTest {};
+
+TEST_F(FrameLoop, EscapeEndsTheLoopBeforeThatIterationRenders) {
     // The key arrives during frame 3; the next iteration dispatches it and stops.
     probe::afterSwaps(3, [] { probe::pressKey(VK_ESCAPE); });
     EXPECT_EQ(runProgram(), 0);
@@ -19,8 +20,7 @@ TEST(FrameLoop, EscapeEndsTheLoopBeforeThatIterationRenders) {
     expectDesktopRestored();
 }
 
-TEST(FrameLoop, CloseRequestPostsQuitAndTheLoopEndsWhenQuitIsRemoved) {
-    probe::reset();
+TEST_F(FrameLoop, CloseRequestPostsQuitAndTheLoopEndsWhenQuitIsRemoved) {
     // WM_CLOSE is dispatched in iteration 3, which still renders; iteration 4
     // removes the quit message.
     probe::afterSwaps(2, [] { probe::requestClose(); });
@@ -29,8 +29,7 @@ TEST(FrameLoop, CloseRequestPostsQuitAndTheLoopEndsWhenQuitIsRemoved) {
     expectDesktopRestored();
 }
 
-TEST(FrameLoop, OtherKeysDoNotEndIt) {
-    probe::reset();
+TEST_F(FrameLoop, OtherKeysDoNotEndIt) {
     probe::afterSwaps(2, [] { probe::pressKey('A'); });
     probe::afterSwaps(5, [] { probe::pressKey(VK_ESCAPE); });
     EXPECT_EQ(runProgram(), 0);
@@ -38,14 +37,17 @@ TEST(FrameLoop, OtherKeysDoNotEndIt) {
     expectDesktopRestored();
 }
 
-class WindowProcedure : public testing::Test {
+class WindowProcedure : public ProgramTest {
 protected:
     void SetUp() override {
-        probe::reset();
+        ProgramTest::SetUp();
         ASSERT_TRUE(application.initialize());
         window = application.currentWindow();
     }
-    void TearDown() override { application.shutdown(); }
+    void TearDown() override {
+        application.shutdown();
+        ProgramTest::TearDown();
+    }
 
     bool quitPosted() {
         MSG msg = {};
@@ -68,13 +70,15 @@ TEST_F(WindowProcedure, HandlesEachMessageAsTheTableSays) {
     };
     // In order: each row starts from the state the one before left.
     const Row rows[] = {
-        {WM_KEYDOWN, 'A', true, false},
-        {WM_KEYDOWN, 'A', true, false},  // auto-repeat keeps it down
-        {WM_SYSKEYDOWN, 'B', true, false},
-        {WM_KEYUP, 'A', false, false},
-        {WM_KEYDOWN, 0x141, false, false},  // 256 or more: ignored, not aliased to 'A'
-        {WM_DESTROY, 0, false, false},
-        {WM_CLOSE, 0, false, true},
+        {.message = WM_KEYDOWN, .code = 'A', .aDownAfter = true, .quitAfter = false},
+        // Auto-repeat keeps it down.
+        {.message = WM_KEYDOWN, .code = 'A', .aDownAfter = true, .quitAfter = false},
+        {.message = WM_SYSKEYDOWN, .code = 'B', .aDownAfter = true, .quitAfter = false},
+        {.message = WM_KEYUP, .code = 'A', .aDownAfter = false, .quitAfter = false},
+        // 256 or more: ignored, not aliased to 'A'.
+        {.message = WM_KEYDOWN, .code = 0x141, .aDownAfter = false, .quitAfter = false},
+        {.message = WM_DESTROY, .code = 0, .aDownAfter = false, .quitAfter = false},
+        {.message = WM_CLOSE, .code = 0, .aDownAfter = false, .quitAfter = true},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(windowProc(window, row.message, row.code, 0), 0) << row.message;
@@ -84,8 +88,9 @@ TEST_F(WindowProcedure, HandlesEachMessageAsTheTableSays) {
     }
 }
 
-TEST(WindowProcedureWithoutKeyState, DropsKeyMessages) {
-    probe::reset();
+class WindowProcedureWithoutKeyState : public ProgramTest {};
+
+TEST_F(WindowProcedureWithoutKeyState, DropsKeyMessages) {
     ASSERT_EQ(appHandle, nullptr);
     EXPECT_EQ(windowProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0), 0);
     EXPECT_EQ(windowProc(nullptr, WM_KEYUP, VK_ESCAPE, 0), 0);

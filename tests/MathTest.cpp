@@ -1,14 +1,19 @@
 // Tests for the vector and matrix builders: exact values, conventions and projection behaviour.
 #include "math/MatrixBuilders.h"
+#include "tests/support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kHalfPi = 1.5707964f;
@@ -44,10 +49,6 @@ struct BuilderCase {
     std::array<float, 16> expected;
 };
 
-std::string builderCaseName(const testing::TestParamInfo<BuilderCase>& info) {
-    return info.param.name;
-}
-
 class MatrixBuilderValues : public testing::TestWithParam<BuilderCase> {};
 
 TEST_P(MatrixBuilderValues, MatchesExpectedElements) {
@@ -60,22 +61,25 @@ TEST_P(MatrixBuilderValues, MatchesExpectedElements) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builders, MatrixBuilderValues,
-    testing::Values(
-        BuilderCase{"Identity", identity(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        BuilderCase{
-            "RotationYOfZero", rotationY(0.0f), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        BuilderCase{
-            "PerspectiveWidescreen",
-            perspectiveFovLH(kQuarterPi, 16.0f / 9.0f, 0.1f, 1000.0f),
-            {1.3579952f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
-        BuilderCase{
-            "PerspectiveFiveByFour",
-            perspectiveFovLH(kQuarterPi, 1280.0f / 1024.0f, 0.1f, 1000.0f),
-            {1.9313709f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0, 0, -0.10001f, 0}},
-        BuilderCase{"LookAtDownPositiveZ",
-                    lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
-                    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}}),
-    builderCaseName);
+    testing::Values(BuilderCase{.name = "Identity",
+                                .actual = identity(),
+                                .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                    BuilderCase{.name = "RotationYOfZero",
+                                .actual = rotationY(0.0f),
+                                .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                    BuilderCase{.name = "PerspectiveWidescreen",
+                                .actual = perspectiveFovLH(kQuarterPi, 16.0f / 9.0f, 0.1f, 1000.0f),
+                                .expected = {1.3579952f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0,
+                                             1.0001f, 1, 0, 0, -0.10001f, 0}},
+                    BuilderCase{
+                        .name = "PerspectiveFiveByFour",
+                        .actual = perspectiveFovLH(kQuarterPi, 1280.0f / 1024.0f, 0.1f, 1000.0f),
+                        .expected = {1.9313709f, 0, 0, 0, 0, 2.4142134f, 0, 0, 0, 0, 1.0001f, 1, 0,
+                                     0, -0.10001f, 0}},
+                    BuilderCase{.name = "LookAtDownPositiveZ",
+                                .actual = lookAtLH({0, 0, -10}, {0, 0, -9}, {0, 1, 0}),
+                                .expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}}),
+    caseName);
 
 TEST(DegToRad, IsTheSinglePrecisionConstantAndReproducesFloatProducts) {
     EXPECT_EQ(DEG_TO_RAD, 0.01745329238474369);
@@ -91,9 +95,9 @@ TEST(RotationY, QuarterTurnFollowsLeftHandedRowVectorConvention) {
         std::array<double, 4> expected;
     };
     const Case cases[] = {
-        {{1, 0, 0, 1}, {0, 0, -1, 1}},
-        {{0, 0, 1, 1}, {1, 0, 0, 1}},
-        {{0, 1, 0, 1}, {0, 1, 0, 1}},
+        {.input = {1, 0, 0, 1}, .expected = {0, 0, -1, 1}},
+        {.input = {0, 0, 1, 1}, .expected = {1, 0, 0, 1}},
+        {.input = {0, 1, 0, 1}, .expected = {0, 1, 0, 1}},
     };
     for (const Case& c : cases) {
         const auto out = transformRow(c.input, rotation);
@@ -150,10 +154,34 @@ TEST(YawPitchRoll, SingleAxisTurnsMoveBasisAsExpected) {
     const float s = 0.5f;
     const float c = 0.8660254f;
     const OrientationCase cases[] = {
-        {"none", 0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {"yaw 90", kHalfPi, 0, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-        {"pitch 30 looks down", 0, thirty, 0, {1, 0, 0}, {0, c, s}, {0, -s, c}},
-        {"roll 90", 0, 0, kHalfPi, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+        {.name = "none",
+         .yaw = 0,
+         .pitch = 0,
+         .roll = 0,
+         .right = {1, 0, 0},
+         .up = {0, 1, 0},
+         .forward = {0, 0, 1}},
+        {.name = "yaw 90",
+         .yaw = kHalfPi,
+         .pitch = 0,
+         .roll = 0,
+         .right = {0, 0, -1},
+         .up = {0, 1, 0},
+         .forward = {1, 0, 0}},
+        {.name = "pitch 30 looks down",
+         .yaw = 0,
+         .pitch = thirty,
+         .roll = 0,
+         .right = {1, 0, 0},
+         .up = {0, c, s},
+         .forward = {0, -s, c}},
+        {.name = "roll 90",
+         .yaw = 0,
+         .pitch = 0,
+         .roll = kHalfPi,
+         .right = {0, 1, 0},
+         .up = {-1, 0, 0},
+         .forward = {0, 0, 1}},
     };
     for (const OrientationCase& tc : cases) {
         const Mat3 r = yawPitchRoll(tc.yaw, tc.pitch, tc.roll);
@@ -195,10 +223,10 @@ TEST(LookAtLH, PlacesEyeAtOriginAndTargetDownPositiveZ) {
     // Up vectors deliberately not perpendicular to the view direction: the view must still
     // be orthonormal with up kept in the upper half of the screen.
     const LookAtCase cases[] = {
-        {"along z", {0, 0, -10}, {0, 0, -9}, {0, 1, 0}},
-        {"oblique", {3, -2, 5}, {-1, 4, 0.5f}, {0, 1, 0}},
-        {"tilted up", {1, 1, 1}, {4, 1, -3}, {0.2f, 1, 0.4f}},
-        {"looking along x", {0, 0, 0}, {7, 0, 0}, {0, 1, 0}},
+        {.name = "along z", .eye = {0, 0, -10}, .at = {0, 0, -9}, .up = {0, 1, 0}},
+        {.name = "oblique", .eye = {3, -2, 5}, .at = {-1, 4, 0.5f}, .up = {0, 1, 0}},
+        {.name = "tilted up", .eye = {1, 1, 1}, .at = {4, 1, -3}, .up = {0.2f, 1, 0.4f}},
+        {.name = "looking along x", .eye = {0, 0, 0}, .at = {7, 0, 0}, .up = {0, 1, 0}},
     };
     for (const LookAtCase& tc : cases) {
         const Mat4 view = lookAtLH(tc.eye, tc.at, tc.up);

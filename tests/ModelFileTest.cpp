@@ -7,9 +7,15 @@
 #include <locale>
 #include <string>
 
-#include "tests/ReaderSupport.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/LineEndings.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 using Values = std::array<float, 8>;
 
@@ -45,14 +51,6 @@ struct ModelCase {
     Values expected{};
 };
 
-void PrintTo(const ModelCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
-
-std::string modelCaseName(const testing::TestParamInfo<ModelCase>& info) {
-    return info.param.name;
-}
-
 class ModelText : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelText, LoadsOrFailsLeavingNothing) {
@@ -80,60 +78,134 @@ TEST_P(ModelText, LoadsOrFailsLeavingNothing) {
 INSTANTIATE_TEST_SUITE_P(
     WellFormed, ModelText,
     testing::Values(
-        ModelCase{"LfLineBreaks", kThreeVertices, true, 3, 2, kThirdVertex},
-        ModelCase{"CrLfLineBreaks", withCrLf(kThreeVertices), true, 3, 2, kThirdVertex},
+        ModelCase{.name = "LfLineBreaks",
+                  .text = kThreeVertices,
+                  .loads = true,
+                  .vertexCount = 3,
+                  .checkedVertex = 2,
+                  .expected = kThirdVertex},
+        ModelCase{.name = "CrLfLineBreaks",
+                  .text = withCrLf(kThreeVertices),
+                  .loads = true,
+                  .vertexCount = 3,
+                  .checkedVertex = 2,
+                  .expected = kThirdVertex},
         // The reader keeps texture coordinates as written; flipping them is the GL side's.
-        ModelCase{"TexCoordsKeptAsWritten",
-                  countThenData("1", "0.5 -2.0 3.0 0.75 0.25 0.0 1.0 0.0\n"), true, 1, 0,
-                  Values{0.5f, -2, 3, 0.75f, 0.25f, 0, 1, 0}},
-        ModelCase{"CountZero", countThenData("0", ""), true, 0},
-        ModelCase{"CountZeroCrLf", withCrLf(countThenData("0", "")), true, 0},
-        ModelCase{"ValuesOverSeveralLines",
-                  countThenData("2", "1 2 3\n4 5\n6 7 8 9\n10 11 12 13 14 15 16\n"), true, 2, 1,
-                  Values{9, 10, 11, 12, 13, 14, 15, 16}},
-        ModelCase{"TextAfterLastVertexIgnored", kThreeVertices + "end of mesh 12 x\n", true, 3, 2,
-                  kThirdVertex},
+        ModelCase{.name = "TexCoordsKeptAsWritten",
+                  .text = countThenData("1", "0.5 -2.0 3.0 0.75 0.25 0.0 1.0 0.0\n"),
+                  .loads = true,
+                  .vertexCount = 1,
+                  .checkedVertex = 0,
+                  .expected = Values{0.5f, -2, 3, 0.75f, 0.25f, 0, 1, 0}},
+        ModelCase{
+            .name = "CountZero", .text = countThenData("0", ""), .loads = true, .vertexCount = 0},
+        ModelCase{.name = "CountZeroCrLf",
+                  .text = withCrLf(countThenData("0", "")),
+                  .loads = true,
+                  .vertexCount = 0},
+        ModelCase{.name = "ValuesOverSeveralLines",
+                  .text = countThenData("2", "1 2 3\n4 5\n6 7 8 9\n10 11 12 13 14 15 16\n"),
+                  .loads = true,
+                  .vertexCount = 2,
+                  .checkedVertex = 1,
+                  .expected = Values{9, 10, 11, 12, 13, 14, 15, 16}},
+        ModelCase{.name = "TextAfterLastVertexIgnored",
+                  .text = kThreeVertices + "end of mesh 12 x\n",
+                  .loads = true,
+                  .vertexCount = 3,
+                  .checkedVertex = 2,
+                  .expected = kThirdVertex},
         // The shortest possible file for its count: single digits, no final line break.
-        ModelCase{"ShortestSingleVertex", countThenData("1", "1 2 3 4 5 6 7 8"), true, 1, 0,
-                  Values{1, 2, 3, 4, 5, 6, 7, 8}},
-        ModelCase{"ShortestTwoVertices", countThenData("2", "1 2 3 4 5 6 7 8\n8 7 6 5 4 3 2 1"),
-                  true, 2, 1, Values{8, 7, 6, 5, 4, 3, 2, 1}},
+        ModelCase{.name = "ShortestSingleVertex",
+                  .text = countThenData("1", "1 2 3 4 5 6 7 8"),
+                  .loads = true,
+                  .vertexCount = 1,
+                  .checkedVertex = 0,
+                  .expected = Values{1, 2, 3, 4, 5, 6, 7, 8}},
+        ModelCase{.name = "ShortestTwoVertices",
+                  .text = countThenData("2", "1 2 3 4 5 6 7 8\n8 7 6 5 4 3 2 1"),
+                  .loads = true,
+                  .vertexCount = 2,
+                  .checkedVertex = 1,
+                  .expected = Values{8, 7, 6, 5, 4, 3, 2, 1}},
         // Exactly two characters follow the second ':'. Without a blank line the second is
         // the first value's sign, with either line ending, since CR LF is one character.
-        ModelCase{"OneBreakAfterDataLf", "Vertex Count: 1\n\nData:\n-1.5 2 3 4 5 6 7 8\n", true, 1,
-                  0, Values{1.5f, 2, 3, 4, 5, 6, 7, 8}},
-        ModelCase{"OneBreakAfterDataCrLf",
-                  withCrLf("Vertex Count: 1\n\nData:\n-1.5 2 3 4 5 6 7 8\n"), true, 1, 0,
-                  Values{1.5f, 2, 3, 4, 5, 6, 7, 8}},
+        ModelCase{.name = "OneBreakAfterDataLf",
+                  .text = "Vertex Count: 1\n\nData:\n-1.5 2 3 4 5 6 7 8\n",
+                  .loads = true,
+                  .vertexCount = 1,
+                  .checkedVertex = 0,
+                  .expected = Values{1.5f, 2, 3, 4, 5, 6, 7, 8}},
+        ModelCase{.name = "OneBreakAfterDataCrLf",
+                  .text = withCrLf("Vertex Count: 1\n\nData:\n-1.5 2 3 4 5 6 7 8\n"),
+                  .loads = true,
+                  .vertexCount = 1,
+                  .checkedVertex = 0,
+                  .expected = Values{1.5f, 2, 3, 4, 5, 6, 7, 8}},
         // A lone CR is a character of its own: the two after "Data:" are both CRs.
-        ModelCase{"LoneCrLineBreaks", "Vertex Count: 1\r\rData:\r\r1 2 3 4 5 6 7 8\r", true, 1, 0,
-                  Values{1, 2, 3, 4, 5, 6, 7, 8}}),
-    modelCaseName);
+        ModelCase{.name = "LoneCrLineBreaks",
+                  .text = "Vertex Count: 1\r\rData:\r\r1 2 3 4 5 6 7 8\r",
+                  .loads = true,
+                  .vertexCount = 1,
+                  .checkedVertex = 0,
+                  .expected = Values{1, 2, 3, 4, 5, 6, 7, 8}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ModelText,
     testing::Values(
-        ModelCase{"Empty", "", false},
-        ModelCase{"NoColonAtAll", "Vertex Count 1\n\nData\n\n1 2 3 4 5 6 7 8\n", false},
-        ModelCase{"NoSecondColon", "Vertex Count: 1\n\nData\n\n1 2 3 4 5 6 7 8\n", false},
-        ModelCase{"EndsRightAfterSecondColon", "Vertex Count: 1\n\nData:", false},
-        ModelCase{"CountZeroEndsRightAfterSecondColon", "Vertex Count: 0\n\nData:", false},
-        ModelCase{"CountZeroEndsOneAfterSecondColon", "Vertex Count: 0\n\nData:\n", false},
-        ModelCase{"CountMissing", "Vertex Count:\n\nData:\n\n1 2 3 4 5 6 7 8\n", false},
-        ModelCase{"CountNotANumber", countThenData("three", "1 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"CountBeyondInt", countThenData("99999999999", "1 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"CountNegative", countThenData("-1", "1 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"CountTwoToThe27", countThenData("134217728", "1 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"CountHundredMillion", countThenData("100000000", "1 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"CountMoreThanFileHolds",
-                  countThenData("3", "1 2 3 4 5 6 7 8\n1 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"TooFewValues", countThenData("1", kSevenLongValues), false},
-        ModelCase{"LastVertexMissing",
-                  countThenData("2", "1.000000 " + kSevenLongValues + kSevenLongValues), false},
-        ModelCase{"TextForValue", countThenData("1", "1.0 2.0 3.0 four 5.0 6.0 7.0 8.0\n"), false},
-        ModelCase{"ValueAboveFloatRange", countThenData("1", "1e39 2 3 4 5 6 7 8\n"), false},
-        ModelCase{"ValueBelowFloatRange", countThenData("1", "1 2 3 4 5 6 7 -1e39\n"), false}),
-    modelCaseName);
+        ModelCase{.name = "Empty", .text = "", .loads = false},
+        ModelCase{.name = "NoColonAtAll",
+                  .text = "Vertex Count 1\n\nData\n\n1 2 3 4 5 6 7 8\n",
+                  .loads = false},
+        ModelCase{.name = "NoSecondColon",
+                  .text = "Vertex Count: 1\n\nData\n\n1 2 3 4 5 6 7 8\n",
+                  .loads = false},
+        ModelCase{.name = "EndsRightAfterSecondColon",
+                  .text = "Vertex Count: 1\n\nData:",
+                  .loads = false},
+        ModelCase{.name = "CountZeroEndsRightAfterSecondColon",
+                  .text = "Vertex Count: 0\n\nData:",
+                  .loads = false},
+        ModelCase{.name = "CountZeroEndsOneAfterSecondColon",
+                  .text = "Vertex Count: 0\n\nData:\n",
+                  .loads = false},
+        ModelCase{.name = "CountMissing",
+                  .text = "Vertex Count:\n\nData:\n\n1 2 3 4 5 6 7 8\n",
+                  .loads = false},
+        ModelCase{.name = "CountNotANumber",
+                  .text = countThenData("three", "1 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{.name = "CountBeyondInt",
+                  .text = countThenData("99999999999", "1 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{.name = "CountNegative",
+                  .text = countThenData("-1", "1 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{.name = "CountTwoToThe27",
+                  .text = countThenData("134217728", "1 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{.name = "CountHundredMillion",
+                  .text = countThenData("100000000", "1 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{.name = "CountMoreThanFileHolds",
+                  .text = countThenData("3", "1 2 3 4 5 6 7 8\n1 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{
+            .name = "TooFewValues", .text = countThenData("1", kSevenLongValues), .loads = false},
+        ModelCase{.name = "LastVertexMissing",
+                  .text = countThenData("2", "1.000000 " + kSevenLongValues + kSevenLongValues),
+                  .loads = false},
+        ModelCase{.name = "TextForValue",
+                  .text = countThenData("1", "1.0 2.0 3.0 four 5.0 6.0 7.0 8.0\n"),
+                  .loads = false},
+        ModelCase{.name = "ValueAboveFloatRange",
+                  .text = countThenData("1", "1e39 2 3 4 5 6 7 8\n"),
+                  .loads = false},
+        ModelCase{.name = "ValueBelowFloatRange",
+                  .text = countThenData("1", "1 2 3 4 5 6 7 -1e39\n"),
+                  .loads = false}),
+    caseName);
 
 TEST(ModelTextStorage, ImpossibleCountsObtainNoStorage) {
     const std::string counts[] = {"100000000", "134217727", "134217728", "2147483647", "-1", "3"};
@@ -189,7 +261,7 @@ TEST_F(ModelFileOnDisk, ReadsCrLfBytesAsStored) {
 }
 
 TEST_F(ModelFileOnDisk, UnreadablePathsFailLeavingNothing) {
-    const std::string paths[] = {pathOf("missing.txt"), directory.string(), ""};
+    const std::string paths[] = {pathOf("missing.txt"), directory().string(), ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         ModelData model;

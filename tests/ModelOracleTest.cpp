@@ -9,18 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scene/LoadFailure.h"
 #include "scene/ModelFile.h"
-#include "tests/ReaderSupport.h"
+#include "scene/SceneTexts.h"
 #include "tests/oracle/StreamModelReader.h"
+#include "tests/support/CommittedData.h"
+#include "tests/support/LineEndings.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
 
 using namespace std::string_literals;
 
@@ -53,10 +57,6 @@ std::string printable(std::string_view bytes) {
 
 void PrintTo(const Token& token, std::ostream* os) {
     *os << token.name << " \"" << printable(token.text) << '"';
-}
-
-std::string tokenName(const testing::TestParamInfo<Token>& info) {
-    return info.param.name;
 }
 
 std::string repeated(std::size_t times, std::string_view text) {
@@ -437,7 +437,7 @@ TEST_P(ValueToken, ReadAsTheStreamDidWhereverItStands) {
         << "every value of 256 vertices, CR LF, no final line break";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ValueToken, testing::ValuesIn(valueTokens), tokenName);
+INSTANTIATE_TEST_SUITE_P(Forms, ValueToken, testing::ValuesIn(valueTokens), caseName);
 
 // Sets a locale whose decimal point is ','; one is compiled into a scratch directory
 // (localedef, from the C library's own locale sources) where none is installed.
@@ -468,7 +468,7 @@ class ValueTokenUnderDecimalComma : public ScratchDirTest {};
 
 TEST_F(ValueTokenUnderDecimalComma, ReadAsTheStreamDid) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!setDecimalCommaLocale(directory)) {
+    if (!setDecimalCommaLocale(directory())) {
         std::setlocale(LC_ALL, previous.c_str());
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
@@ -486,8 +486,7 @@ TEST_F(ValueTokenUnderDecimalComma, ReadAsTheStreamDid) {
 
 // The committed cube's values: 36 vertices.
 std::string cubeData() {
-    std::ifstream in(TORVEX_SOURCE_DIR "/Torvex/data/cube.txt", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = committedBytes(sceneText::modelFile);
     const std::string heading = "Data:\n\n";
     const std::size_t start = text.find(heading);
     return start == std::string::npos ? std::string() : text.substr(start + heading.size());
@@ -503,7 +502,7 @@ TEST_P(CountToken, ReadAsTheStreamDid) {
     EXPECT_TRUE(readsAsTheStreamDid(withCrLf(file))) << "CR LF";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, CountToken, testing::ValuesIn(countTokens), tokenName);
+INSTANTIATE_TEST_SUITE_P(Forms, CountToken, testing::ValuesIn(countTokens), caseName);
 
 class SeparatorToken : public testing::TestWithParam<Token> {};
 
@@ -533,7 +532,7 @@ TEST_P(SeparatorToken, ReadAsTheStreamDidWhereverItStands) {
         << "in the headings";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SeparatorToken, testing::ValuesIn(separatorTokens), tokenName);
+INSTANTIATE_TEST_SUITE_P(Forms, SeparatorToken, testing::ValuesIn(separatorTokens), caseName);
 
 class WholeFile : public testing::TestWithParam<Token> {};
 
@@ -544,6 +543,6 @@ TEST_P(WholeFile, ReadAsTheStreamDid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, WholeFile, testing::ValuesIn(fileTokens()), tokenName);
+INSTANTIATE_TEST_SUITE_P(Forms, WholeFile, testing::ValuesIn(fileTokens()), caseName);
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "math/MatrixBuilders.h"
 #include "scene/Camera.h"
 #include "scene/SceneRenderer.h"
-#include "tests/ProbeSession.h"
+#include "tests/support/ProgramTest.h"
 #include "tools/TextureGenerator.h"
 
 using namespace testing_support;
@@ -122,7 +122,6 @@ double faceBrightness(const probe::Frame& frame, const Face& face, float angle) 
 
 // Runs the program and keeps the frames it draws at each angle, in order.
 std::vector<probe::Frame> framesAt(const std::vector<float>& angles) {
-    probe::reset();
     probe::captureFrames(true);
     std::vector<probe::Frame> frames;
     // Each frame turns the model one step before drawing, so the angle is
@@ -149,7 +148,9 @@ bool lit(const probe::Frame& frame, int x, int y) {
     return frame.rgba[at] > 4 || frame.rgba[at + 1] > 4 || frame.rgba[at + 2] > 4;
 }
 
-TEST(Picture, TheCubeFacesTheEyeSquarelyInTheMiddleOfTheScreen) {
+class Picture : public ProgramTest {};
+
+TEST_F(Picture, TheCubeFacesTheEyeSquarelyInTheMiddleOfTheScreen) {
     const std::vector<probe::Frame> frames = framesAt({0.0f});
     ASSERT_EQ(frames.size(), 1u);
     const probe::Frame& frame = frames[0];
@@ -177,7 +178,7 @@ TEST(Picture, TheCubeFacesTheEyeSquarelyInTheMiddleOfTheScreen) {
     EXPECT_NEAR((top + bottom + 1) / 2.0, frame.height / 2.0, 2.0);
 }
 
-TEST(Picture, TheFaceTurnedToTheLightIsBrightAndTheOtherDimButTextured) {
+TEST_F(Picture, TheFaceTurnedToTheLightIsBrightAndTheOtherDimButTextured) {
     // A quarter of the way round, the front face turns towards the light
     // (which shines along +x) and the right face turns away from it.
     const float angle = pi / 4.0f;
@@ -200,7 +201,7 @@ TEST(Picture, TheFaceTurnedToTheLightIsBrightAndTheOtherDimButTextured) {
     }
 }
 
-TEST(Picture, TheTextureIsTheRightWayUpAndNotMirrored) {
+TEST_F(Picture, TheTextureIsTheRightWayUpAndNotMirrored) {
     // Turned a little towards the light, the front face is lit and still faces the eye.
     const float angle = pi / 6.0f;
     const std::vector<probe::Frame> frames = framesAt({angle});
@@ -215,10 +216,19 @@ TEST(Picture, TheTextureIsTheRightWayUpAndNotMirrored) {
         bool red;
     };
     const Corner corners[] = {
-        {"top-left, where the marker belongs", centre, centre, true},
-        {"top-right, where a mirrored picture puts it", opposite, centre, false},
-        {"bottom-left, where a flipped picture puts it", centre, opposite, false},
-        {"bottom-right, where a turned picture puts it", opposite, opposite, false},
+        {.name = "top-left, where the marker belongs", .x = centre, .y = centre, .red = true},
+        {.name = "top-right, where a mirrored picture puts it",
+         .x = opposite,
+         .y = centre,
+         .red = false},
+        {.name = "bottom-left, where a flipped picture puts it",
+         .x = centre,
+         .y = opposite,
+         .red = false},
+        {.name = "bottom-right, where a turned picture puts it",
+         .x = opposite,
+         .y = opposite,
+         .red = false},
     };
     for (const Corner& corner : corners) {
         const Rgb colour = colourOfPicturePoint(frame, frontFace, corner.x, corner.y, angle);
@@ -227,7 +237,7 @@ TEST(Picture, TheTextureIsTheRightWayUpAndNotMirrored) {
     }
 }
 
-TEST(Picture, TheCubeTurnsFromFrameToFrame) {
+TEST_F(Picture, TheCubeTurnsFromFrameToFrame) {
     const float first = 0.0f;
     const float second = pi / 6.0f;
     const std::vector<probe::Frame> frames = framesAt({first, second});

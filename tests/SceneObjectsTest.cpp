@@ -11,7 +11,11 @@
 #include "scene/LightShader.h"
 #include "scene/Model.h"
 #include "scene/ModelFile.h"
-#include "tests/SceneSession.h"
+#include "scene/SceneTexts.h"
+#include "tests/support/BrokenShaders.h"
+#include "tests/support/DataTree.h"
+#include "tests/support/GlSession.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
@@ -51,9 +55,12 @@ std::vector<T> bufferContents(GlSession& gl, GLenum target, GLuint buffer) {
     return contents;
 }
 
-TEST(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
+// Each test starts the program's window and context itself, after laying out its data.
+class ModelOnTheGpu : public ProgramTest {};
+
+TEST_F(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
     DataTree data;
-    data.write("data/cube.txt", threeVertices);
+    data.write(sceneText::modelFile, threeVertices);
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     Model model;
@@ -69,7 +76,11 @@ TEST(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
         GLint components;
         std::size_t offset;
     };
-    const Attribute layout[] = {{0, 3, 0}, {1, 2, 12}, {2, 3, 20}};
+    const Attribute layout[] = {
+        {.index = 0, .components = 3, .offset = 0},
+        {.index = 1, .components = 2, .offset = 12},
+        {.index = 2, .components = 3, .offset = 20},
+    };
     auto attribute = gl.query<GetVertexAttribiv>("glGetVertexAttribiv");
     GLint vertexBuffer = 0;
     for (const Attribute& expected : layout) {
@@ -113,9 +124,9 @@ TEST(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
     EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
 }
 
-TEST(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
+TEST_F(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
     DataTree data;
-    data.write("data/cube.txt", "Vertex Count: 0\n\nData:\n\n");
+    data.write(sceneText::modelFile, "Vertex Count: 0\n\nData:\n\n");
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     Model model;
@@ -130,16 +141,17 @@ TEST(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
     model.shutdown(gl.glDevice());
 }
 
-TEST(ModelOnTheGpu, APartialStartMakesOnlyWhatItGotToAndShutdownReleasesIt) {
+TEST_F(ModelOnTheGpu, APartialStartMakesOnlyWhatItGotToAndShutdownReleasesIt) {
     struct Case {
         const char* brokenFile;
         std::vector<std::string> aliveAfterFailure;
     };
     const Case cases[] = {
         // The mesh is read before any GL object exists.
-        {"data/cube.txt", {}},
+        {.brokenFile = sceneText::modelFile, .aliveAfterFailure = {}},
         // The buffers are made before the texture is read.
-        {"data/opengl.tga", {"buffer 1", "buffer 2", "vertex array 1"}},
+        {.brokenFile = sceneText::textureFile,
+         .aliveAfterFailure = {"buffer 1", "buffer 2", "vertex array 1"}},
     };
     for (const Case& c : cases) {
         DataTree data;
@@ -211,14 +223,9 @@ struct UnusedUniform {
     std::vector<bool> uploaded;
 };
 
-std::string edited(std::string text, const std::pair<std::string, std::string>& edit) {
-    const std::size_t at = text.find(edit.first);
-    EXPECT_NE(at, std::string::npos) << edit.first;
-    if (at != std::string::npos) text.replace(at, edit.first.size(), edit.second);
-    return text;
-}
+class LightShaderUniforms : public ProgramTest {};
 
-TEST(LightShaderUniforms, AllSevenReachTheLinkedProgram) {
+TEST_F(LightShaderUniforms, AllSevenReachTheLinkedProgram) {
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     LightShader shader;
@@ -236,25 +243,25 @@ TEST(LightShaderUniforms, AllSevenReachTheLinkedProgram) {
     EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
 }
 
-TEST(LightShaderUniforms, AUniformTheLinkerDroppedStopsTheUploadAtItsRow) {
+TEST_F(LightShaderUniforms, AUniformTheLinkerDroppedStopsTheUploadAtItsRow) {
     const UnusedUniform cases[] = {
-        {"worldMatrix",
-         "light.vs",
-         {{"worldMatrix * vec4", "vec4"}, {"mat3(worldMatrix)", "mat3(1.0)"}},
-         {false, false, false, false, false, false, false}},
-        {"lightDirection",
-         "light.ps",
-         {{"-lightDirection", "vec3(-1.0, 0.0, 0.0)"}},
-         {true, true, true, true, false, false, false}},
-        {"ambientLight",
-         "light.ps",
-         {{"ambientLight + ", ""}},
-         {true, true, true, true, true, true, false}},
+        {.name = "worldMatrix",
+         .file = sceneText::vertexShaderFile,
+         .edits = {{"worldMatrix * vec4", "vec4"}, {"mat3(worldMatrix)", "mat3(1.0)"}},
+         .uploaded = {false, false, false, false, false, false, false}},
+        {.name = "lightDirection",
+         .file = sceneText::fragmentShaderFile,
+         .edits = {{"-lightDirection", "vec3(-1.0, 0.0, 0.0)"}},
+         .uploaded = {true, true, true, true, false, false, false}},
+        {.name = "ambientLight",
+         .file = sceneText::fragmentShaderFile,
+         .edits = {{"ambientLight + ", ""}},
+         .uploaded = {true, true, true, true, true, true, false}},
     };
     for (const UnusedUniform& c : cases) {
         DataTree data;
         std::string source = data.read(c.file);
-        for (const auto& edit : c.edits) source = edited(source, edit);
+        for (const auto& [from, to] : c.edits) source = replaced(source, from, to);
         data.write(c.file, source);
         GlSession gl;
         ASSERT_TRUE(gl.ok());

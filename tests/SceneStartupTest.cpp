@@ -11,14 +11,20 @@
 #include <utility>
 #include <vector>
 
-#include "tests/BrokenShaders.h"
-#include "tests/ProbeSession.h"
-#include "tests/ReaderSupport.h"
-#include "tests/SceneSession.h"
+#include "scene/SceneTexts.h"
+#include "tests/support/BrokenShaders.h"
+#include "tests/support/DataTree.h"
+#include "tests/support/ExpectedBoxes.h"
+#include "tests/support/GlSession.h"
+#include "tests/support/LineEndings.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
+
+using testing_support::PrintTo;
 
 struct BrokenData {
     const char* name;
@@ -33,23 +39,11 @@ struct BrokenData {
     const char* blockedFile = nullptr;  // a log file the program cannot open for writing
 };
 
-// The working directory is the copy's own: a directory made there under a log file's name
-// takes the place of the file, which then cannot be opened for writing (root or not).
-void blockOutput(const char* name) {
-    std::filesystem::create_directory(name);
+// A directory made under a log file's name takes the place of the file, which then cannot
+// be opened for writing (root or not).
+void blockOutput(const DataTree& data, const char* file) {
+    std::filesystem::create_directory(data.pathOf(file));
 }
-
-void PrintTo(const BrokenData& broken, std::ostream* out) {
-    *out << broken.name;
-}
-
-const ExpectedBox modelBox = {modelFailed, L"Error", Owner::fullScreenWindow};
-const ExpectedBox shaderBox = {shaderFailed, L"Error", Owner::fullScreenWindow};
-const ExpectedBox vertexCompileBox = {compileFailed, L"../Torvex/light.vs",
-                                      Owner::fullScreenWindow};
-const ExpectedBox fragmentCompileBox = {compileFailed, L"../Torvex/light.ps",
-                                        Owner::fullScreenWindow};
-const ExpectedBox linkBox = {linkFailed, L"Linker Error", Owner::fullScreenWindow};
 
 // A TGA header for an uncompressed 32-bit picture of width x height, bottom row first.
 std::string tgaHeader(unsigned width, unsigned height) {
@@ -74,28 +68,38 @@ std::string withTextureLimit(std::string text) {
     return text;
 }
 
-const std::string meshPath = "torvex: ../Torvex/data/cube.txt: ";
-const std::string texturePath = "torvex: ../Torvex/data/opengl.tga: ";
+// The line the program writes for a file it could not use.
+std::string reasonLine(const char* file, const std::string& reason) {
+    return std::string("torvex: ") + file + ": " + reason;
+}
+
+const char* const mesh = sceneText::modelFile;
+const char* const texture = sceneText::textureFile;
+const char* const vertexShader = sceneText::vertexShaderFile;
+const char* const fragmentShader = sceneText::fragmentShaderFile;
+const char* const compileLog = sceneText::shaderErrorFile;
+const char* const linkLog = sceneText::linkerErrorFile;
+
 const std::string notCompiled =
-    "torvex: ../Torvex/light.vs: does not compile; the compiler's log is in shader-error.txt";
+    reasonLine(vertexShader, "does not compile; the compiler's log is in shader-error.txt");
 const std::string notLinked =
-    "torvex: ../Torvex/light.vs: does not link with ../Torvex/light.ps; the linker's log is in "
-    "linker-error.txt";
+    reasonLine(vertexShader, std::string("does not link with ") + fragmentShader +
+                                 "; the linker's log is in linker-error.txt");
 
 const BrokenData brokenData[] = {
     {.name = "ModelFileMissing",
-     .breakIt = [](const DataTree& d) { d.remove("data/cube.txt"); },
+     .breakIt = [](const DataTree& d) { d.remove(mesh); },
      .boxes = {modelBox},
-     .reason = meshPath + "No such file or directory"},
+     .reason = reasonLine(mesh, "No such file or directory")},
     {.name = "ModelFileWithoutHeadings",
-     .breakIt = [](const DataTree& d) { d.write("data/cube.txt", "36\n-1 1 -1 0 0 0 0 -1\n"); },
+     .breakIt = [](const DataTree& d) { d.write(mesh, "36\n-1 1 -1 0 0 0 0 -1\n"); },
      .boxes = {modelBox},
-     .reason = meshPath + "no ':' before the vertex count"},
+     .reason = reasonLine(mesh, "no ':' before the vertex count")},
     // Line 7 of our cube holds its third vertex; lines count from 1 in the file as stored.
     {.name = "ModelValueWithAComma",
      .breakIt =
          [](const DataTree& d) {
-             d.edit("data/cube.txt", [](std::string& mesh) {
+             d.edit(mesh, [](std::string& mesh) {
                  mesh = withCrLf(mesh);
                  std::size_t line = 0;
                  for (int seen = 0; seen < 6; ++seen) line = mesh.find('\n', line) + 1;
@@ -103,128 +107,127 @@ const BrokenData brokenData[] = {
              });
          },
      .boxes = {modelBox},
-     .reason = meshPath + "line 7: expected a number, found \"-1,0\""},
+     .reason = reasonLine(mesh, "line 7: expected a number, found \"-1,0\"")},
     {.name = "ModelCountBeyondItsData",
      .breakIt =
          [](const DataTree& d) {
-             d.edit("data/cube.txt",
-                    [](std::string& mesh) { mesh.replace(mesh.find("36"), 2, "37"); });
+             d.edit(mesh, [](std::string& mesh) { mesh.replace(mesh.find("36"), 2, "37"); });
          },
      .boxes = {modelBox},
-     .reason = meshPath + "37 vertices announced, the data ends after 36"},
+     .reason = reasonLine(mesh, "37 vertices announced, the data ends after 36")},
     {.name = "ModelFileIsAFifo",
      .breakIt =
          [](const DataTree& d) {
-             d.remove("data/cube.txt");
-             ASSERT_EQ(mkfifo(d.pathOf("data/cube.txt").c_str(), 0644), 0);
+             d.remove(mesh);
+             ASSERT_EQ(mkfifo(d.pathOf(mesh).c_str(), 0644), 0);
          },
      .boxes = {modelBox},
-     .reason = meshPath + "not a regular file"},
+     .reason = reasonLine(mesh, "not a regular file")},
     {.name = "TextureMissing",
-     .breakIt = [](const DataTree& d) { d.remove("data/opengl.tga"); },
+     .breakIt = [](const DataTree& d) { d.remove(texture); },
      .boxes = {modelBox},
-     .reason = texturePath + "No such file or directory"},
+     .reason = reasonLine(texture, "No such file or directory")},
     {.name = "Texture24Bit",
-     .breakIt =
-         [](const DataTree& d) {
-             d.edit("data/opengl.tga", [](std::string& tga) { tga[16] = 24; });
-         },
+     .breakIt = [](const DataTree& d) { d.edit(texture, [](std::string& tga) { tga[16] = 24; }); },
      .boxes = {modelBox},
-     .reason = texturePath + "24 bits per pixel; only 32-bit uncompressed true-colour images "
-                             "are read"},
+     .reason = reasonLine(texture,
+                          "24 bits per pixel; only 32-bit uncompressed true-colour images "
+                          "are read")},
     // A whole, valid picture that the driver cannot hold: glTexImage2D would fail and the
     // model would be drawn black.
     {.name = "TextureWiderThanTheDriverAllows",
      .breakIt =
          [](const DataTree& d) {
              const unsigned width = static_cast<unsigned>(maxTextureSize()) + 1;
-             d.write("data/opengl.tga", tgaHeader(width, 1) + std::string(width * 4, '\x7f'));
+             d.write(texture, tgaHeader(width, 1) + std::string(width * 4, '\x7f'));
          },
      .boxes = {modelBox},
-     .reason = texturePath + "{limit + 1} x 1 is over this driver's texture size limit of {limit}"},
+     .reason = reasonLine(texture,
+                          "{limit + 1} x 1 is over this driver's texture size limit of {limit}")},
     {.name = "TextureIsADirectory",
      .breakIt =
          [](const DataTree& d) {
-             d.remove("data/opengl.tga");
-             std::filesystem::create_directory(d.pathOf("data/opengl.tga"));
+             d.remove(texture);
+             std::filesystem::create_directory(d.pathOf(texture));
          },
      .boxes = {modelBox},
-     .reason = texturePath + "not a regular file"},
+     .reason = reasonLine(texture, "not a regular file")},
     {.name = "VertexSourceMissing",
-     .breakIt = [](const DataTree& d) { d.remove("light.vs"); },
+     .breakIt = [](const DataTree& d) { d.remove(vertexShader); },
      .boxes = {shaderBox},
-     .reason = "torvex: ../Torvex/light.vs: No such file or directory"},
+     .reason = reasonLine(vertexShader, "No such file or directory")},
     // A device reads without end; it is refused before a byte is read.
     {.name = "VertexSourceIsADevice",
      .breakIt =
          [](const DataTree& d) {
-             d.remove("light.vs");
-             std::filesystem::create_symlink("/dev/zero", d.pathOf("light.vs"));
+             d.remove(vertexShader);
+             std::filesystem::create_symlink("/dev/zero", d.pathOf(vertexShader));
          },
      .boxes = {shaderBox},
-     .reason = "torvex: ../Torvex/light.vs: not a regular file"},
+     .reason = reasonLine(vertexShader, "not a regular file")},
     {.name = "FragmentSourceMissing",
-     .breakIt = [](const DataTree& d) { d.remove("light.ps"); },
+     .breakIt = [](const DataTree& d) { d.remove(fragmentShader); },
      .boxes = {shaderBox},
-     .reason = "torvex: ../Torvex/light.ps: No such file or directory"},
+     .reason = reasonLine(fragmentShader, "No such file or directory")},
     {.name = "VertexShaderDoesNotCompile",
-     .breakIt = [](const DataTree& d) { addToMain(d, "light.vs", "undeclaredInVertex = 1.0;"); },
+     .breakIt = [](const DataTree& d) { addToMain(d, vertexShader, "undeclaredInVertex = 1.0;"); },
      .boxes = {vertexCompileBox, shaderBox},
      .reason = notCompiled,
-     .errorFile = "shader-error.txt",
+     .errorFile = compileLog,
      .logMentions = "undeclaredInVertex"},
     {.name = "FragmentShaderDoesNotCompile",
-     .breakIt = [](const DataTree& d) { addToMain(d, "light.ps", "undeclaredInFragment = 1.0;"); },
+     .breakIt =
+         [](const DataTree& d) { addToMain(d, fragmentShader, "undeclaredInFragment = 1.0;"); },
      .boxes = {fragmentCompileBox, shaderBox},
-     .reason = "torvex: ../Torvex/light.ps: does not compile; the compiler's log is in "
-               "shader-error.txt",
-     .errorFile = "shader-error.txt",
+     .reason =
+         reasonLine(fragmentShader, "does not compile; the compiler's log is in shader-error.txt"),
+     .errorFile = compileLog,
      .logMentions = "undeclaredInFragment"},
     {.name = "NeitherShaderCompiles",
      .breakIt =
          [](const DataTree& d) {
-             addToMain(d, "light.vs", "undeclaredInVertex = 1.0;");
-             addToMain(d, "light.ps", "undeclaredInFragment = 1.0;");
+             addToMain(d, vertexShader, "undeclaredInVertex = 1.0;");
+             addToMain(d, fragmentShader, "undeclaredInFragment = 1.0;");
          },
      .boxes = {vertexCompileBox, shaderBox},
      .reason = notCompiled,
-     .errorFile = "shader-error.txt",
+     .errorFile = compileLog,
      .logMentions = "undeclaredInVertex",
      .logMustNotMention = "undeclaredInFragment"},
     {.name = "ProgramDoesNotLink",
      .breakIt = breakTheLink,
      .boxes = {linkBox, shaderBox},
      .reason = notLinked,
-     .errorFile = "linker-error.txt",
+     .errorFile = linkLog,
      .logMentions = "unresolvedShade"},
     // A log that cannot be written still leaves the user its box.
     {.name = "CompileLogCannotBeWritten",
      .breakIt =
          [](const DataTree& d) {
-             addToMain(d, "light.vs", "undeclaredInVertex = 1.0;");
-             blockOutput("shader-error.txt");
+             addToMain(d, vertexShader, "undeclaredInVertex = 1.0;");
+             blockOutput(d, compileLog);
          },
      .boxes = {vertexCompileBox, shaderBox},
      .reason = notCompiled,
-     .blockedFile = "shader-error.txt"},
+     .blockedFile = compileLog},
     {.name = "LinkLogCannotBeWritten",
      .breakIt =
          [](const DataTree& d) {
              breakTheLink(d);
-             blockOutput("linker-error.txt");
+             blockOutput(d, linkLog);
          },
      .boxes = {linkBox, shaderBox},
      .reason = notLinked,
-     .blockedFile = "linker-error.txt"},
+     .blockedFile = linkLog},
 };
 
-class BrokenDataStart : public testing::TestWithParam<BrokenData> {};
+class BrokenDataStart : public ProgramTest, public testing::WithParamInterface<BrokenData> {};
 
 TEST_P(BrokenDataStart, ShowsItsBoxesWritesTheLogAndReleasesEverything) {
     const BrokenData& broken = GetParam();
     DataTree data;
     broken.breakIt(data);
-    probe::reset();
+    const std::string reason = withTextureLimit(broken.reason);
     // Should the start wrongly succeed, the program still ends.
     probe::afterSwaps(1, [] { probe::pressKey(VK_ESCAPE); });
 
@@ -233,86 +236,86 @@ TEST_P(BrokenDataStart, ShowsItsBoxesWritesTheLogAndReleasesEverything) {
     const std::string errors = testing::internal::GetCapturedStderr();
 
     // The reason comes first, then each box's own line.
-    EXPECT_EQ(errors.substr(0, errors.find('\n')), withTextureLimit(broken.reason)) << errors;
+    EXPECT_EQ(errors.substr(0, errors.find('\n')), reason) << errors;
     expectBoxes(broken.boxes);
     expectDesktopRestored();
     EXPECT_EQ(probe::swapCount(), 0);
     if (broken.errorFile != nullptr) {
-        ASSERT_TRUE(data.wroteFile(broken.errorFile));
-        const std::string log = data.readOutput(broken.errorFile);
+        ASSERT_TRUE(data.exists(broken.errorFile));
+        const std::string log = data.read(broken.errorFile);
         EXPECT_NE(log.find(broken.logMentions), std::string::npos) << log;
         if (broken.logMustNotMention != nullptr) {
             EXPECT_EQ(log.find(broken.logMustNotMention), std::string::npos) << log;
         }
         EXPECT_EQ(log.find('\0'), std::string::npos) << "the log's NUL was written";
     }
-    for (const std::string file : {"shader-error.txt", "linker-error.txt"}) {
+    for (const std::string file : {compileLog, linkLog}) {
         if (broken.errorFile != nullptr && file == broken.errorFile) continue;
         if (broken.blockedFile != nullptr && file == broken.blockedFile) {
-            EXPECT_TRUE(std::filesystem::is_empty(file)) << "written into the directory " << file;
+            EXPECT_TRUE(std::filesystem::is_empty(data.pathOf(file)))
+                << "written into the directory " << file;
             continue;
         }
-        EXPECT_FALSE(data.wroteFile(file)) << file;
+        EXPECT_FALSE(data.exists(file)) << file;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFailure, BrokenDataStart, testing::ValuesIn(brokenData),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFailure, BrokenDataStart, testing::ValuesIn(brokenData), caseName);
+
+class SceneStart : public ProgramTest {};
 
 void runUntilEscapeAfter(int swaps) {
     probe::afterSwaps(swaps, [] { probe::pressKey(VK_ESCAPE); });
     EXPECT_EQ(runProgram(), 0);
 }
 
-TEST(SceneStart, DrawsFramesAndReleasesEveryGlObjectAtExit) {
-    probe::reset();
-    runUntilEscapeAfter(3);
-
+// A start that nothing stops: the frames drawn until Escape, no box, nothing left behind.
+void expectCleanRun(int frames) {
+    runUntilEscapeAfter(frames);
     EXPECT_TRUE(probe::messageBoxes().empty());
-    EXPECT_EQ(probe::swapCount(), 3);
+    EXPECT_EQ(probe::swapCount(), frames);
     expectDesktopRestored();
 }
 
-TEST(SceneStart, ReadsDataFilesWrittenWithCrLfLineBreaks) {
+TEST_F(SceneStart, DrawsFramesAndReleasesEveryGlObjectAtExit) {
+    expectCleanRun(3);
+}
+
+TEST_F(SceneStart, ReadsDataFilesWrittenWithCrLfLineBreaks) {
     DataTree data;
-    for (const char* file : {"light.vs", "light.ps", "data/cube.txt"}) {
+    for (const char* file : {vertexShader, fragmentShader, mesh}) {
         data.write(file, withCrLf(data.read(file)));
     }
-    probe::reset();
-    runUntilEscapeAfter(2);
-
-    EXPECT_TRUE(probe::messageBoxes().empty());
-    EXPECT_EQ(probe::swapCount(), 2);
-    expectDesktopRestored();
+    expectCleanRun(2);
 }
 
-TEST(SceneStart, ErrorFilesAreOverwrittenByAFailureAndLeftAloneOtherwise) {
+TEST_F(SceneStart, ErrorFilesAreOverwrittenByAFailureAndLeftAloneOtherwise) {
     DataTree data;
-    data.writeOutput("shader-error.txt", "earlier compile log");
-    data.writeOutput("linker-error.txt", "earlier link log");
+    data.write(compileLog, "earlier compile log");
+    data.write(linkLog, "earlier link log");
 
     // A successful start touches neither file.
-    probe::reset();
-    runUntilEscapeAfter(1);
-    EXPECT_EQ(data.readOutput("shader-error.txt"), "earlier compile log");
-    EXPECT_EQ(data.readOutput("linker-error.txt"), "earlier link log");
+    expectCleanRun(1);
+    EXPECT_EQ(data.read(compileLog), "earlier compile log");
+    EXPECT_EQ(data.read(linkLog), "earlier link log");
 
-    // A compile failure replaces the compile log and leaves the link log.
-    const std::string vertexSource = data.read("light.vs");
-    addToMain(data, "light.vs", "undeclaredInVertex = 1.0;");
+    // A compile failure replaces the compile log and leaves the link log. Each run starts
+    // on a fresh probe, as a start in a new process would.
+    const std::string vertexSource = data.read(vertexShader);
+    addToMain(data, vertexShader, "undeclaredInVertex = 1.0;");
     probe::reset();
     EXPECT_EQ(runProgram(), 0);
-    const std::string compileLog = data.readOutput("shader-error.txt");
-    EXPECT_NE(compileLog.find("undeclaredInVertex"), std::string::npos) << compileLog;
-    EXPECT_EQ(data.readOutput("linker-error.txt"), "earlier link log");
+    const std::string compilerLog = data.read(compileLog);
+    EXPECT_NE(compilerLog.find("undeclaredInVertex"), std::string::npos) << compilerLog;
+    EXPECT_EQ(data.read(linkLog), "earlier link log");
 
     // A link failure replaces the link log and leaves the compile log.
-    data.write("light.vs", vertexSource);
+    data.write(vertexShader, vertexSource);
     breakTheLink(data);
     probe::reset();
     EXPECT_EQ(runProgram(), 0);
-    EXPECT_EQ(data.readOutput("shader-error.txt"), compileLog);
-    EXPECT_NE(data.readOutput("linker-error.txt").find("unresolvedShade"), std::string::npos);
+    EXPECT_EQ(data.read(compileLog), compilerLog);
+    EXPECT_NE(data.read(linkLog).find("unresolvedShade"), std::string::npos);
 }
 
 }  // namespace

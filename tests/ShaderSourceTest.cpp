@@ -7,9 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "tests/ReaderSupport.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
@@ -22,10 +26,6 @@ struct SourceCase {
     std::string fileBytes;
     std::string expected;
 };
-
-void PrintTo(const SourceCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
 
 class ShaderSource : public ScratchDirTest, public testing::WithParamInterface<SourceCase> {};
 
@@ -41,21 +41,31 @@ TEST_P(ShaderSource, GivesFoldedTextOfMatchingLength) {
 INSTANTIATE_TEST_SUITE_P(
     LineBreaks, ShaderSource,
     testing::Values(
-        SourceCase{"LfUnchanged", "void main()\n{\n}\n", "void main()\n{\n}\n"},
-        SourceCase{"CrLfFolded", "void main()\r\n{\r\n}\r\n", "void main()\n{\n}\n"},
-        SourceCase{"BlankCrLfLines", "a\r\n\r\nb", "a\n\nb"},
-        SourceCase{"LoneCrKept", "a\rb", "a\rb"}, SourceCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
-        SourceCase{"LfCrNotAPair", "a\n\rb", "a\n\rb"}, SourceCase{"CrAtEnd", "a\r", "a\r"},
-        SourceCase{"HighBytesKept", "// caf\xC3\xA9\r\n", "// caf\xC3\xA9\n"},
+        SourceCase{.name = "LfUnchanged",
+                   .fileBytes = "void main()\n{\n}\n",
+                   .expected = "void main()\n{\n}\n"},
+        SourceCase{.name = "CrLfFolded",
+                   .fileBytes = "void main()\r\n{\r\n}\r\n",
+                   .expected = "void main()\n{\n}\n"},
+        SourceCase{.name = "BlankCrLfLines", .fileBytes = "a\r\n\r\nb", .expected = "a\n\nb"},
+        SourceCase{.name = "LoneCrKept", .fileBytes = "a\rb", .expected = "a\rb"},
+        SourceCase{.name = "CrBeforeCrLf", .fileBytes = "a\r\r\nb", .expected = "a\r\nb"},
+        SourceCase{.name = "LfCrNotAPair", .fileBytes = "a\n\rb", .expected = "a\n\rb"},
+        SourceCase{.name = "CrAtEnd", .fileBytes = "a\r", .expected = "a\r"},
+        SourceCase{.name = "HighBytesKept",
+                   .fileBytes = "// caf\xC3\xA9\r\n",
+                   .expected = "// caf\xC3\xA9\n"},
         // Longer than any stdio buffer, so pairs straddle the reads beneath.
-        SourceCase{"LongCrLfFile", repeated("line;\r\n", 3000), repeated("line;\n", 3000)},
-        SourceCase{"EmptyFile", "", ""}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+        SourceCase{.name = "LongCrLfFile",
+                   .fileBytes = repeated("line;\r\n", 3000),
+                   .expected = repeated("line;\n", 3000)},
+        SourceCase{.name = "EmptyFile", .fileBytes = "", .expected = ""}),
+    caseName);
 
 class ShaderSourceUnreadable : public ScratchDirTest {};
 
 TEST_F(ShaderSourceUnreadable, MissingFileOrDirectoryGivesNull) {
-    const std::string paths[] = {pathOf("missing.glsl"), directory.string(), ""};
+    const std::string paths[] = {pathOf("missing.glsl"), directory().string(), ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EQ(loadSourceFile(path.c_str()), nullptr);

@@ -10,11 +10,15 @@
 
 #include "gl/GlEntryPoints.h"
 #include "platform/wgl.h"
-#include "tests/ProbeSession.h"
+#include "tests/support/ExpectedBoxes.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace testing_support;
 
 namespace {
+
+using testing_support::PrintTo;
 
 struct StartupFailure {
     const char* name;
@@ -22,10 +26,6 @@ struct StartupFailure {
     std::vector<ExpectedBox> boxes;
     int entriesFetched = -1;  // when set: wglGetProcAddress saw exactly the first N names
 };
-
-void PrintTo(const StartupFailure& failure, std::ostream* out) {
-    *out << failure.name;
-}
 
 void failOn(const char* function, int nthUse) {
     probe::failCall(function, nthUse);
@@ -49,52 +49,74 @@ std::vector<probe::PixelFormatRecord> formatsWithoutDepth() {
 }
 
 StartupFailure missingEntry(const char* name, int position) {
-    return {name, [position] { probe::missingEntryPoint(glEntryPointNames[position - 1]); },
-            bootstrapBoxes, position};
+    return {.name = name,
+            .inject = [position] { probe::missingEntryPoint(glEntryPointNames[position - 1]); },
+            .boxes = bootstrapBoxes,
+            .entriesFetched = position};
 }
 
 const StartupFailure startupFailures[] = {
-    {"NoDisplay",
-     [] { probe::setDisplayAvailable(false); },
-     {{windowFailed, L"Error", Owner::none}}},
+    {.name = "NoDisplay",
+     .inject = [] { probe::setDisplayAvailable(false); },
+     .boxes = {{windowFailed, L"Error", Owner::none}}},
     // An unregistered class shows as the first window that cannot be made.
-    {"ClassNotRegistered",
-     [] { failOn("RegisterClassExW", 1); },
-     {{windowFailed, L"Error", Owner::none}}},
-    {"BootstrapWindowNotCreated",
-     [] { failOn("CreateWindowExW", 1); },
-     {{windowFailed, L"Error", Owner::none}}},
-    {"BootstrapNoDeviceContext", [] { failOn("GetDC", 1); }, bootstrapBoxes},
-    {"BootstrapPixelFormatRefused", [] { failOn("SetPixelFormat", 1); }, bootstrapBoxes},
-    {"BootstrapContextNotCreated", [] { failOn("wglCreateContext", 1); }, bootstrapBoxes},
-    {"BootstrapContextNotCurrent", [] { failOn("wglMakeCurrent", 1); }, bootstrapBoxes},
+    {.name = "ClassNotRegistered",
+     .inject = [] { failOn("RegisterClassExW", 1); },
+     .boxes = {{windowFailed, L"Error", Owner::none}}},
+    {.name = "BootstrapWindowNotCreated",
+     .inject = [] { failOn("CreateWindowExW", 1); },
+     .boxes = {{windowFailed, L"Error", Owner::none}}},
+    {.name = "BootstrapNoDeviceContext",
+     .inject = [] { failOn("GetDC", 1); },
+     .boxes = bootstrapBoxes},
+    {.name = "BootstrapPixelFormatRefused",
+     .inject = [] { failOn("SetPixelFormat", 1); },
+     .boxes = bootstrapBoxes},
+    {.name = "BootstrapContextNotCreated",
+     .inject = [] { failOn("wglCreateContext", 1); },
+     .boxes = bootstrapBoxes},
+    {.name = "BootstrapContextNotCurrent",
+     .inject = [] { failOn("wglMakeCurrent", 1); },
+     .boxes = bootstrapBoxes},
     missingEntry("MissingFirstEntry", 1),
     missingEntry("MissingSwapInterval", 3),
     missingEntry("MissingGetAttribLocation", 19),
     missingEntry("MissingLastEntry", 36),
-    {"FullScreenWindowNotCreated",
-     [] { failOn("CreateWindowExW", 2); },
-     {{windowFailed, L"Error", Owner::none}}},
-    {"FullScreenNoDeviceContext", [] { failOn("GetDC", 2); }, contextBoxes},
-    {"ChoiceCallFails",
-     [] {
-         failOn("wglChoosePixelFormatARB", 1);
-         failOn("wglChoosePixelFormatARB", 2);
-     },
-     contextBoxes},
-    {"ChoiceFindsNoFormat", [] { probe::offerPixelFormats(formatsWithoutDepth()); }, contextBoxes},
-    {"PixelFormatRefused", [] { failOn("SetPixelFormat", 2); }, contextBoxes},
-    {"Context40NotCreated", [] { failOn("wglCreateContextAttribsARB", 1); }, contextBoxes},
+    {.name = "FullScreenWindowNotCreated",
+     .inject = [] { failOn("CreateWindowExW", 2); },
+     .boxes = {{windowFailed, L"Error", Owner::none}}},
+    {.name = "FullScreenNoDeviceContext",
+     .inject = [] { failOn("GetDC", 2); },
+     .boxes = contextBoxes},
+    {.name = "ChoiceCallFails",
+     .inject =
+         [] {
+             failOn("wglChoosePixelFormatARB", 1);
+             failOn("wglChoosePixelFormatARB", 2);
+         },
+     .boxes = contextBoxes},
+    {.name = "ChoiceFindsNoFormat",
+     .inject = [] { probe::offerPixelFormats(formatsWithoutDepth()); },
+     .boxes = contextBoxes},
+    {.name = "PixelFormatRefused",
+     .inject = [] { failOn("SetPixelFormat", 2); },
+     .boxes = contextBoxes},
+    {.name = "Context40NotCreated",
+     .inject = [] { failOn("wglCreateContextAttribsARB", 1); },
+     .boxes = contextBoxes},
     // Uses 1 and 2 make and release the bootstrap context.
-    {"Context40NotCurrent", [] { failOn("wglMakeCurrent", 3); }, contextBoxes},
-    {"SwapIntervalRefused", [] { failOn("wglSwapIntervalEXT", 1); }, contextBoxes},
+    {.name = "Context40NotCurrent",
+     .inject = [] { failOn("wglMakeCurrent", 3); },
+     .boxes = contextBoxes},
+    {.name = "SwapIntervalRefused",
+     .inject = [] { failOn("wglSwapIntervalEXT", 1); },
+     .boxes = contextBoxes},
 };
 
-class StartupFailures : public testing::TestWithParam<StartupFailure> {};
+class StartupFailures : public ProgramTest, public testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailures, ShowsItsBoxesAndRestoresTheDesktop) {
     const StartupFailure& failure = GetParam();
-    probe::reset();
     failure.inject();
 
     EXPECT_EQ(runProgram(), 0);
@@ -110,12 +132,9 @@ TEST_P(StartupFailures, ShowsItsBoxesAndRestoresTheDesktop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFailure, StartupFailures, testing::ValuesIn(startupFailures),
-                         [](const testing::TestParamInfo<StartupFailure>& info) {
-                             return std::string(info.param.name);
-                         });
+                         caseName);
 
-TEST(StartupFailures, RefusedSwapIntervalKeepsTheFullScreenModeUntilTeardown) {
-    probe::reset();
+TEST_F(StartupFailures, RefusedSwapIntervalKeepsTheFullScreenModeUntilTeardown) {
     failOn("wglSwapIntervalEXT", 1);
     Application application;
 
@@ -159,8 +178,9 @@ bool hasSwapMethod(const std::vector<int>& request) {
     return false;
 }
 
-TEST(Startup, CoversTheScreenInFullScreenModeWithTheCursorHidden) {
-    probe::reset();
+class Startup : public ProgramTest {};
+
+TEST_F(Startup, CoversTheScreenInFullScreenModeWithTheCursorHidden) {
     const RunningState seen = runUntilFirstFrame();
 
     EXPECT_TRUE(probe::messageBoxes().empty());
@@ -190,8 +210,7 @@ TEST(Startup, CoversTheScreenInFullScreenModeWithTheCursorHidden) {
     EXPECT_EQ(probe::cursorCounter(), 0);  // hidden once, shown once
 }
 
-TEST(Startup, AsksForExchangeSwapFirstAndTakesItWhereOffered) {
-    probe::reset();
+TEST_F(Startup, AsksForExchangeSwapFirstAndTakesItWhereOffered) {
     runUntilFirstFrame();
 
     const std::vector<std::vector<int>> requests = probe::choosePixelFormatRequests();
@@ -202,8 +221,7 @@ TEST(Startup, AsksForExchangeSwapFirstAndTakesItWhereOffered) {
     EXPECT_EQ(probe::offeredPixelFormats().at(format - 1).swapMethod, wgl::WGL_SWAP_EXCHANGE_ARB);
 }
 
-TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
-    probe::reset();
+TEST_F(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
     std::vector<probe::PixelFormatRecord> formats = probe::offeredPixelFormats();
     std::erase_if(formats, [](const probe::PixelFormatRecord& format) {
         return format.swapMethod == wgl::WGL_SWAP_EXCHANGE_ARB;
@@ -230,8 +248,7 @@ TEST(Startup, FallsBackToAnySwapMethodWhereNoExchangeFormatExists) {
     EXPECT_NE(formats.at(format - 1).swapMethod, wgl::WGL_SWAP_EXCHANGE_ARB);
 }
 
-TEST(Startup, EveryEntryPointIsFetchedInTableOrder) {
-    probe::reset();
+TEST_F(Startup, EveryEntryPointIsFetchedInTableOrder) {
     runUntilFirstFrame();
     const std::vector<std::string> expected(glEntryPointNames,
                                             glEntryPointNames + glEntryPointCount);

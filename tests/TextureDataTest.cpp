@@ -6,21 +6,18 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scene/SceneTexts.h"
+#include "tests/support/CommittedData.h"
+#include "tests/support/NamedCases.h"
+
 namespace {
 
-const char* const committedTexturePath = TORVEX_SOURCE_DIR "/Torvex/data/opengl.tga";
-
-std::vector<unsigned char> readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::caseName;
 
 struct Rgba {
     int red;
@@ -38,9 +35,10 @@ Rgba pixelAt(const std::vector<unsigned char>& file, int x, int y) {
 }
 
 TEST(TextureData, CommittedFileIsTheGeneratorsOutput) {
-    const std::vector<unsigned char> committed = readFile(committedTexturePath);
+    const std::string bytes = committedBytes(sceneText::textureFile);
+    const std::vector<unsigned char> committed(bytes.begin(), bytes.end());
     const std::vector<unsigned char> generated = makeTextureFile();
-    ASSERT_FALSE(committed.empty()) << "cannot read " << committedTexturePath;
+    ASSERT_FALSE(committed.empty()) << "cannot read " << committedFile(sceneText::textureFile);
 
     const std::size_t common = std::min(committed.size(), generated.size());
     for (std::size_t i = 0; i < common; ++i) {
@@ -83,10 +81,6 @@ void PrintTo(const PictureFact& fact, std::ostream* out) {
     *out << fact.name << " at picture " << fact.x << "," << fact.y;
 }
 
-std::string pictureFactName(const testing::TestParamInfo<PictureFact>& info) {
-    return info.param.name;
-}
-
 class TextureDataPicture : public testing::TestWithParam<PictureFact> {};
 
 TEST_P(TextureDataPicture, PixelHasExpectedColour) {
@@ -102,26 +96,28 @@ TEST_P(TextureDataPicture, PixelHasExpectedColour) {
 // The corner tiles differ between top-left, top-right and bottom-left, so a flipped or mirrored
 // layout fails here as well as at the marker; no colour has equal red and blue except charcoal,
 // so a swap of those channels fails too.
-INSTANTIATE_TEST_SUITE_P(Facts, TextureDataPicture,
-                         testing::Values(PictureFact{"MarkerCentre", 32, 32, markerRed},
-                                         PictureFact{"MarkerFirstPixel", 12, 12, markerRed},
-                                         PictureFact{"MarkerLastPixel", 51, 51, markerRed},
-                                         PictureFact{"LeftOfMarker", 11, 32, cream},
-                                         PictureFact{"BelowMarker", 32, 52, cream},
-                                         PictureFact{"TopRightTile", 224, 32, steelBlue},
-                                         PictureFact{"BottomLeftTile", 32, 224, steelBlue},
-                                         PictureFact{"BottomRightTile", 224, 224, cream},
-                                         PictureFact{"SecondTileOfTopRow", 96, 32, steelBlue},
-                                         PictureFact{"TopBorder", 128, 1, charcoal},
-                                         PictureFact{"BottomBorder", 128, 254, charcoal},
-                                         PictureFact{"LeftBorder", 0, 128, charcoal},
-                                         PictureFact{"InsideTheTopBorder", 128, 2, cream},
-                                         PictureFact{"LetterStemFoot", 100, 183, charcoal},
-                                         PictureFact{"BelowLetterStem", 100, 184, steelBlue},
-                                         PictureFact{"LetterTopBarEnd", 175, 80, charcoal},
-                                         PictureFact{"LetterMiddleBarEnd", 159, 128, charcoal},
-                                         PictureFact{"RightOfMiddleBar", 165, 128, cream}),
-                         pictureFactName);
+const PictureFact pictureFacts[] = {
+    {.name = "MarkerCentre", .x = 32, .y = 32, .colour = markerRed},
+    {.name = "MarkerFirstPixel", .x = 12, .y = 12, .colour = markerRed},
+    {.name = "MarkerLastPixel", .x = 51, .y = 51, .colour = markerRed},
+    {.name = "LeftOfMarker", .x = 11, .y = 32, .colour = cream},
+    {.name = "BelowMarker", .x = 32, .y = 52, .colour = cream},
+    {.name = "TopRightTile", .x = 224, .y = 32, .colour = steelBlue},
+    {.name = "BottomLeftTile", .x = 32, .y = 224, .colour = steelBlue},
+    {.name = "BottomRightTile", .x = 224, .y = 224, .colour = cream},
+    {.name = "SecondTileOfTopRow", .x = 96, .y = 32, .colour = steelBlue},
+    {.name = "TopBorder", .x = 128, .y = 1, .colour = charcoal},
+    {.name = "BottomBorder", .x = 128, .y = 254, .colour = charcoal},
+    {.name = "LeftBorder", .x = 0, .y = 128, .colour = charcoal},
+    {.name = "InsideTheTopBorder", .x = 128, .y = 2, .colour = cream},
+    {.name = "LetterStemFoot", .x = 100, .y = 183, .colour = charcoal},
+    {.name = "BelowLetterStem", .x = 100, .y = 184, .colour = steelBlue},
+    {.name = "LetterTopBarEnd", .x = 175, .y = 80, .colour = charcoal},
+    {.name = "LetterMiddleBarEnd", .x = 159, .y = 128, .colour = charcoal},
+    {.name = "RightOfMiddleBar", .x = 165, .y = 128, .colour = cream},
+};
+
+INSTANTIATE_TEST_SUITE_P(Facts, TextureDataPicture, testing::ValuesIn(pictureFacts), caseName);
 
 // Tests that find the marker in a lit, filtered rendering look for strongly red pixels, not for
 // the exact colour, so nothing else in the picture may come near red.

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/ReaderSupport.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -51,42 +56,13 @@ std::size_t pixelSize(const Header& h) {
 
 struct TgaCase {
     std::string name;
-    Header header;
-    std::size_t idBytes;
+    Header header = {};
+    std::size_t idBytes = 0;  // ID field bytes written after the header, whatever idLength says
     std::size_t pixelBytes;
     bool loads;
     // Cut the file to this many bytes, to make headers short.
     std::size_t truncateTo = SIZE_MAX;
 };
-
-void PrintTo(const TgaCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
-
-std::string tgaCaseName(const testing::TestParamInfo<TgaCase>& info) {
-    return info.param.name;
-}
-
-Header sized(std::uint16_t width, std::uint16_t height) {
-    Header h;
-    h.width = width;
-    h.height = height;
-    return h;
-}
-
-Header withId(unsigned char idLength) {
-    Header h;
-    h.idLength = idLength;
-    return h;
-}
-
-Header withType(unsigned char colourMapType, unsigned char imageType, unsigned char depth = 32) {
-    Header h;
-    h.colourMapType = colourMapType;
-    h.imageType = imageType;
-    h.depth = depth;
-    return h;
-}
 
 class TgaHeader : public testing::TestWithParam<TgaCase> {};
 
@@ -120,34 +96,65 @@ TEST_P(TgaHeader, LoadsOrFailsBeforeObtainingStorage) {
     EXPECT_EQ(Bytes(image.pixels.get(), image.pixels.get() + size), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, TgaHeader,
-    testing::Values(TgaCase{"Bgra2x2", Header{}, 0, 16, true},
-                    TgaCase{"Bgra256x256", sized(256, 256), 0, 262144, true},
-                    TgaCase{"IdFieldSkipped", withId(5), 5, 16, true},
-                    TgaCase{"LongestIdFieldSkipped", withId(255), 255, 16, true},
-                    TgaCase{"TrailingFooterIgnored", Header{}, 0, 16 + 26, true},
-                    TgaCase{"ZeroWidth", sized(0, 4), 0, 0, true},
-                    TgaCase{"ZeroHeight", sized(4, 0), 0, 0, true},
-                    TgaCase{"ZeroBoth", sized(0, 0), 0, 0, true}),
-    tgaCaseName);
+const TgaCase accepted[] = {
+    {.name = "Bgra2x2", .pixelBytes = 16, .loads = true},
+    {.name = "Bgra256x256",
+     .header = {.width = 256, .height = 256},
+     .pixelBytes = 262144,
+     .loads = true},
+    {.name = "IdFieldSkipped",
+     .header = {.idLength = 5},
+     .idBytes = 5,
+     .pixelBytes = 16,
+     .loads = true},
+    {.name = "LongestIdFieldSkipped",
+     .header = {.idLength = 255},
+     .idBytes = 255,
+     .pixelBytes = 16,
+     .loads = true},
+    {.name = "TrailingFooterIgnored", .pixelBytes = 16 + 26, .loads = true},
+    {.name = "ZeroWidth", .header = {.width = 0, .height = 4}, .pixelBytes = 0, .loads = true},
+    {.name = "ZeroHeight", .header = {.width = 4, .height = 0}, .pixelBytes = 0, .loads = true},
+    {.name = "ZeroBoth", .header = {.width = 0, .height = 0}, .pixelBytes = 0, .loads = true},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Rejected, TgaHeader,
-    testing::Values(TgaCase{"Depth24", withType(0, 2, 24), 0, 16, false},
-                    TgaCase{"Depth16", withType(0, 2, 16), 0, 16, false},
-                    TgaCase{"ColourMapped", withType(1, 1, 32), 0, 16, false},
-                    TgaCase{"ColourMapOnTrueColour", withType(1, 2, 32), 0, 16, false},
-                    TgaCase{"RunLengthEncoded", withType(0, 10, 32), 0, 16, false},
-                    TgaCase{"Greyscale", withType(0, 3, 32), 0, 16, false},
-                    TgaCase{"Empty", Header{}, 0, 16, false, 0},
-                    TgaCase{"HeaderOneByteShort", Header{}, 0, 16, false, 17},
-                    TgaCase{"PixelsOneByteShort", Header{}, 0, 15, false},
-                    TgaCase{"PixelsShortByTheIdField", withId(8), 0, 16, false},
-                    TgaCase{"IdFieldCutShort", withId(200), 10, 0, false},
-                    TgaCase{"Size65535x65535", sized(65535, 65535), 0, 64, false},
-                    TgaCase{"SizeTwoToThe32Bytes", sized(32768, 32768), 0, 64, false}),
-    tgaCaseName);
+const TgaCase rejected[] = {
+    {.name = "Depth24", .header = {.depth = 24}, .pixelBytes = 16, .loads = false},
+    {.name = "Depth16", .header = {.depth = 16}, .pixelBytes = 16, .loads = false},
+    {.name = "ColourMapped",
+     .header = {.colourMapType = 1, .imageType = 1},
+     .pixelBytes = 16,
+     .loads = false},
+    {.name = "ColourMapOnTrueColour",
+     .header = {.colourMapType = 1},
+     .pixelBytes = 16,
+     .loads = false},
+    {.name = "RunLengthEncoded", .header = {.imageType = 10}, .pixelBytes = 16, .loads = false},
+    {.name = "Greyscale", .header = {.imageType = 3}, .pixelBytes = 16, .loads = false},
+    {.name = "Empty", .pixelBytes = 16, .loads = false, .truncateTo = 0},
+    {.name = "HeaderOneByteShort", .pixelBytes = 16, .loads = false, .truncateTo = 17},
+    {.name = "PixelsOneByteShort", .pixelBytes = 15, .loads = false},
+    {.name = "PixelsShortByTheIdField",
+     .header = {.idLength = 8},
+     .pixelBytes = 16,
+     .loads = false},
+    {.name = "IdFieldCutShort",
+     .header = {.idLength = 200},
+     .idBytes = 10,
+     .pixelBytes = 0,
+     .loads = false},
+    {.name = "Size65535x65535",
+     .header = {.width = 65535, .height = 65535},
+     .pixelBytes = 64,
+     .loads = false},
+    {.name = "SizeTwoToThe32Bytes",
+     .header = {.width = 32768, .height = 32768},
+     .pixelBytes = 64,
+     .loads = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Accepted, TgaHeader, testing::ValuesIn(accepted), caseName);
+INSTANTIATE_TEST_SUITE_P(Rejected, TgaHeader, testing::ValuesIn(rejected), caseName);
 
 struct OriginCase {
     std::string name;
@@ -155,15 +162,10 @@ struct OriginCase {
     bool rowsReversed;
 };
 
-void PrintTo(const OriginCase& testCase, std::ostream* os) {
-    *os << testCase.name;
-}
-
 class TgaOrigin : public testing::TestWithParam<OriginCase> {};
 
 TEST_P(TgaOrigin, PixelsAreBottomRowFirst) {
-    Header h = sized(2, 3);
-    h.descriptor = GetParam().descriptor;
+    const Header h = {.width = 2, .height = 3, .descriptor = GetParam().descriptor};
     const Bytes file = makeTga(h, 0, pixelSize(h));
 
     TgaImage image;
@@ -178,14 +180,14 @@ TEST_P(TgaOrigin, PixelsAreBottomRowFirst) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, TgaOrigin,
-                         testing::Values(OriginCase{"BottomLeft", 0x00, false},
-                                         OriginCase{"BottomLeftWithAlphaBits", 0x08, false},
-                                         OriginCase{"TopLeft", 0x20, true},
-                                         OriginCase{"TopLeftWithAlphaBits", 0x28, true}),
-                         [](const testing::TestParamInfo<OriginCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, TgaOrigin,
+    testing::Values(
+        OriginCase{.name = "BottomLeft", .descriptor = 0x00, .rowsReversed = false},
+        OriginCase{.name = "BottomLeftWithAlphaBits", .descriptor = 0x08, .rowsReversed = false},
+        OriginCase{.name = "TopLeft", .descriptor = 0x20, .rowsReversed = true},
+        OriginCase{.name = "TopLeftWithAlphaBits", .descriptor = 0x28, .rowsReversed = true}),
+    caseName);
 
 class TgaFileOnDisk : public ScratchDirTest {};
 
@@ -202,7 +204,7 @@ TEST_F(TgaFileOnDisk, LoadsTheFilesBytes) {
 }
 
 TEST_F(TgaFileOnDisk, UnreadablePathsFail) {
-    const std::string paths[] = {pathOf("missing.tga"), directory.string(), ""};
+    const std::string paths[] = {pathOf("missing.tga"), directory().string(), ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         TgaImage image;

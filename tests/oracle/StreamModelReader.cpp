@@ -12,6 +12,9 @@
 namespace oracle {
 namespace {
 
+// The first reader's own limits, kept here rather than taken from the program's reader: a
+// reference that followed the program's constants would move with them, and the tests and
+// the differential fuzz target that hold the program to it would no longer see the change.
 constexpr long long vertexCountLimit = 134217728;
 constexpr std::size_t minimumCharsPerVertex = 16;
 

@@ -1,17 +1,14 @@
-// The scratch directory fixture and the watch on nothrow storage requests.
-#include "tests/ReaderSupport.h"
-
-#include <stdlib.h>
+// The watch on nothrow storage requests: the replaced nothrow operators new and what they saw.
+#include "tests/support/AllocationWatch.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <new>
-#include <vector>
 
 // The bounds of this binary's code, from the linker. The program, its platform layer and
-// the tests are linked in; the system's libraries are not, and the GL driver asks for its
-// own storage through the same operators (its shader compiler, hundreds of times a start).
+// the tests or the fuzz target are linked in; the system's libraries are not, and the GL
+// driver asks for its own storage through the same operators (its shader compiler, hundreds
+// of times a start).
 extern "C" const char __executable_start;
 extern "C" const char etext;
 
@@ -68,15 +65,6 @@ __attribute__((noinline)) void* operator new[](std::size_t size, const std::noth
     }
 }
 
-std::string withCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 namespace allocationWatch {
 
 void reset() {
@@ -109,31 +97,3 @@ void failNthNothrow(std::size_t n) {
 }
 
 }  // namespace allocationWatch
-
-void ScratchDirTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvex-readers-XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    directory = name.data();
-}
-
-void ScratchDirTest::TearDown() {
-    if (!directory.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-}
-
-std::string ScratchDirTest::pathOf(const std::string& name) const {
-    return (directory / name).string();
-}
-
-std::string ScratchDirTest::writeFile(const std::string& name, std::string_view bytes) const {
-    const std::string path = pathOf(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    EXPECT_TRUE(out) << "could not write " << path;
-    return path;
-}

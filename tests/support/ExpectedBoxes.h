@@ -1,4 +1,4 @@
-// Shared helpers for tests that run the program's own start-up through the probe.
+// The message boxes a test expects the program to show, and the check against those shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "platform/probe.h"
 #include "platform/win32.h"
+#include "scene/SceneTexts.h"
 
 namespace testing_support {
 
@@ -21,6 +21,10 @@ struct ExpectedBox {
     Owner owner;
 };
 
+// The texts are written out here rather than taken from the program's constants: they must
+// never change, and a test that took them from the program would not see it if they did.
+// File names in captions are the program's own (scene/SceneTexts.h), the names it opens;
+// the end-to-end checks hold the captions a user sees to their letters.
 inline const wchar_t* const windowFailed = L"Could not initialize the window.";
 inline const wchar_t* const extensionsFailed = L"Could not initialize the OpenGL extensions.";
 inline const wchar_t* const openGlFailed =
@@ -32,10 +36,19 @@ inline const wchar_t* const compileFailed =
 inline const wchar_t* const linkFailed =
     L"Error compiling linker.  Check linker-error.txt for message.";
 
-inline int runProgram() {
-    char commandLine[] = "";
-    return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+// A file name the program names, as a box caption shows it.
+inline std::wstring captionOf(const char* file) {
+    return std::wstring(file, file + std::char_traits<char>::length(file));
 }
+
+// The scene's boxes, each on the full-screen window.
+inline const ExpectedBox modelBox = {modelFailed, L"Error", Owner::fullScreenWindow};
+inline const ExpectedBox shaderBox = {shaderFailed, L"Error", Owner::fullScreenWindow};
+inline const ExpectedBox vertexCompileBox = {compileFailed, captionOf(sceneText::vertexShaderFile),
+                                             Owner::fullScreenWindow};
+inline const ExpectedBox fragmentCompileBox = {
+    compileFailed, captionOf(sceneText::fragmentShaderFile), Owner::fullScreenWindow};
+inline const ExpectedBox linkBox = {linkFailed, L"Linker Error", Owner::fullScreenWindow};
 
 // The program makes the bootstrap window first and the full-screen window second.
 inline HWND windowFor(Owner owner) {
@@ -45,6 +58,7 @@ inline HWND windowFor(Owner owner) {
     return windows[index].handle;
 }
 
+// The boxes shown since the probe was reset are exactly these, in this order.
 inline void expectBoxes(const std::vector<ExpectedBox>& expected) {
     const std::vector<probe::MessageBoxRecord>& shown = probe::messageBoxes();
     ASSERT_EQ(shown.size(), expected.size());
@@ -56,20 +70,6 @@ inline void expectBoxes(const std::vector<ExpectedBox>& expected) {
             EXPECT_NE(shown[i].owner, nullptr) << "box " << i;
         }
     }
-}
-
-// What the user gets back after the program ends, however it ended: the desktop as it was,
-// and nothing of the program's left alive, down to its GL objects when its last context
-// stopped being current (a start that fails before any context leaves that record empty).
-inline void expectDesktopRestored() {
-    EXPECT_FALSE(probe::displayMode().changed);
-    EXPECT_GE(probe::cursorCounter(), 0);
-    EXPECT_EQ(probe::liveWindowCount(), 0);
-    EXPECT_EQ(probe::liveClassCount(), 0);
-    EXPECT_EQ(probe::liveContextCount(), 0);
-    EXPECT_EQ(probe::currentContext(), nullptr);
-    EXPECT_EQ(appHandle, nullptr);
-    EXPECT_EQ(probe::glObjectsAliveAtRelease(), std::vector<std::string>{});
 }
 
 }  // namespace testing_support
