@@ -10,6 +10,7 @@
 #include "scene/SceneRenderer.h"
 
 Application* appHandle = nullptr;
+const StartOptions Application::noOptions;
 
 bool Application::initialize() {
     device = new (std::nothrow) GlDevice;

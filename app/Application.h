@@ -2,6 +2,7 @@
 // sets up the window and display, and runs the frame loop.
 #pragma once
 
+#include "app/StartOptions.h"
 #include "platform/win32.h"
 
 class GlDevice;
@@ -10,6 +11,8 @@ class SceneRenderer;
 
 class Application {
 public:
+    // What the command line asked for; a run with no options until set.
+    void setOptions(const StartOptions& startOptions) { options = &startOptions; }
     bool initialize();
     void run();
     void shutdown();
@@ -26,6 +29,8 @@ private:
     HWND createAppWindow(int width, int height);
     void enterFullScreenMode(int width, int height);
 
+    static const StartOptions noOptions;
+    const StartOptions* options = &noOptions;
     LPCWSTR applicationName = nullptr;
     HINSTANCE instance = nullptr;
     HWND window = nullptr;

@@ -36,6 +36,12 @@
 //  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr, then the box where a
 //      display is; returns IDOK when dismissed.
 //  [x] QueryPerformanceCounter / QueryPerformanceFrequency (nanoseconds), Sleep.
+//  [x] GetCommandLineW (main's arguments, quoted as Windows quotes them) and
+//      CommandLineToArgvW (Windows' splitting rules), LocalFree for its block.
+//      GetStdHandle (null for a stream the process lacks), GetModuleFileNameW of
+//      the program itself, GetFileAttributesW (exists, and whether a folder).
+//      WideCharToMultiByte to CP_ACP, which is UTF-8 here; bytes of a name that
+//      are not UTF-8 come through the wide string unchanged.
 //  [x] GetDC (one device context per window, as CS_OWNDC), ReleaseDC,
 //      SetPixelFormat (once per window), SwapBuffers (paced to the refresh rate
 //      where the display cannot sync).
@@ -57,7 +63,7 @@
 //  [ ] a message queue and a current context per thread: one thread makes windows.
 //  [ ] float pixel-format attributes, context flags, layer planes, shared contexts;
 //      a table of valid GL versions (the driver refuses one it lacks).
-//  [ ] lpCmdLine: the program reads no arguments, and gets an empty line.
+//  [ ] lpCmdLine: the program reads GetCommandLineW, and gets an empty line here.
 //  [ ] displays other than the primary one.
 #pragma once
 
@@ -127,6 +133,8 @@ using HCURSOR = HICON;
 using HBRUSH = HBRUSH__*;
 using HMENU = HMENU__*;
 using HGDIOBJ = void*;
+using HANDLE = void*;
+using HLOCAL = void*;
 
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 using PROC = INT_PTR(WINAPI*)();
@@ -274,6 +282,14 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 
 constexpr int VK_ESCAPE = 0x1B;
 
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+
+constexpr UINT CP_ACP = 0;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR iconName);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR cursorName);
@@ -295,6 +311,19 @@ LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD flags);
 // sizeof(DEVMODEW).
 BOOL EnumDisplaySettingsW(LPCWSTR deviceName, DWORD modeNumber, DEVMODEW* mode);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// The command line and the process's own file.
+LPWSTR GetCommandLineW();
+// shell32: the line split as the runtime splits it for main's argv; freed with LocalFree.
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* argumentCount);
+HLOCAL LocalFree(HLOCAL memory);
+// Null or INVALID_HANDLE_VALUE where the process has no such stream.
+HANDLE GetStdHandle(DWORD which);
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+DWORD GetFileAttributesW(LPCWSTR fileName);
+// Only CP_ACP with no flags and no default character.
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR narrow,
+                        int narrowSize, LPCSTR defaultChar, BOOL* usedDefaultChar);
 
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);

@@ -10,6 +10,7 @@
 #include "gl/GlDevice.h"
 #include "platform/crt.h"
 #include "scene/LoadFailure.h"
+#include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/ShaderSource.h"
 
@@ -59,9 +60,9 @@ std::unique_ptr<char[]> readInfoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderI
 }  // namespace
 
 bool LightShader::initialize(GlDevice* device, HWND window) {
-    std::unique_ptr<char[]> vertexSource(loadSource(sceneText::vertexShaderFile));
+    std::unique_ptr<char[]> vertexSource(loadSource(sceneFiles.vertexShader));
     if (!vertexSource) return false;
-    std::unique_ptr<char[]> fragmentSource(loadSource(sceneText::fragmentShaderFile));
+    std::unique_ptr<char[]> fragmentSource(loadSource(sceneFiles.fragmentShader));
     if (!fragmentSource) return false;
     return compileAndLink(device, window, vertexSource.get(), fragmentSource.get());
 }
@@ -87,12 +88,12 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vert
     GLint status = 0;
     gl.glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        writeCompileLog(device, window, vertexShader, sceneText::vertexShaderFile);
+        writeCompileLog(device, window, vertexShader, sceneFiles.vertexShader);
         return false;
     }
     gl.glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        writeCompileLog(device, window, fragmentShader, sceneText::fragmentShaderFile);
+        writeCompileLog(device, window, fragmentShader, sceneFiles.fragmentShader);
         return false;
     }
 
@@ -132,8 +133,8 @@ void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
 void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program) {
     LoadFailure failure;
     failure.set("does not link with %s; the linker's log is in %s",
-                sceneText::fragmentShaderFile, sceneText::linkerErrorFile);
-    reportLoadFailure(sceneText::vertexShaderFile, failure);
+                sceneFiles.fragmentShader, sceneText::linkerErrorFile);
+    reportLoadFailure(sceneFiles.vertexShader, failure);
 
     const GlEntryPoints& gl = device->gl();
     std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);

@@ -7,6 +7,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "scene/LoadFailure.h"
+#include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaTexture.h"
 
@@ -31,7 +32,7 @@ constexpr GLsizei vertexStride = sizeof(ModelVertex);
 }  // namespace
 
 bool Model::initialize(GlDevice* device) {
-    if (!loadModelFile(sceneText::modelFile)) return false;
+    if (!loadModelFile(sceneFiles.model)) return false;
     if (!createBuffers(device)) return false;
 
     texture = new (std::nothrow) TgaTexture;
@@ -58,7 +59,7 @@ bool Model::createBuffers(GlDevice* device) {
     if (!vertices || !indices) {
         LoadFailure failure;
         failure.set("no memory for the GL copy of its %d vertices", vertexCount);
-        reportLoadFailure(sceneText::modelFile, failure);
+        reportLoadFailure(sceneFiles.model, failure);
         return false;
     }
 

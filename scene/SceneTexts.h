@@ -4,7 +4,8 @@
 
 namespace sceneText {
 
-// The program runs from a directory beside Torvex/.
+// The program runs from a directory beside Torvex/; the files below are in it.
+inline constexpr const char* dataFolder = "../Torvex/";
 inline constexpr const char* modelFile = "../Torvex/data/cube.txt";
 inline constexpr const char* textureFile = "../Torvex/data/opengl.tga";
 inline constexpr const char* vertexShaderFile = "../Torvex/light.vs";

@@ -4,13 +4,14 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "scene/LoadFailure.h"
+#include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaFile.h"
 
 using namespace glc;
 
 bool TgaTexture::initialize(GlDevice* device) {
-    return loadTarga(device, sceneText::textureFile);
+    return loadTarga(device, sceneFiles.texture);
 }
 
 bool TgaTexture::loadTarga(GlDevice* device, const char* path) {

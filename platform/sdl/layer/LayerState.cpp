@@ -29,9 +29,9 @@ void resetLayer() {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    const auto video = layer().video;
+    auto process = std::move(layer().process);
     layer() = LayerState{};
-    layer().video = video;
+    layer().process = std::move(process);
     cursor::apply();
 }
 

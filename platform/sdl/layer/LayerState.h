@@ -50,18 +50,20 @@ struct LayerState {
     // The display and what it offers.
     ScreenMode setMode;  // changed = false while the desktop's own mode is in effect
     std::vector<PixelFormat> pixelFormats = defaultPixelFormats();
-    // What SDL found of the display: facts of the process, which a reset keeps.
+    // Facts of the process, which a reset keeps: its command line, and what
+    // SDL found of the display.
     struct {
-        bool openFailed = false;
+        std::wstring commandLine;
+        bool videoOpenFailed = false;
         bool alphaVisualAvailable = true;
-    } video;
+    } process;
 };
 
 LayerState& layer();
 
 // Destroys every window and context still alive, drops the events SDL holds
 // for them, puts the desktop's mode and the cursor back, and starts the
-// record afresh. SDL itself stays open, and what it found of the display stays known.
+// record afresh. SDL itself stays open, and the process facts stay known.
 void resetLayer();
 
 // Handles are checked against the records before they are trusted.

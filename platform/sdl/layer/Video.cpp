@@ -47,7 +47,7 @@ void setHints() {
 }
 
 bool open() {
-    if (displayMissing() || layer().video.openFailed) {
+    if (displayMissing() || layer().process.videoOpenFailed) {
         return false;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -57,7 +57,7 @@ bool open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !openedADisplay()) {
         // NOTE: tried once per process: a display does not appear later, and
         // every retry would print the drivers' own complaints again.
-        layer().video.openFailed = true;
+        layer().process.videoOpenFailed = true;
         reportFailure("SDL_InitSubSystem(SDL_INIT_VIDEO)");
         return false;
     }
@@ -76,7 +76,7 @@ void requestVisual() {
     };
     const Attribute visual[] = {
         {SDL_GL_RED_SIZE, 8},     {SDL_GL_GREEN_SIZE, 8},
-        {SDL_GL_BLUE_SIZE, 8},    {SDL_GL_ALPHA_SIZE, layer().video.alphaVisualAvailable ? 8 : 0},
+        {SDL_GL_BLUE_SIZE, 8},    {SDL_GL_ALPHA_SIZE, layer().process.alphaVisualAvailable ? 8 : 0},
         {SDL_GL_DEPTH_SIZE, 24},  {SDL_GL_STENCIL_SIZE, 8},
         {SDL_GL_DOUBLEBUFFER, 1},
     };
@@ -89,8 +89,8 @@ SDL_Window* createGlWindow(const std::string& title, int x, int y, int width, in
                            Uint32 flags) {
     requestVisual();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-    if (window == nullptr && layer().video.alphaVisualAvailable) {
-        layer().video.alphaVisualAvailable = false;
+    if (window == nullptr && layer().process.alphaVisualAvailable) {
+        layer().process.alphaVisualAvailable = false;
         requestVisual();
         window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     }

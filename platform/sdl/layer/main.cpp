@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/sdl/layer/Video.h"
+#include "platform/sdl/win32/Process.h"
 #include "platform/win32.h"
 
 namespace {
@@ -29,7 +30,7 @@ void ownEveryChild() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     // A closed stderr must cost only the line written to it, never the box
     // that follows or the teardown: Windows has no such signal.
     signal(SIGPIPE, SIG_IGN);
@@ -37,7 +38,9 @@ int main(int, char**) {
     // Video starts on first need, with these same hints; setting them here
     // covers anything SDL reads before that.
     sdlwin::video::setHints();
-    // The program reads no arguments, so none are passed on.
+    // The program reads its arguments as Windows gives them, through
+    // GetCommandLineW; lpCmdLine goes unread and is left empty.
+    sdlwin::process::setArguments(argc, argv);
     char commandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     SDL_Quit();

@@ -1,0 +1,123 @@
+// The options: --model, --texture, --windowed[=WxH], --stats, --help, --version.
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#include "platform/win32.h"
+
+const char* const usageText =
+    "Usage: torvex [OPTION]...\n"
+    "Shows a textured, lit model turning in a full-screen window until Escape or close.\n"
+    "\n"
+    "  --model FILE       the mesh text file to show, in place of data/cube.txt\n"
+    "  --texture FILE     the 32-bit TGA picture to put on it, in place of data/opengl.tga\n"
+    "  --windowed[=WxH]   a window of W x H pixels (1280x720 when not given),\n"
+    "                     leaving the display mode as it is\n"
+    "  --stats            once a second, frames per second and CPU milliseconds per frame\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n";
+
+namespace {
+
+constexpr int largestWindowSide = 16384;
+
+void refuse(CommandLine& line, const char* format, const wchar_t* argument) {
+    line.verdict = CommandLineVerdict::refuse;
+    char narrow[200] = {};
+    // Shown as far as it converts; the message only has to name it.
+    WideCharToMultiByte(CP_ACP, 0, argument, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+    std::snprintf(line.problem, sizeof line.problem, format, narrow);
+}
+
+// An option's value: after '=' in the same argument, or the next argument.
+const wchar_t* valueOf(const wchar_t* argument, std::size_t nameLength, int& i, int argc,
+                       const wchar_t* const* argv) {
+    if (argument[nameLength] == L'=') return argument + nameLength + 1;
+    if (i + 1 < argc) return argv[++i];
+    return nullptr;
+}
+
+bool readPath(const wchar_t* value, char (&path)[pathCapacity]) {
+    BOOL lossy = FALSE;
+    const int written =
+        WideCharToMultiByte(CP_ACP, 0, value, -1, path, static_cast<int>(pathCapacity), nullptr,
+                            &lossy);
+    return written > 1 && lossy == FALSE;
+}
+
+bool readSide(const wchar_t*& text, int& side) {
+    if (*text < L'0' || *text > L'9') return false;
+    long value = 0;
+    while (*text >= L'0' && *text <= L'9' && value <= largestWindowSide) {
+        value = value * 10 + (*text++ - L'0');
+    }
+    side = static_cast<int>(value);
+    return value >= 1 && value <= largestWindowSide;
+}
+
+// "WxH", such as 1280x720.
+bool readWindowSize(const wchar_t* text, int& width, int& height) {
+    return readSide(text, width) && (*text == L'x' || *text == L'X') && readSide(++text, height) &&
+           *text == L'\0';
+}
+
+bool isOption(const wchar_t* argument, const wchar_t* name) {
+    const std::size_t length = std::wcslen(name);
+    return std::wcsncmp(argument, name, length) == 0 &&
+           (argument[length] == L'\0' || argument[length] == L'=');
+}
+
+void readPathOption(CommandLine& line, const wchar_t* name, char (&path)[pathCapacity], int& i,
+                    int argc, const wchar_t* const* argv) {
+    const wchar_t* value = valueOf(argv[i], std::wcslen(name), i, argc, argv);
+    if (value == nullptr || *value == L'\0') {
+        refuse(line, "%s needs a file name", name);
+    } else if (!readPath(value, path)) {
+        refuse(line, "%s: the file name cannot be used (too long, or not in the system's code page)",
+               name);
+    }
+}
+
+}  // namespace
+
+void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
+    line = CommandLine{};
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc && line.verdict != CommandLineVerdict::refuse; ++i) {
+        const wchar_t* argument = argv[i];
+        if (isOption(argument, L"--model")) {
+            readPathOption(line, L"--model", line.options.modelFile, i, argc, argv);
+        } else if (isOption(argument, L"--texture")) {
+            readPathOption(line, L"--texture", line.options.textureFile, i, argc, argv);
+        } else if (std::wcscmp(argument, L"--windowed") == 0) {
+            line.options.windowed = true;
+        } else if (std::wcsncmp(argument, L"--windowed=", 11) == 0) {
+            line.options.windowed = true;
+            if (!readWindowSize(argument + 11, line.options.windowWidth,
+                                line.options.windowHeight)) {
+                refuse(line,
+                       "--windowed=%s: expected WIDTHxHEIGHT, each from 1 to 16384, such as "
+                       "1280x720",
+                       argument + 11);
+            }
+        } else if (std::wcscmp(argument, L"--stats") == 0) {
+            line.options.stats = true;
+        } else if (std::wcscmp(argument, L"--help") == 0) {
+            help = true;
+        } else if (std::wcscmp(argument, L"--version") == 0) {
+            version = true;
+        } else if (argument[0] == L'-') {
+            refuse(line, "unknown option '%s'", argument);
+        } else {
+            refuse(line, "unexpected argument '%s'", argument);
+        }
+    }
+    if (line.verdict == CommandLineVerdict::refuse) return;
+    if (help) {
+        line.verdict = CommandLineVerdict::showHelp;
+    } else if (version) {
+        line.verdict = CommandLineVerdict::showVersion;
+    }
+}

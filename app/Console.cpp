@@ -1,0 +1,30 @@
+// Writing to stdout or stderr, or a box where the process has no such stream.
+#include "app/Console.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "app/AppTexts.h"
+#include "platform/crt.h"
+
+namespace {
+
+bool hasStream(DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+void tell(DWORD stream, const char* text) {
+    if (hasStream(stream)) {
+        std::FILE* file = stream == STD_OUTPUT_HANDLE ? stdout : stderr;
+        std::fputs(text, file);
+        std::fflush(file);
+        return;
+    }
+    static wchar_t wide[4096];
+    std::size_t converted = 0;
+    if (mbstowcs_s(&converted, wide, std::size(wide), text, std::size(wide) - 1) != 0) return;
+    MessageBoxW(nullptr, wide, appText::applicationName, MB_OK);
+}

@@ -1,0 +1,9 @@
+// Text for the user where a console program would print it.
+#pragma once
+
+#include "platform/win32.h"
+
+// Writes the text to the standard stream named (STD_OUTPUT_HANDLE or
+// STD_ERROR_HANDLE). A Windows program started from Explorer has neither, so
+// there the same text goes in a message box.
+void tell(DWORD stream, const char* text);

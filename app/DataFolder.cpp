@@ -1,0 +1,100 @@
+// The data folder beside the working folder, or beside the executable.
+#include "app/DataFolder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/win32.h"
+#include "scene/SceneFiles.h"
+#include "scene/SceneTexts.h"
+
+namespace {
+
+#ifdef _WIN32
+constexpr wchar_t separator = L'\\';
+#else
+constexpr wchar_t separator = L'/';
+#endif
+
+// A folder path at most this long leaves room for the longest file name in it.
+constexpr std::size_t roomForFolder = pathCapacity - 64;
+
+// Where a copy made by `cmake --install` or an unpacked build keeps its data.
+constexpr const wchar_t* foldersBesideExecutable[] = {L"../Torvex/", L"../share/torvex/"};
+
+struct FolderPaths {
+    char folder[pathCapacity];
+    char model[pathCapacity];
+    char texture[pathCapacity];
+    char vertexShader[pathCapacity];
+    char fragmentShader[pathCapacity];
+};
+
+FolderPaths paths;
+
+bool isFolder(const wchar_t* path) {
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder holding the executable, with its trailing separator; false when
+// the system cannot say.
+bool executableFolder(wchar_t (&folder)[pathCapacity]) {
+    const DWORD length = GetModuleFileNameW(nullptr, folder, pathCapacity);
+    if (length == 0 || length >= pathCapacity) return false;
+    wchar_t* lastSeparator = nullptr;
+    for (wchar_t* c = folder; *c != L'\0'; ++c) {
+        if (*c == separator || *c == L'/') lastSeparator = c;
+    }
+    if (lastSeparator == nullptr) return false;
+    lastSeparator[1] = L'\0';
+    return true;
+}
+
+// The data folder, as it will be named in paths and messages.
+void findDataFolder(char (&found)[pathCapacity]) {
+    std::snprintf(found, pathCapacity, "%s", sceneText::dataFolder);
+    if (isFolder(L"../Torvex")) return;
+    wchar_t candidate[pathCapacity];
+    wchar_t executable[pathCapacity];
+    if (!executableFolder(executable)) return;
+    for (const wchar_t* relative : foldersBesideExecutable) {
+        if (std::swprintf(candidate, pathCapacity, L"%ls%ls", executable, relative) < 0) continue;
+        BOOL lossy = FALSE;
+        char narrow[pathCapacity];
+        if (std::wcslen(candidate) < roomForFolder && isFolder(candidate) &&
+            WideCharToMultiByte(CP_ACP, 0, candidate, -1, narrow, pathCapacity, nullptr, &lossy) >
+                0 &&
+            lossy == FALSE) {
+            std::snprintf(found, pathCapacity, "%s", narrow);
+            return;
+        }
+    }
+}
+
+// A file of the data folder: its name relative to ../Torvex/, under the folder
+// found. The folder found leaves room for every name (see findDataFolder).
+void inFolder(char (&path)[pathCapacity], const char* programPath) {
+    const char* relative = programPath + std::strlen(sceneText::dataFolder);
+    const int length = std::snprintf(path, pathCapacity, "%s%s", paths.folder, relative);
+    if (length < 0 || length >= static_cast<int>(pathCapacity)) {
+        std::snprintf(path, pathCapacity, "%s", programPath);
+    }
+}
+
+}  // namespace
+
+void locateSceneFiles(const StartOptions& options) {
+    findDataFolder(paths.folder);
+    inFolder(paths.model, sceneText::modelFile);
+    inFolder(paths.texture, sceneText::textureFile);
+    inFolder(paths.vertexShader, sceneText::vertexShaderFile);
+    inFolder(paths.fragmentShader, sceneText::fragmentShaderFile);
+    sceneFiles = {
+        .model = options.modelFile[0] != '\0' ? options.modelFile : paths.model,
+        .texture = options.textureFile[0] != '\0' ? options.textureFile : paths.texture,
+        .vertexShader = paths.vertexShader,
+        .fragmentShader = paths.fragmentShader,
+    };
+}

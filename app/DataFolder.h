@@ -1,0 +1,10 @@
+// Finding the program's data, and the files the scene reads from it or from the command line.
+#pragma once
+
+#include "app/StartOptions.h"
+
+// Points sceneFiles at the files this run reads. The data folder is ../Torvex/
+// beside the working folder when that exists; otherwise the first of
+// <exe dir>/../Torvex/ and <exe dir>/../share/torvex/ that exists; otherwise
+// ../Torvex/ still, so a missing folder fails as it always has.
+void locateSceneFiles(const StartOptions& options);
