@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/KeyState.h"
 #include "gl/GlDevice.h"
 #include "scene/Camera.h"
@@ -70,6 +71,7 @@ std::vector<NamedRequest> requestsUpToTheSources(const DataTree& data) {
     const std::string mesh = data.read(sceneText::modelFile);
     const std::size_t vertices = vertexCountOf(mesh);
     return {
+        {.name = "CommandLine", .array = false, .bytes = sizeof(CommandLine)},
         {.name = "Application", .array = false, .bytes = sizeof(Application)},
         {.name = "GlDevice", .array = false, .bytes = sizeof(GlDevice)},
         {.name = "KeyState", .array = false, .bytes = sizeof(KeyState)},
