@@ -1,5 +1,6 @@
-# Sourced by the scripts: starts a private Xvfb and points DISPLAY at it.
+# Sourced by the scripts: a private Xvfb for DISPLAY, and whether a display opens.
 # The screen size can be set with TORVEX_XVFB_SCREEN (default 1280x1024x24).
+# shellcheck shell=bash
 
 start_xvfb() {
     local screen="${TORVEX_XVFB_SCREEN:-1280x1024x24}"
@@ -33,4 +34,51 @@ stop_xvfb() {
         wait "$TORVEX_XVFB_PID" 2>/dev/null || true
         TORVEX_XVFB_PID=
     fi
+}
+
+# Whether an X client could open the display $DISPLAY: a connection made and
+# accepted, its authorization included. xdpyinfo asks, where it is installed;
+# otherwise a few lines of C over Xlib, the library SDL opens the display
+# with, compiled on the spot (the compiler and libx11-dev are both in the run
+# set). A machine without either yet, such as a fresh one before install-deps
+# has run, can only be asked whether a local display's socket is there.
+display_opens() {
+    [ -n "${DISPLAY:-}" ] || return 1
+    if command -v xdpyinfo >/dev/null 2>&1; then
+        timeout 10 xdpyinfo >/dev/null 2>&1
+        return
+    fi
+    if command -v cc >/dev/null 2>&1 && pkg-config --exists x11 2>/dev/null; then
+        local dir status=0
+        dir=$(mktemp -d)
+        printf '%s\n' '#include <X11/Xlib.h>' \
+            'int main(void) { Display *d = XOpenDisplay(0); if (!d) return 1; XCloseDisplay(d); return 0; }' \
+            >"$dir/opens.c"
+        # One word per flag.
+        # shellcheck disable=SC2046
+        if cc "$dir/opens.c" -o "$dir/opens" $(pkg-config --cflags --libs x11) 2>/dev/null; then
+            timeout 10 "$dir/opens" 2>/dev/null || status=1
+        else
+            status=2
+        fi
+        rm -rf "$dir"
+        [ "$status" != 2 ] && return "$status"
+    fi
+    # A local display, ":N", "unix:N" or either with ".SCREEN", listens on
+    # /tmp/.X11-unix/XN; any other (over TCP) is taken to open.
+    local number
+    case "$DISPLAY" in
+    :* | unix:*)
+        number=${DISPLAY#*:}
+        number=${number%%.*}
+        ;;
+    *) return 0 ;;
+    esac
+    [ -S "/tmp/.X11-unix/X${number}" ] || grep -q " @/tmp/.X11-unix/X${number}\$" /proc/net/unix 2>/dev/null
+}
+
+# Whether scripts/run has to start Torvex under Xvfb: there is no Wayland
+# display and no X display that opens.
+needs_xvfb() {
+    [ -z "${WAYLAND_DISPLAY:-}" ] && ! display_opens
 }
