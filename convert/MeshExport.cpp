@@ -7,9 +7,9 @@
 // triangle's corners keeps its front side at the front, and v becomes 1 - v.
 #include "convert/MeshExport.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -54,7 +54,8 @@ void forEachPlacedMesh(const aiScene& scene, const aiNode& node, const aiMatrix4
                        const Visit& visit) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
     const Placement placement = placementOf(transform);
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) visit(*scene.mMeshes[node.mMeshes[i]], placement);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        visit(*scene.mMeshes[node.mMeshes[i]], placement);
     for (unsigned i = 0; i < node.mNumChildren; ++i) {
         forEachPlacedMesh(scene, *node.mChildren[i], transform, visit);
     }
@@ -66,10 +67,11 @@ bool isTriangle(const aiFace& face) {
 
 std::size_t triangleCorners(const aiScene& scene) {
     std::size_t corners = 0;
-    forEachPlacedMesh(scene, *scene.mRootNode, aiMatrix4x4(), [&](const aiMesh& mesh, const Placement&) {
-        corners += 3 * static_cast<std::size_t>(
-                           std::count_if(mesh.mFaces, mesh.mFaces + mesh.mNumFaces, isTriangle));
-    });
+    forEachPlacedMesh(
+        scene, *scene.mRootNode, aiMatrix4x4(), [&](const aiMesh& mesh, const Placement&) {
+            corners += 3 * static_cast<std::size_t>(std::count_if(
+                               mesh.mFaces, mesh.mFaces + mesh.mNumFaces, isTriangle));
+        });
     return corners;
 }
 
@@ -77,9 +79,10 @@ std::size_t triangleCorners(const aiScene& scene) {
 // normal is made unit length later.
 ModelVertex programVertex(const aiMesh& mesh, const Placement& placement, unsigned index) {
     const aiVector3D position = placement.transform * mesh.mVertices[index];
-    const aiVector3D normal = mesh.HasNormals() ? placement.normalTransform * mesh.mNormals[index]
-                                                : aiVector3D(0, 0, 0);
-    ModelVertex vertex{position.x, position.y, -position.z, 0.0f, 0.0f, normal.x, normal.y, -normal.z};
+    const aiVector3D normal =
+        mesh.HasNormals() ? placement.normalTransform * mesh.mNormals[index] : aiVector3D(0, 0, 0);
+    ModelVertex vertex{position.x, position.y, -position.z, 0.0f,
+                       0.0f,       normal.x,   normal.y,    -normal.z};
     if (mesh.HasTextureCoords(0)) {
         vertex.tu = mesh.mTextureCoords[0][index].x;
         vertex.tv = 1.0f - mesh.mTextureCoords[0][index].y;
@@ -96,7 +99,8 @@ void giveUnitNormals(ModelVertex (&triangle)[3]) {
     const aiVector3D c(triangle[2].x, triangle[2].y, triangle[2].z);
     aiVector3D faceNormal = (b - a) ^ (c - a);
     const float faceLength = faceNormal.Length();
-    faceNormal = std::isfinite(faceLength) && faceLength > 0 ? faceNormal / faceLength : aiVector3D();
+    faceNormal =
+        std::isfinite(faceLength) && faceLength > 0 ? faceNormal / faceLength : aiVector3D();
 
     for (ModelVertex& corner : triangle) {
         aiVector3D normal(corner.nx, corner.ny, corner.nz);
@@ -108,7 +112,8 @@ void giveUnitNormals(ModelVertex (&triangle)[3]) {
     }
 }
 
-void addTriangles(const aiMesh& mesh, const Placement& placement, std::vector<ModelVertex>& vertices) {
+void addTriangles(const aiMesh& mesh, const Placement& placement,
+                  std::vector<ModelVertex>& vertices) {
     // The program's front faces run the other way round from Assimp's, so the corners are
     // taken in reverse; a placement that mirrors has reversed them already.
     static constexpr unsigned reversed[3] = {0, 2, 1};
@@ -119,7 +124,8 @@ void addTriangles(const aiMesh& mesh, const Placement& placement, std::vector<Mo
         const aiFace& face = mesh.mFaces[f];
         if (!isTriangle(face)) continue;
         ModelVertex triangle[3];
-        for (unsigned i = 0; i < 3; ++i) triangle[i] = programVertex(mesh, placement, face.mIndices[order[i]]);
+        for (unsigned i = 0; i < 3; ++i)
+            triangle[i] = programVertex(mesh, placement, face.mIndices[order[i]]);
         giveUnitNormals(triangle);
         vertices.insert(vertices.end(), triangle, triangle + 3);
     }
@@ -180,7 +186,8 @@ std::string meshText(const std::vector<ModelVertex>& vertices) {
             // A negative zero is written as 0: its sign means nothing here, and mirroring
             // z would otherwise write "-0" all over a model.
             const float value = v.*vertexFields[i] + 0.0f;
-            const std::to_chars_result result = std::to_chars(number, number + sizeof number, value);
+            const std::to_chars_result result =
+                std::to_chars(number, number + sizeof number, value);
             text.append(number, result.ptr);
         }
         text += '\n';
