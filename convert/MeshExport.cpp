@@ -12,16 +12,19 @@
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
 // Points and lines have no surface to draw: they are dropped where faces are taken, and a
 // mesh file is a plain triangle list, so there is nothing for shared vertices to save.
-constexpr unsigned importSteps =
-    aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure;
+// Normals a mesh lacks are made here (smoothNormals), not by Assimp's own step.
+constexpr unsigned importSteps = aiProcess_Triangulate | aiProcess_ValidateDataStructure;
 
 // The largest extent of a model, as the program's cube has it.
 constexpr double fittedExtent = 2.0;
@@ -75,12 +78,61 @@ std::size_t triangleCorners(const aiScene& scene) {
     return corners;
 }
 
+// Hashes a position so that the two zeros, which compare equal, hash alike.
+struct PositionHash {
+    std::size_t operator()(const aiVector3D& p) const {
+        std::size_t hash = 0;
+        for (const float value : {p.x, p.y, p.z}) {
+            hash = hash * 1000003u ^ std::bit_cast<std::uint32_t>(value + 0.0f);
+        }
+        return hash;
+    }
+};
+
+// A unit vector along v, or none when v has no length.
+aiVector3D unitOrZero(const aiVector3D& v) {
+    const float length = v.Length();
+    return std::isfinite(length) && length > 0 ? v / length : aiVector3D();
+}
+
+// Smooth normals for a mesh that has none: at each position, the normals of the triangles
+// that meet there, each weighted by its angle at that corner, so that how a face was cut
+// into triangles does not tilt the result, and a surface whose vertices are split along
+// seams (as OBJ's are) is smoothed across them too. Assimp 5.2's own step
+// (aiProcess_GenSmoothNormals) keeps, for a vertex that several faces share by index, the
+// normal of one of those faces only, so PLY, OFF and indexed glTF meshes came out skewed.
+std::vector<aiVector3D> smoothNormals(const aiMesh& mesh) {
+    std::unordered_map<aiVector3D, aiVector3D, PositionHash> sums;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (!isTriangle(face)) continue;
+        const aiVector3D corner[3] = {mesh.mVertices[face.mIndices[0]],
+                                      mesh.mVertices[face.mIndices[1]],
+                                      mesh.mVertices[face.mIndices[2]]};
+        // Outward for a counter-clockwise front face.
+        const aiVector3D normal = unitOrZero((corner[1] - corner[0]) ^ (corner[2] - corner[0]));
+        if (normal == aiVector3D()) continue;
+        for (int i = 0; i < 3; ++i) {
+            const aiVector3D along = unitOrZero(corner[(i + 1) % 3] - corner[i]);
+            const aiVector3D across = unitOrZero(corner[(i + 2) % 3] - corner[i]);
+            const float angle = std::acos(std::clamp(along * across, -1.0f, 1.0f));
+            sums[corner[i]] += normal * angle;
+        }
+    }
+    std::vector<aiVector3D> normals(mesh.mNumVertices);
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+        const auto found = sums.find(mesh.mVertices[i]);
+        if (found != sums.end()) normals[i] = found->second;
+    }
+    return normals;
+}
+
 // One corner in the program's frame, (0, 0) where the mesh has no texture coordinates; the
 // normal is made unit length later.
-ModelVertex programVertex(const aiMesh& mesh, const Placement& placement, unsigned index) {
+ModelVertex programVertex(const aiMesh& mesh, const aiVector3D* normals, const Placement& placement,
+                          unsigned index) {
     const aiVector3D position = placement.transform * mesh.mVertices[index];
-    const aiVector3D normal =
-        mesh.HasNormals() ? placement.normalTransform * mesh.mNormals[index] : aiVector3D(0, 0, 0);
+    const aiVector3D normal = placement.normalTransform * normals[index];
     ModelVertex vertex{position.x, position.y, -position.z, 0.0f,
                        0.0f,       normal.x,   normal.y,    -normal.z};
     if (mesh.HasTextureCoords(0)) {
@@ -97,15 +149,10 @@ void giveUnitNormals(ModelVertex (&triangle)[3]) {
     const aiVector3D a(triangle[0].x, triangle[0].y, triangle[0].z);
     const aiVector3D b(triangle[1].x, triangle[1].y, triangle[1].z);
     const aiVector3D c(triangle[2].x, triangle[2].y, triangle[2].z);
-    aiVector3D faceNormal = (b - a) ^ (c - a);
-    const float faceLength = faceNormal.Length();
-    faceNormal =
-        std::isfinite(faceLength) && faceLength > 0 ? faceNormal / faceLength : aiVector3D();
-
+    const aiVector3D faceNormal = unitOrZero((b - a) ^ (c - a));
     for (ModelVertex& corner : triangle) {
-        aiVector3D normal(corner.nx, corner.ny, corner.nz);
-        const float length = normal.Length();
-        normal = std::isfinite(length) && length > 0 ? normal / length : faceNormal;
+        aiVector3D normal = unitOrZero(aiVector3D(corner.nx, corner.ny, corner.nz));
+        if (normal == aiVector3D()) normal = faceNormal;
         corner.nx = normal.x;
         corner.ny = normal.y;
         corner.nz = normal.z;
@@ -120,12 +167,19 @@ void addTriangles(const aiMesh& mesh, const Placement& placement,
     static constexpr unsigned kept[3] = {0, 1, 2};
     const unsigned* order = placement.mirrors ? kept : reversed;
 
+    std::vector<aiVector3D> generated;
+    const aiVector3D* normals = mesh.mNormals;
+    if (normals == nullptr) {
+        generated = smoothNormals(mesh);
+        normals = generated.data();
+    }
+
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         if (!isTriangle(face)) continue;
         ModelVertex triangle[3];
         for (unsigned i = 0; i < 3; ++i)
-            triangle[i] = programVertex(mesh, placement, face.mIndices[order[i]]);
+            triangle[i] = programVertex(mesh, normals, placement, face.mIndices[order[i]]);
         giveUnitNormals(triangle);
         vertices.insert(vertices.end(), triangle, triangle + 3);
     }

@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedModel{.name = "CubeObj", .fixture = "cube.obj", .vertexCount = 36},
         // Six quads of two triangles each; the line adds nothing.
         ClosedModel{.name = "BoxOfQuads", .fixture = "box-quads.obj", .vertexCount = 36},
+        // Four triangles sharing four vertices.
+        ClosedModel{.name = "PlyTetrahedron", .fixture = "tetrahedron.ply", .vertexCount = 12},
         // Two instances of a four-triangle pyramid.
         ClosedModel{.name = "GltfPyramids", .fixture = "pyramids.gltf", .vertexCount = 24}),
     caseName);
@@ -183,19 +185,37 @@ TEST(ConvertedMeshFile, IsLaidOutAsTheCommittedCube) {
     EXPECT_EQ(lines, 36u);
 }
 
-TEST(ConvertedMeshFile, QuadsWithoutNormalsOrTextureAreTriangulatedSmoothedAndScaledAlike) {
+TEST(ConvertedMeshFile, QuadsWithoutTextureAreTriangulatedAndScaledAlikeOnEveryAxis) {
     // The 6 x 4 x 2 box scales by 1/3 on every axis; the line's far vertex is not in the box.
     const ModelData model = convertedModel("box-quads.obj");
     ASSERT_EQ(model.vertexCount, 36);
     expectBounds(model, {-1, -2.0 / 3, -1.0 / 3}, {1, 2.0 / 3, 1.0 / 3});
     for (int i = 0; i < model.vertexCount; ++i) {
-        const ModelVertex& v = model.vertices[i];
-        EXPECT_EQ(v.tu, 0.0f) << "vertex " << i;
-        EXPECT_EQ(v.tv, 0.0f) << "vertex " << i;
-        // Smoothed across the corner's three faces, not the flat normal of one.
-        EXPECT_NE(std::fabs(v.nx), 1.0f) << "vertex " << i;
-        EXPECT_NE(std::fabs(v.ny), 1.0f) << "vertex " << i;
-        EXPECT_NE(std::fabs(v.nz), 1.0f) << "vertex " << i;
+        EXPECT_EQ(model.vertices[i].tu, 0.0f) << "vertex " << i;
+        EXPECT_EQ(model.vertices[i].tv, 0.0f) << "vertex " << i;
+    }
+}
+
+TEST(ConvertedMeshFile, AMeshWithoutNormalsIsSmoothedAcrossEachCorner) {
+    const double third = 1.0 / std::sqrt(3.0);
+    // At a box's corner three square faces meet, however each was cut into triangles and
+    // although OBJ gives every face its own vertices: the normal runs along the diagonal.
+    const ModelData box = convertedModel("box-quads.obj");
+    ASSERT_EQ(box.vertexCount, 36);
+    for (int i = 0; i < box.vertexCount; ++i) {
+        const ModelVertex& v = box.vertices[i];
+        EXPECT_NEAR(v.nx, std::copysign(third, v.x), 1e-6) << "vertex " << i;
+        EXPECT_NEAR(v.ny, std::copysign(third, v.y), 1e-6) << "vertex " << i;
+        EXPECT_NEAR(v.nz, std::copysign(third, v.z), 1e-6) << "vertex " << i;
+    }
+    // A regular tetrahedron whose faces share their vertices by index: each vertex's normal
+    // points straight out from the centre, not along any one of its faces.
+    const ModelData tetrahedron = convertedModel("tetrahedron.ply");
+    ASSERT_EQ(tetrahedron.vertexCount, 12);
+    for (int i = 0; i < tetrahedron.vertexCount; ++i) {
+        const V p = position(tetrahedron.vertices[i]);
+        EXPECT_NEAR(dot(normal(tetrahedron.vertices[i]), p) / std::sqrt(dot(p, p)), 1.0, 1e-6)
+            << "vertex " << i;
     }
 }
 
