@@ -57,8 +57,9 @@ void forEachPlacedMesh(const aiScene& scene, const aiNode& node, const aiMatrix4
                        const Visit& visit) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
     const Placement placement = placementOf(transform);
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         visit(*scene.mMeshes[node.mMeshes[i]], placement);
+    }
     for (unsigned i = 0; i < node.mNumChildren; ++i) {
         forEachPlacedMesh(scene, *node.mChildren[i], transform, visit);
     }
@@ -178,8 +179,9 @@ void addTriangles(const aiMesh& mesh, const Placement& placement,
         const aiFace& face = mesh.mFaces[f];
         if (!isTriangle(face)) continue;
         ModelVertex triangle[3];
-        for (unsigned i = 0; i < 3; ++i)
+        for (unsigned i = 0; i < 3; ++i) {
             triangle[i] = programVertex(mesh, normals, placement, face.mIndices[order[i]]);
+        }
         giveUnitNormals(triangle);
         vertices.insert(vertices.end(), triangle, triangle + 3);
     }

@@ -74,14 +74,13 @@ TEST(ConvertedImage, AnyTgaOfTheCommittedTextureBecomesTheCommittedFile) {
     ASSERT_GT(committed.size(), headerSize);
     EXPECT_EQ(convertedBytes(committedFile(sceneText::textureFile)), committed);
 
-    const int width =
-        static_cast<unsigned char>(committed[12]) | static_cast<unsigned char>(committed[13]) << 8;
-    const int height =
-        static_cast<unsigned char>(committed[14]) | static_cast<unsigned char>(committed[15]) << 8;
-    const std::size_t rowSize = static_cast<std::size_t>(width) * 4;
+    TgaImage image;
+    ASSERT_TRUE(parseTga(reinterpret_cast<const unsigned char*>(committed.data()), committed.size(),
+                         image));
+    const std::size_t rowSize = static_cast<std::size_t>(image.width) * 4;
     std::string topRowFirst = committed.substr(0, headerSize);
-    topRowFirst[17] = static_cast<char>(committed[17] | 0x20);
-    for (int row = height - 1; row >= 0; --row) {
+    topRowFirst[17] = static_cast<char>(committed[17] | 0x20);  // the origin bit: top-left
+    for (std::size_t row = static_cast<std::size_t>(image.height); row-- > 0;) {
         topRowFirst += committed.substr(headerSize + row * rowSize, rowSize);
     }
     ScratchDir folder("torvex-convert-tga");
