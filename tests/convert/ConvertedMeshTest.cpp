@@ -1,0 +1,308 @@
+// Converted models as the program reads them: every triangle kept, placed, fitted and facing out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "convert/MeshExport.h"
+#include "scene/LoadFailure.h"
+#include "scene/ModelFile.h"
+#include "scene/SceneTexts.h"
+#include "tests/convert/ConverterRun.h"
+#include "tests/support/CommittedData.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
+
+struct V {
+    double x, y, z;
+};
+V operator-(V a, V b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double dot(V a, V b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V cross(V a, V b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+V position(const ModelVertex& v) {
+    return {v.x, v.y, v.z};
+}
+V normal(const ModelVertex& v) {
+    return {v.nx, v.ny, v.nz};
+}
+
+struct Bounds {
+    V low, high;
+    V centre() const { return {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2}; }
+    V size() const { return high - low; }
+};
+
+Bounds boundsOf(const ModelData& model) {
+    const double inf = std::numeric_limits<double>::infinity();
+    Bounds b{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (int i = 0; i < model.vertexCount; ++i) {
+        const V p = position(model.vertices[i]);
+        b.low = {std::min(b.low.x, p.x), std::min(b.low.y, p.y), std::min(b.low.z, p.z)};
+        b.high = {std::max(b.high.x, p.x), std::max(b.high.y, p.y), std::max(b.high.z, p.z)};
+    }
+    return b;
+}
+
+void expectBounds(const ModelData& model, V low, V high) {
+    const Bounds b = boundsOf(model);
+    constexpr double tolerance = 1e-6;
+    EXPECT_NEAR(b.low.x, low.x, tolerance);
+    EXPECT_NEAR(b.low.y, low.y, tolerance);
+    EXPECT_NEAR(b.low.z, low.z, tolerance);
+    EXPECT_NEAR(b.high.x, high.x, tolerance);
+    EXPECT_NEAR(b.high.y, high.y, tolerance);
+    EXPECT_NEAR(b.high.z, high.z, tolerance);
+}
+
+// Converts a fixture in a scratch folder and reads the result with the program's reader.
+ModelData convertedModel(const char* name, const std::vector<std::string>& options = {}) {
+    ModelData model;
+    ScratchDir folder("torvex-convert-mesh");
+    const std::string output = (folder.path() / "model.txt").string();
+    std::vector<std::string> arguments{fixture(name).string(), output};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ConverterRun run = runConverter(arguments);
+    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.err, "");
+    LoadFailure failure;
+    EXPECT_TRUE(loadModelFile(output.c_str(), model, &failure)) << name << ": " << failure.text();
+    return model;
+}
+
+ModelData committedCube() {
+    ModelData model;
+    EXPECT_TRUE(parseModelText(committedBytes(sceneText::modelFile), model));
+    return model;
+}
+
+// What the program needs of any closed convex model it is given: centred, largest extent 2,
+// unit normals, and every triangle facing out. A triangle faces out when its corners run
+// clockwise seen from outside, which in this left-handed frame makes the cross product of
+// its edges point away from the centre (the committed cube is held to the same).
+void expectFittedAndFacingOut(const ModelData& model) {
+    ASSERT_GT(model.vertexCount, 0);
+    ASSERT_EQ(model.vertexCount % 3, 0);
+    const Bounds bounds = boundsOf(model);
+    const V size = bounds.size();
+    EXPECT_NEAR(std::max({size.x, size.y, size.z}), 2.0, 1e-6);
+    EXPECT_NEAR(bounds.centre().x, 0.0, 1e-6);
+    EXPECT_NEAR(bounds.centre().y, 0.0, 1e-6);
+    EXPECT_NEAR(bounds.centre().z, 0.0, 1e-6);
+
+    for (int t = 0; t < model.vertexCount / 3; ++t) {
+        const ModelVertex* corner = &model.vertices[3 * t];
+        const V a = position(corner[0]), b = position(corner[1]), c = position(corner[2]);
+        const V middle = {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
+        EXPECT_GT(dot(cross(b - a, c - a), middle), 0.0) << "triangle " << t << " faces inward";
+        for (int i = 0; i < 3; ++i) {
+            const V n = normal(corner[i]);
+            EXPECT_NEAR(dot(n, n), 1.0, 1e-6) << "triangle " << t << " corner " << i;
+            EXPECT_GT(dot(n, position(corner[i])), 0.0)
+                << "triangle " << t << " corner " << i << ": the normal points inward";
+        }
+    }
+}
+
+struct ClosedModel {
+    const char* name;
+    const char* fixture;  // null: the program's committed cube, as the check's own reference
+    int vertexCount;
+};
+
+class ConvertedMesh : public testing::TestWithParam<ClosedModel> {};
+
+TEST_P(ConvertedMesh, IsCentredFittedAndFacesOutward) {
+    const ClosedModel& c = GetParam();
+    const ModelData model = c.fixture == nullptr ? committedCube() : convertedModel(c.fixture);
+    EXPECT_EQ(model.vertexCount, c.vertexCount);
+    expectFittedAndFacingOut(model);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosedModels, ConvertedMesh,
+    testing::Values(
+        ClosedModel{.name = "CommittedCube", .fixture = nullptr, .vertexCount = 36},
+        ClosedModel{.name = "CubeObj", .fixture = "cube.obj", .vertexCount = 36},
+        // Six quads of two triangles each; the line adds nothing.
+        ClosedModel{.name = "BoxOfQuads", .fixture = "box-quads.obj", .vertexCount = 36},
+        // Four triangles sharing four vertices.
+        ClosedModel{.name = "PlyTetrahedron", .fixture = "tetrahedron.ply", .vertexCount = 12},
+        // Two instances of a four-triangle pyramid.
+        ClosedModel{.name = "GltfPyramids", .fixture = "pyramids.gltf", .vertexCount = 24}),
+    caseName);
+
+TEST(ConvertedMeshFile, OurCubeAsAnObjBecomesTheCommittedCubeValueForValue) {
+    const ModelData converted = convertedModel("cube.obj");
+    const ModelData committed = committedCube();
+    ASSERT_EQ(converted.vertexCount, committed.vertexCount);
+    for (int i = 0; i < committed.vertexCount; ++i) {
+        EXPECT_EQ(std::memcmp(&converted.vertices[i], &committed.vertices[i], sizeof(ModelVertex)),
+                  0)
+            << "vertex " << i;
+    }
+}
+
+TEST(ConvertedMeshFile, IsLaidOutAsTheCommittedCube) {
+    ScratchDir folder("torvex-convert-layout");
+    const std::filesystem::path output = folder.path() / "cube.txt";
+    ASSERT_EQ(runConverter({fixture("cube.obj").string(), output.string()}).exitCode, 0);
+    const std::string text = readFileBytes(output);
+    const std::string committed = committedBytes(sceneText::modelFile);
+    const std::string heading = "Vertex Count: 36\n\nData:\n\n";
+    ASSERT_EQ(committed.substr(0, heading.size()), heading);
+    ASSERT_EQ(text.substr(0, heading.size()), heading);
+
+    // Then one vertex a line: eight numbers, one space apart, each line ended by LF alone.
+    std::size_t lines = 0;
+    for (std::size_t at = heading.size(); at < text.size(); ++lines) {
+        const std::size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "the last line has no line break";
+        const std::string line = text.substr(at, end - at);
+        EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 7) << line;
+        EXPECT_EQ(line.find_first_of("\r\t"), std::string::npos) << line;
+        EXPECT_EQ(line.find("  "), std::string::npos) << line;
+        EXPECT_NE(line.front(), ' ');
+        EXPECT_NE(line.back(), ' ');
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 36u);
+}
+
+TEST(ConvertedMeshFile, QuadsWithoutTextureAreTriangulatedAndScaledAlikeOnEveryAxis) {
+    // The 6 x 4 x 2 box scales by 1/3 on every axis; the line's far vertex is not in the box.
+    const ModelData model = convertedModel("box-quads.obj");
+    ASSERT_EQ(model.vertexCount, 36);
+    expectBounds(model, {-1, -2.0 / 3, -1.0 / 3}, {1, 2.0 / 3, 1.0 / 3});
+    for (int i = 0; i < model.vertexCount; ++i) {
+        EXPECT_EQ(model.vertices[i].tu, 0.0f) << "vertex " << i;
+        EXPECT_EQ(model.vertices[i].tv, 0.0f) << "vertex " << i;
+    }
+}
+
+TEST(ConvertedMeshFile, AMeshWithoutNormalsIsSmoothedAcrossEachCorner) {
+    const double third = 1.0 / std::sqrt(3.0);
+    // At a box's corner three square faces meet, however each was cut into triangles and
+    // although OBJ gives every face its own vertices: the normal runs along the diagonal.
+    const ModelData box = convertedModel("box-quads.obj");
+    ASSERT_EQ(box.vertexCount, 36);
+    for (int i = 0; i < box.vertexCount; ++i) {
+        const ModelVertex& v = box.vertices[i];
+        EXPECT_NEAR(v.nx, std::copysign(third, v.x), 1e-6) << "vertex " << i;
+        EXPECT_NEAR(v.ny, std::copysign(third, v.y), 1e-6) << "vertex " << i;
+        EXPECT_NEAR(v.nz, std::copysign(third, v.z), 1e-6) << "vertex " << i;
+    }
+    // A regular tetrahedron whose faces share their vertices by index: each vertex's normal
+    // points straight out from the centre, not along any one of its faces.
+    const ModelData tetrahedron = convertedModel("tetrahedron.ply");
+    ASSERT_EQ(tetrahedron.vertexCount, 12);
+    for (int i = 0; i < tetrahedron.vertexCount; ++i) {
+        const V p = position(tetrahedron.vertices[i]);
+        EXPECT_NEAR(dot(normal(tetrahedron.vertices[i]), p) / std::sqrt(dot(p, p)), 1.0, 1e-6)
+            << "vertex " << i;
+    }
+}
+
+TEST(ConvertedMeshFile, KeepScaleKeepsThePlaceAndSizeAsAuthoredInTheProgramsFrame) {
+    // Authored at x 7..13, y 3..7, z -4..-2; the program's frame mirrors z.
+    expectBounds(convertedModel("box-quads.obj", {"--keep-scale"}), {7, 3, 2}, {13, 7, 4});
+    // The glTF's nodes stretch the octahedron to x -2..2.
+    expectBounds(convertedModel("pyramids.gltf", {"--keep-scale"}), {-2, -1, -1}, {2, 1, 1});
+}
+
+TEST(ConvertedMeshFile, NodeTransformsPlaceNormalsSquarelyAndKeepGltfTexturesUpright) {
+    // Stretched along x by its parent node, the octahedron is fitted by 1/2.
+    const ModelData model = convertedModel("pyramids.gltf");
+    ASSERT_EQ(model.vertexCount, 24);
+    expectBounds(model, {-1, -0.5, -0.5}, {1, 0.5, 0.5});
+    for (int t = 0; t < model.vertexCount / 3; ++t) {
+        const ModelVertex* corner = &model.vertices[3 * t];
+        const V a = position(corner[0]), b = position(corner[1]), c = position(corner[2]);
+        for (int i = 0; i < 3; ++i) {
+            // Flat faces: a normal carried through the stretch as a position would be leans
+            // off its face; the inverse transpose keeps it square to both edges.
+            EXPECT_NEAR(dot(normal(corner[i]), b - a), 0.0, 1e-6) << "triangle " << t;
+            EXPECT_NEAR(dot(normal(corner[i]), c - a), 0.0, 1e-6) << "triangle " << t;
+            // glTF counts v from the picture's top, as the mesh file does: the apexes carry
+            // 0.25 and the base corners 0.75 in both.
+            const bool apex = std::fabs(corner[i].y) > 0.25f;
+            EXPECT_EQ(corner[i].tv, apex ? 0.25f : 0.75f) << "triangle " << t << " corner " << i;
+        }
+    }
+}
+
+std::uint32_t bitsOf(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+TEST(MeshText, EveryValueReadsBackToTheSameFloat) {
+    // Forms the shortest text takes: exponents both ways, the smallest and largest floats,
+    // digits a decimal cannot shorten; and a negative zero, which is written as 0.
+    const float awkward[] = {1e-05f,
+                             -1.5e-07f,
+                             0.1f,
+                             1.0f / 3.0f,
+                             -2.0f / 3.0f,
+                             16777216.0f,
+                             3e+20f,
+                             std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::min(),
+                             std::numeric_limits<float>::denorm_min(),
+                             std::nextafter(1.0f, 2.0f),
+                             -0.0f};
+    std::vector<ModelVertex> vertices;
+    for (std::size_t i = 0; i < std::size(awkward); ++i) {
+        const float f = awkward[i];
+        vertices.push_back({f, -f, f * 0.5f, f, 1.0f - f, f, f, -f});
+    }
+    ModelData model;
+    LoadFailure failure;
+    ASSERT_TRUE(parseModelText(meshText(vertices), model, &failure)) << failure.text();
+    ASSERT_EQ(model.vertexCount, static_cast<int>(vertices.size()));
+
+    const auto written = [](float value) { return value == 0.0f ? 0.0f : value; };
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const float* wanted = &vertices[i].x;
+        const float* read = &model.vertices[i].x;
+        for (int field = 0; field < 8; ++field) {
+            EXPECT_EQ(bitsOf(read[field]), bitsOf(written(wanted[field])))
+                << "vertex " << i << " field " << field << ": " << wanted[field];
+        }
+    }
+}
+
+TEST(MeshText, TheCountLimitIsTheProgramsOwn) {
+    // The program's reader refuses a count of vertexCountLimit for the count itself, and
+    // one less only for the data it lacks; the converter draws the line at the same place.
+    const auto countFailure = [](long long count) {
+        ModelData model;
+        LoadFailure failure;
+        EXPECT_FALSE(parseModelText("Vertex Count: " + std::to_string(count) + "\n\nData:\n\n",
+                                    model, &failure));
+        return std::string(failure.text());
+    };
+    EXPECT_NE(countFailure(vertexCountLimit).find("over the limit"), std::string::npos);
+    EXPECT_EQ(countFailure(vertexCountLimit - 1).find("over the limit"), std::string::npos);
+
+    EXPECT_EQ(vertexCountProblem(vertexCountLimit - 1), "");
+    EXPECT_EQ(vertexCountProblem(vertexCountLimit),
+              "134217728 vertices is over the program's limit of 134217727");
+}
+
+}  // namespace

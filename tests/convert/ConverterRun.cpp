@@ -1,0 +1,88 @@
+// Starting the tool with its output streams caught in files, and waiting for it with a bound.
+#include "tests/convert/ConverterRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::chrono::seconds longestRun{60};
+
+// Polls for the child's end; one that outlives the bound is killed and counts as failed.
+int waitForExit(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + longestRun;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "torvex-convert did not end within " << longestRun.count() << " s";
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+ConverterRun runConverter(const std::vector<std::string>& arguments) {
+    ConverterRun run;
+    ScratchDir streams("torvex-convert-streams");
+    if (streams.path().empty()) {
+        ADD_FAILURE() << "no scratch directory for the tool's output";
+        return run;
+    }
+    const std::string outPath = (streams.path() / "stdout").string();
+    const std::string errPath = (streams.path() / "stderr").string();
+
+    std::vector<std::string> words{TORVEX_CONVERT_TOOL};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "could not start " << argv[0];
+        return run;
+    }
+    run.exitCode = waitForExit(child);
+    run.out = readFileBytes(outPath);
+    run.err = readFileBytes(errPath);
+    return run;
+}
+
+std::filesystem::path fixture(const char* name) {
+    return std::filesystem::path(TORVEX_CONVERT_FIXTURES) / name;
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}

@@ -1,0 +1,22 @@
+// Running torvex-convert as a user does, in a process of its own, and what it left behind.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ConverterRun {
+    int exitCode = -1;  // -1 when it did not exit by itself
+    std::string out;
+    std::string err;
+};
+
+// Runs the built tool with these arguments and waits (a minute at most) for it to end.
+ConverterRun runConverter(const std::vector<std::string>& arguments);
+
+// The committed fixture of this name, in tests/convert/fixtures.
+std::filesystem::path fixture(const char* name);
+
+// The names in a folder, to see that nothing was left beside what should be there.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
