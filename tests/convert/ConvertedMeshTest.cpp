@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/MeshExport.h"
+#include "tools/convert/MeshExport.h"
 #include "scene/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"

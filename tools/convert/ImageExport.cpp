@@ -1,5 +1,5 @@
 // Decoding with stb_image and writing the TGA the program reads.
-#include "convert/ImageExport.h"
+#include "tools/convert/ImageExport.h"
 
 #include <stb_image.h>
 

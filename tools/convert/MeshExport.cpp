@@ -5,7 +5,7 @@
 // frame, front faces clockwise, with v counted down from the picture's top (its cube's top
 // corners carry v = 0). Mirroring z turns the one frame into the other; reversing each
 // triangle's corners keeps its front side at the front, and v becomes 1 - v.
-#include "convert/MeshExport.h"
+#include "tools/convert/MeshExport.h"
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>

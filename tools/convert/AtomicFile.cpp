@@ -1,5 +1,5 @@
 // Replacing a file through a temporary beside it, renamed over it when complete.
-#include "convert/AtomicFile.h"
+#include "tools/convert/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/AtomicFile.h"
-#include "convert/ImageExport.h"
-#include "convert/MeshExport.h"
+#include "tools/convert/AtomicFile.h"
+#include "tools/convert/ImageExport.h"
+#include "tools/convert/MeshExport.h"
 
 namespace {
 
