@@ -79,6 +79,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// CommandLineToArgvW, which the lean windows.h leaves out.
+#include <shellapi.h>
 
 #else  // the declarations our Linux layer implements
 
