@@ -19,8 +19,8 @@ void FrameStats::start(std::int64_t wallCount, std::int64_t rate, std::int64_t c
 void FrameStats::endPeriod(std::int64_t wallCount, std::int64_t cpuTime,
                            char (&line)[lineCapacity]) {
     const std::int64_t elapsed = wallCount - periodStart;
-    const double seconds = static_cast<double>(elapsed > 0 ? elapsed : 1) /
-                           static_cast<double>(countsPerSecond);
+    const double seconds =
+        static_cast<double>(elapsed > 0 ? elapsed : 1) / static_cast<double>(countsPerSecond);
     const double framesPerSecond = static_cast<double>(frames) / seconds;
     if (frames > 0 && cpuTime >= 0 && periodCpuStart >= 0 && cpuTime >= periodCpuStart) {
         const double cpuMilliseconds =

@@ -106,8 +106,8 @@ void Application::registerWindowClass() {
 }
 
 HWND Application::createAppWindow(int width, int height) {
-    return CreateWindowExW(appWindowExStyle, applicationName, applicationName, WS_POPUP, 0, 0, width,
-                           height, nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(appWindowExStyle, applicationName, applicationName, WS_POPUP, 0, 0,
+                           width, height, nullptr, nullptr, instance, nullptr);
 }
 
 // The window of a windowed run: its client area is the size asked for (kept
@@ -127,8 +127,9 @@ HWND Application::createFramedWindow(int& clientWidth, int& clientHeight) {
     const int outerHeight = frame.bottom - frame.top;
     const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
     const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
-    HWND framed = CreateWindowExW(appWindowExStyle, applicationName, applicationName, framedStyle,
-                                  x, y, outerWidth, outerHeight, nullptr, nullptr, instance, nullptr);
+    HWND framed =
+        CreateWindowExW(appWindowExStyle, applicationName, applicationName, framedStyle, x, y,
+                        outerWidth, outerHeight, nullptr, nullptr, instance, nullptr);
     RECT client = {};
     if (framed && GetClientRect(framed, &client) && client.right > 0 && client.bottom > 0) {
         clientWidth = client.right;

@@ -20,9 +20,10 @@
 //      never resizes. The frame is the window manager's, drawn outside the
 //      window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
 //      rectangle as it is, and the size given to CreateWindowExW is the client
-//      area. GetClientRect: the window's size as SDL has it. DestroyWindow: sends WM_DESTROY, drops the window's queued
-//      messages, lets go of a context current on it. ShowWindow: SW_HIDE hides,
-//      any other command shows and activates; returns whether it was visible.
+//      area. GetClientRect: the window's size as SDL has it. DestroyWindow:
+//      sends WM_DESTROY, drops the window's queued messages, lets go of a
+//      context current on it. ShowWindow: SW_HIDE hides, any other command
+//      shows and activates; returns whether it was visible.
 //      SetForegroundWindow and SetFocus give a live window the keyboard.
 //  [x] GetSystemMetrics(SM_CXSCREEN / SM_CYSCREEN): the size of the mode in effect.
 //      ChangeDisplaySettingsW: a size the display offers at 32 bits per pixel

@@ -65,7 +65,8 @@ void recordFirstFrame(FirstFrame& seen) {
             GetClientRect(seen.windows[1].handle, &seen.client);
             seen.sdlFlags = SDL_GetWindowFlags(seen.windows[1].handle->sdl);
         }
-        // A left-handed perspective keeps 1/tan(fov/2) in (1, 1) and that over the aspect in (0, 0).
+        // A left-handed perspective keeps 1/tan(fov/2) in (1, 1) and that over the aspect in (0,
+        // 0).
         const Mat4 projection = appHandle->glDevice()->getProjectionMatrix();
         seen.aspect = projection.m[5] / projection.m[0];
         probe::pressKey(VK_ESCAPE);
@@ -85,7 +86,9 @@ const WindowedCase windowedCases[] = {
     // Taller than wide, and an odd margin to centre in.
     {.name = "Portrait", .arguments = L"--windowed=333x777", .width = 333, .height = 777},
     // Larger than the test display (Xvfb's 1280 x 1024): kept as asked, from the top left.
-    {.name = "LargerThanTheScreen", .arguments = L"--windowed=2000x1200", .width = 2000,
+    {.name = "LargerThanTheScreen",
+     .arguments = L"--windowed=2000x1200",
+     .width = 2000,
      .height = 1200},
 };
 

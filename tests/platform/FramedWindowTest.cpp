@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-
 #include "platform/sdl/layer/Handles.h"
 #include "tests/platform/LayerSession.h"
 
@@ -42,10 +41,10 @@ TEST_F(FramedWindows, TheAdjustedRectangleGivesTheClientAreaAskedFor) {
         EXPECT_EQ(outer.right, tc.width);
         EXPECT_EQ(outer.bottom, tc.height);
 
-        HWND window = CreateWindowExW(WS_EX_APPWINDOW, className, L"framed", tc.style,
-                                      tc.x + outer.left, tc.y + outer.top, outer.right - outer.left,
-                                      outer.bottom - outer.top, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+        HWND window =
+            CreateWindowExW(WS_EX_APPWINDOW, className, L"framed", tc.style, tc.x + outer.left,
+                            tc.y + outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
         RECT client = {-1, -1, -1, -1};
