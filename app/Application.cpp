@@ -1,9 +1,12 @@
 // The application's start, frame loop and orderly stop.
 #include "app/Application.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <new>
 
 #include "app/AppTexts.h"
+#include "app/FrameStats.h"
 #include "app/KeyState.h"
 #include "gl/GlDevice.h"
 #include "math/Rotation.h"
@@ -11,6 +14,56 @@
 
 Application* appHandle = nullptr;
 const StartOptions Application::noOptions;
+
+namespace {
+
+std::int64_t performanceCount() {
+    LARGE_INTEGER count = {};
+    QueryPerformanceCounter(&count);
+    return count.QuadPart;
+}
+
+std::int64_t performanceFrequency() {
+    LARGE_INTEGER frequency = {};
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+std::int64_t fileTimeUnits(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
+// Kernel and user time of every thread of the process, the driver's among them.
+std::int64_t processCpuTime() {
+    FILETIME creation = {};
+    FILETIME exit = {};
+    FILETIME kernel = {};
+    FILETIME user = {};
+    if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
+        return FrameStats::cpuUnknown;
+    }
+    return fileTimeUnits(kernel) + fileTimeUnits(user);
+}
+
+// A Windows program started from Explorer has no stdout: its figures would go nowhere.
+bool hasStandardOutput() {
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// The frame just presented is counted: one clock reading per frame, and once a
+// second the process's CPU time and a line on stdout.
+void countFrame(FrameStats& stats) {
+    const std::int64_t now = performanceCount();
+    if (!stats.countFrame(now)) return;
+    char line[FrameStats::lineCapacity];
+    stats.endPeriod(now, processCpuTime(), line);
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 bool Application::initialize() {
     device = new (std::nothrow) GlDevice;
@@ -33,6 +86,10 @@ bool Application::initialize() {
 }
 
 void Application::run() {
+    FrameStats stats;
+    const bool counting = options->stats && hasStandardOutput();
+    if (counting) stats.start(performanceCount(), performanceFrequency(), processCpuTime());
+
     MSG msg = {};
     for (;;) {
         // One message per frame at most: the loop never waits for input.
@@ -45,6 +102,7 @@ void Application::run() {
 
         rotationAngle = advanceRotation(rotationAngle);
         if (!renderer->render()) return;
+        if (counting) countFrame(stats);
     }
 }
 

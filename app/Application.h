@@ -17,16 +17,20 @@ public:
     void run();
     void shutdown();
 
-    // The window and display mode (app/WindowSetup.cpp).
+    // The window and display mode (app/WindowSetup.cpp). screenWidth and
+    // screenHeight come back as the size drawn to: the screen, or the
+    // window's client area when windowed.
     bool initializeWindows(GlDevice* device, int& screenWidth, int& screenHeight);
     void shutdownWindows();
 
     KeyState* keyState() const { return keys; }
     HWND currentWindow() const { return window; }
+    const GlDevice* glDevice() const { return device; }
 
 private:
     void registerWindowClass();
     HWND createAppWindow(int width, int height);
+    HWND createFramedWindow(int& clientWidth, int& clientHeight);
     void enterFullScreenMode(int width, int height);
 
     static const StartOptions noOptions;

@@ -1,5 +1,7 @@
 // The window class, the hidden bootstrap window, the full-screen display mode
-// and window, and their teardown.
+// and window or the framed window of a windowed run, and their teardown.
+#include <algorithm>
+
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "gl/GlDevice.h"
@@ -11,6 +13,10 @@ constexpr int bootstrapHeight = 480;
 constexpr DWORD displayBitsPerPixel = 32;
 constexpr float SCREEN_DEPTH = 1000.0f;  // far clip distance
 constexpr float SCREEN_NEAR = 0.1f;      // near clip distance
+// A title bar with close and minimize buttons; no sizing border and no
+// maximize button, so the client area keeps the size asked for.
+constexpr DWORD framedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD appWindowExStyle = WS_EX_APPWINDOW;
 
 #if defined(_WIN64)
 // The records handed to the system carry their own size; these are the sizes
@@ -40,11 +46,15 @@ bool Application::initializeWindows(GlDevice* glDevice, int& screenWidth, int& s
     DestroyWindow(window);
     window = nullptr;
 
-    screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    enterFullScreenMode(screenWidth, screenHeight);
-
-    window = createAppWindow(screenWidth, screenHeight);
+    if (options->windowed) {
+        // The display keeps its mode and the cursor stays in view.
+        window = createFramedWindow(screenWidth, screenHeight);
+    } else {
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        enterFullScreenMode(screenWidth, screenHeight);
+        window = createAppWindow(screenWidth, screenHeight);
+    }
     if (!window) return false;
     glDevice->setDeviceContext(GetDC(window));
     if (!glDevice->getDeviceContext() ||
@@ -56,15 +66,20 @@ bool Application::initializeWindows(GlDevice* glDevice, int& screenWidth, int& s
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
-    ShowCursor(FALSE);
+    if (!options->windowed) ShowCursor(FALSE);
     return true;
 }
 
 // Runs whatever the set-up reached: the display and cursor are restored and
-// the class unregistered even after a failed start.
+// the class unregistered even after a failed start. A windowed run changed
+// neither the display nor the cursor, so it leaves both alone: restoring the
+// desktop's mode would undo another program's, and a second ShowCursor(TRUE)
+// would leave the counter one above where it was.
 void Application::shutdownWindows() {
-    ShowCursor(TRUE);
-    ChangeDisplaySettingsW(nullptr, 0);
+    if (!options->windowed) {
+        ShowCursor(TRUE);
+        ChangeDisplaySettingsW(nullptr, 0);
+    }
     DestroyWindow(window);
     window = nullptr;
     UnregisterClassW(applicationName, instance);
@@ -91,8 +106,36 @@ void Application::registerWindowClass() {
 }
 
 HWND Application::createAppWindow(int width, int height) {
-    return CreateWindowExW(WS_EX_APPWINDOW, applicationName, applicationName, WS_POPUP, 0, 0, width,
-                           height, nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(appWindowExStyle, applicationName, applicationName, WS_POPUP, 0, 0,
+                           width, height, nullptr, nullptr, instance, nullptr);
+}
+
+// The window of a windowed run: its client area is the size asked for (kept
+// as asked where that is larger than the screen), and it is centred on the
+// screen, or put at the top left where it does not fit, so its title bar stays
+// in reach. Gives back the client area the system made, which the picture
+// follows: Windows holds a window to a little more than the screen.
+HWND Application::createFramedWindow(int& clientWidth, int& clientHeight) {
+    clientWidth = options->windowWidth;
+    clientHeight = options->windowHeight;
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    // Without the frame's size the window is made a frame smaller, not refused.
+    if (!AdjustWindowRectEx(&frame, framedStyle, FALSE, appWindowExStyle)) {
+        frame = {0, 0, clientWidth, clientHeight};
+    }
+    const int outerWidth = frame.right - frame.left;
+    const int outerHeight = frame.bottom - frame.top;
+    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
+    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
+    HWND framed =
+        CreateWindowExW(appWindowExStyle, applicationName, applicationName, framedStyle, x, y,
+                        outerWidth, outerHeight, nullptr, nullptr, instance, nullptr);
+    RECT client = {};
+    if (framed && GetClientRect(framed, &client) && client.right > 0 && client.bottom > 0) {
+        clientWidth = client.right;
+        clientHeight = client.bottom;
+    }
+    return framed;
 }
 
 void Application::enterFullScreenMode(int width, int height) {

@@ -82,6 +82,10 @@ void missingEntryPoint(const std::string& name);         // wglGetProcAddress re
 void offerPixelFormats(std::vector<PixelFormatRecord> formats);
 void setDisplayAvailable(bool available);  // false: as if no display could be opened
 
+// What GetCommandLineW returns from now on. A fact of the process, which a
+// reset keeps: a test that sets it puts the old line back.
+void setCommandLine(const std::wstring& line);
+
 // Input, delivered through the window system as a user's would be.
 void pressKey(int virtualKey);
 void releaseKey(int virtualKey);

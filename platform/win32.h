@@ -14,10 +14,16 @@
 //      window of the class lives.
 //  [x] LoadIconW(nullptr, IDI_WINLOGO), LoadCursorW(nullptr, IDC_ARROW),
 //      GetStockObject(BLACK_BRUSH).
-//  [x] CreateWindowExW of a registered class: created hidden; WS_POPUP makes it
-//      borderless. DestroyWindow: sends WM_DESTROY, drops the window's queued
-//      messages, lets go of a context current on it. ShowWindow: SW_HIDE hides,
-//      any other command shows and activates; returns whether it was visible.
+//  [x] CreateWindowExW of a registered class: created hidden, at the position and
+//      size given; WS_POPUP makes it borderless, any other style a window the
+//      window manager decorates (title bar, close and minimize buttons) and
+//      never resizes. The frame is the window manager's, drawn outside the
+//      window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
+//      rectangle as it is, and the size given to CreateWindowExW is the client
+//      area. GetClientRect: the window's size as SDL has it. DestroyWindow:
+//      sends WM_DESTROY, drops the window's queued messages, lets go of a
+//      context current on it. ShowWindow: SW_HIDE hides, any other command
+//      shows and activates; returns whether it was visible.
 //      SetForegroundWindow and SetFocus give a live window the keyboard.
 //  [x] GetSystemMetrics(SM_CXSCREEN / SM_CYSCREEN): the size of the mode in effect.
 //      ChangeDisplaySettingsW: a size the display offers at 32 bits per pixel
@@ -36,6 +42,9 @@
 //  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr, then the box where a
 //      display is; returns IDOK when dismissed.
 //  [x] QueryPerformanceCounter / QueryPerformanceFrequency (nanoseconds), Sleep.
+//      GetProcessTimes of GetCurrentProcess(): kernel and user time of all the
+//      process's threads (getrusage), in FILETIME's 100-ns units; creation and
+//      exit times are left zero.
 //  [x] GetCommandLineW (main's arguments, quoted as Windows quotes them) and
 //      CommandLineToArgvW (Windows' splitting rules), LocalFree for its block.
 //      GetStdHandle (null for a stream the process lacks), GetModuleFileNameW of
@@ -58,6 +67,8 @@
 // Left out on purpose, as the program never asks for them:
 //  [ ] class atoms (MAKEINTATOM); other stock icons, cursors and brushes; resources.
 //  [ ] WS_VISIBLE, parent and child windows, show commands that do not activate.
+//  [ ] WS_THICKFRAME and WS_MAXIMIZEBOX: no window is resized or maximized;
+//      CW_USEDEFAULT; menus (AdjustWindowRectEx's menu flag adds nothing).
 //  [ ] PeekMessageW's window filter, message range and PM_NOREMOVE; GetMessageW;
 //      WM_CHAR, WM_PAINT and the other messages nobody handles.
 //  [ ] a message queue and a current context per thread: one thread makes windows.
@@ -79,6 +90,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// CommandLineToArgvW, which the lean windows.h leaves out.
+#include <shellapi.h>
 
 #else  // the declarations our Linux layer implements
 
@@ -144,6 +157,20 @@ struct POINT {
     LONG y;
 };
 using POINTL = POINT;
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPRECT = RECT*;
+
+// A time in 100-nanosecond units, split in two halves as Windows keeps it.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
 
 struct MSG {
     HWND hwnd;
@@ -247,6 +274,10 @@ inline LPWSTR MAKEINTRESOURCEW(WORD id) {
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_OWNDC = 0x0020;
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_POPUP = 0x80000000u;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr int SW_HIDE = 0;
@@ -299,6 +330,9 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
+// The layer's frame is 0 thick: the rectangle stays as it is.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL SetForegroundWindow(HWND window);
@@ -336,6 +370,11 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // Gives up the CPU for at least this many milliseconds.
 void Sleep(DWORD milliseconds);
+// The process's own pseudo handle, as on Windows (HANDLE)-1.
+HANDLE GetCurrentProcess();
+// Only for GetCurrentProcess(): its CPU time so far, kernel and user apart.
+BOOL GetProcessTimes(HANDLE process, FILETIME* creationTime, FILETIME* exitTime,
+                     FILETIME* kernelTime, FILETIME* userTime);
 
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);

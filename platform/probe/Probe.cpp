@@ -197,6 +197,10 @@ void setDisplayAvailable(bool available) {
     probeLog().displayMissing = !available;
 }
 
+void setCommandLine(const std::wstring& line) {
+    layer().process.commandLine = line;
+}
+
 void pressKey(int virtualKey) {
     pushKey(virtualKey, true);
 }

@@ -1,4 +1,4 @@
-// Windows as SDL windows: creation, showing, focus and destruction.
+// Windows as SDL windows: creation, frame and client sizes, showing, focus and destruction.
 #include <SDL.h>
 
 #include <algorithm>
@@ -66,7 +66,9 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     window->width = std::max(width, 1);
     window->height = std::max(height, 1);
 
-    // Created hidden, as a window without WS_VISIBLE is.
+    // Created hidden, as a window without WS_VISIBLE is. SDL sizes a window by
+    // its client area and leaves the frame to the window manager; without
+    // SDL_WINDOW_RESIZABLE it is held at that size, so it cannot be maximized.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
                          ((style & WS_POPUP) != 0 ? SDL_WINDOW_BORDERLESS : 0);
     window->sdl =
@@ -77,6 +79,30 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     window->sdlId = SDL_GetWindowID(window->sdl);
     layer().windows.push_back(std::move(window));
     return layer().windows.back().get();
+}
+
+// The window manager draws the frame outside the window SDL makes, so the
+// outer rectangle CreateWindowExW is given is the client area itself.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD /*style*/, BOOL /*menu*/, DWORD /*exStyle*/) {
+    if (callFails("AdjustWindowRectEx")) {
+        return FALSE;
+    }
+    return rect != nullptr ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND handle, LPRECT rect) {
+    if (callFails("GetClientRect")) {
+        return FALSE;
+    }
+    HWND__* window = liveWindow(handle);
+    if (window == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    *rect = RECT{.left = 0, .top = 0, .right = width, .bottom = height};
+    return TRUE;
 }
 
 BOOL DestroyWindow(HWND handle) {
