@@ -79,6 +79,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// CommandLineToArgvW, which WIN32_LEAN_AND_MEAN leaves out.
+#include <shellapi.h>
 
 #else  // the declarations our Linux layer implements
 
