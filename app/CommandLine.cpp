@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 
 #include "platform/win32.h"
 
@@ -22,11 +23,20 @@ namespace {
 
 constexpr int largestWindowSide = 16384;
 
+// The message only has to name the argument: a longer one is cut to this many
+// characters and "...".
+constexpr std::size_t shownCharacters = 48;
+
 void refuse(CommandLine& line, const char* format, const wchar_t* argument) {
     line.verdict = CommandLineVerdict::refuse;
-    char narrow[200] = {};
-    // Shown as far as it converts; the message only has to name it.
-    WideCharToMultiByte(CP_ACP, 0, argument, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+    wchar_t shown[shownCharacters + 4] = {};
+    std::swprintf(shown, std::size(shown),
+                  std::wcslen(argument) > shownCharacters ? L"%.*ls..." : L"%.*ls",
+                  static_cast<int>(shownCharacters), argument);
+    // NOTE: a conversion that does not fit writes nothing on Linux, so the cut
+    // comes first: a character takes at most 4 bytes.
+    char narrow[4 * std::size(shown)] = {};
+    WideCharToMultiByte(CP_ACP, 0, shown, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
     std::snprintf(line.problem, sizeof line.problem, format, narrow);
 }
 
@@ -40,9 +50,8 @@ const wchar_t* valueOf(const wchar_t* argument, std::size_t nameLength, int& i, 
 
 bool readPath(const wchar_t* value, char (&path)[pathCapacity]) {
     BOOL lossy = FALSE;
-    const int written =
-        WideCharToMultiByte(CP_ACP, 0, value, -1, path, static_cast<int>(pathCapacity), nullptr,
-                            &lossy);
+    const int written = WideCharToMultiByte(CP_ACP, 0, value, -1, path,
+                                            static_cast<int>(pathCapacity), nullptr, &lossy);
     return written > 1 && lossy == FALSE;
 }
 
@@ -74,7 +83,8 @@ void readPathOption(CommandLine& line, const wchar_t* name, char (&path)[pathCap
     if (value == nullptr || *value == L'\0') {
         refuse(line, "%s needs a file name", name);
     } else if (!readPath(value, path)) {
-        refuse(line, "%s: the file name cannot be used (too long, or not in the system's code page)",
+        refuse(line,
+               "%s: the file name cannot be used (too long, or not in the system's code page)",
                name);
     }
 }
@@ -92,7 +102,11 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
         } else if (isOption(argument, L"--texture")) {
             readPathOption(line, L"--texture", line.options.textureFile, i, argc, argv);
         } else if (std::wcscmp(argument, L"--windowed") == 0) {
+            // The last of several --windowed wins, a size given before included.
+            const StartOptions defaults;
             line.options.windowed = true;
+            line.options.windowWidth = defaults.windowWidth;
+            line.options.windowHeight = defaults.windowHeight;
         } else if (std::wcsncmp(argument, L"--windowed=", 11) == 0) {
             line.options.windowed = true;
             if (!readWindowSize(argument + 11, line.options.windowWidth,

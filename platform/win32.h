@@ -90,7 +90,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// CommandLineToArgvW, which the lean windows.h leaves out.
+// CommandLineToArgvW, which WIN32_LEAN_AND_MEAN leaves out.
 #include <shellapi.h>
 
 #else  // the declarations our Linux layer implements

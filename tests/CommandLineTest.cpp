@@ -1,0 +1,255 @@
+// Tests for reading the command line: what each argument list asks for, and why one is refused.
+#include "app/CommandLine.h"
+#include "tests/support/NamedCases.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::caseName;
+using testing_support::PrintTo;
+
+// What a run with no options gets, so that a row names only what it changes.
+struct Options {
+    std::string model = {};
+    std::string texture = {};
+    bool windowed = false;
+    int width = 1280;
+    int height = 720;
+    bool stats = false;
+};
+
+struct LineCase {
+    std::string name = {};
+    std::vector<std::wstring> arguments = {};  // after the program's own name
+    CommandLineVerdict verdict = CommandLineVerdict::run;
+    Options options = {};
+    std::string problem = {};
+};
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+const std::string windowedProblemTail =
+    ": expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720";
+const std::string unusablePathTail =
+    ": the file name cannot be used (too long, or not in the system's code page)";
+
+class ReadCommandLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
+    const LineCase& testCase = GetParam();
+    std::vector<const wchar_t*> argv = {L"torvex"};
+    for (const std::wstring& argument : testCase.arguments) argv.push_back(argument.c_str());
+    // Left over from an earlier reading: every field must be read afresh.
+    static CommandLine line;
+    line.verdict = CommandLineVerdict::refuse;
+    line.options.modelFile[0] = 'X';
+    line.options.stats = true;
+
+    readCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+
+    EXPECT_EQ(line.verdict, testCase.verdict);
+    EXPECT_EQ(std::string(line.problem), testCase.problem);
+    // Only a run uses the options.
+    if (testCase.verdict != CommandLineVerdict::run) return;
+    const Options& expected = testCase.options;
+    EXPECT_EQ(std::string(line.options.modelFile), expected.model);
+    EXPECT_EQ(std::string(line.options.textureFile), expected.texture);
+    EXPECT_EQ(line.options.windowed, expected.windowed);
+    EXPECT_EQ(line.options.windowWidth, expected.width);
+    EXPECT_EQ(line.options.windowHeight, expected.height);
+    EXPECT_EQ(line.options.stats, expected.stats);
+}
+
+using enum CommandLineVerdict;
+
+// The longest file name that fits, terminator included, and one byte more.
+const std::wstring longestPath(pathCapacity - 1, L'p');
+const std::wstring tooLongPath(pathCapacity, L'p');
+const std::wstring longArgument = L"/a/path/far/longer/than/a/message/names/in/full/and/then/some";
+
+const LineCase lines[] = {
+    {.name = "NoArguments", .arguments = {}},
+    {.name = "ModelJoined", .arguments = {L"--model=x"}, .options = {.model = "x"}},
+    {.name = "ModelSeparate", .arguments = {L"--model", L"x"}, .options = {.model = "x"}},
+    {.name = "TextureJoined", .arguments = {L"--texture=t.tga"}, .options = {.texture = "t.tga"}},
+    {.name = "TextureSeparate",
+     .arguments = {L"--texture", L"t.tga"},
+     .options = {.texture = "t.tga"}},
+    // The value is the next argument, whatever it looks like.
+    {.name = "ModelValueLikeAnOption",
+     .arguments = {L"--model", L"--stats"},
+     .options = {.model = "--stats"}},
+    {.name = "PathWithSpaces",
+     .arguments = {L"--model=my models/a b.txt"},
+     .options = {.model = "my models/a b.txt"}},
+    {.name = "ModelValueMissing",
+     .arguments = {L"--model"},
+     .verdict = refuse,
+     .problem = "--model needs a file name"},
+    {.name = "ModelValueEmptyJoined",
+     .arguments = {L"--model="},
+     .verdict = refuse,
+     .problem = "--model needs a file name"},
+    {.name = "ModelValueEmptySeparate",
+     .arguments = {L"--model", L""},
+     .verdict = refuse,
+     .problem = "--model needs a file name"},
+    {.name = "TextureValueMissing",
+     .arguments = {L"--stats", L"--texture"},
+     .verdict = refuse,
+     .problem = "--texture needs a file name"},
+    {.name = "PathLongestThatFits",
+     .arguments = {L"--model", longestPath},
+     .options = {.model = std::string(pathCapacity - 1, 'p')}},
+    {.name = "PathTooLong",
+     .arguments = {L"--texture", tooLongPath},
+     .verdict = refuse,
+     .problem = "--texture" + unusablePathTail},
+
+    // Linux file names are bytes, passed on as UTF-8; one that is not UTF-8
+    // comes in with its odd byte escaped, and must go out as that byte again.
+    {.name = "PathNonAscii",
+     .arguments = {L"--model=/tmp/caf\u00e9.txt"},
+     .options = {.model = "/tmp/caf\xc3\xa9.txt"}},
+    {.name = "PathNotUtf8",
+     .arguments = {L"--texture=caf\xdce9.tga"},
+     .options = {.texture = "caf\xe9.tga"}},
+
+    {.name = "Windowed", .arguments = {L"--windowed"}, .options = {.windowed = true}},
+    {.name = "WindowedSize",
+     .arguments = {L"--windowed=800x600"},
+     .options = {.windowed = true, .width = 800, .height = 600}},
+    {.name = "WindowedLargest",
+     .arguments = {L"--windowed=16384x1"},
+     .options = {.windowed = true, .width = 16384, .height = 1}},
+    {.name = "WindowedZeroWide",
+     .arguments = {L"--windowed=0x5"},
+     .verdict = refuse,
+     .problem = "--windowed=0x5" + windowedProblemTail},
+    {.name = "WindowedTooWide",
+     .arguments = {L"--windowed=16385x10"},
+     .verdict = refuse,
+     .problem = "--windowed=16385x10" + windowedProblemTail},
+    {.name = "WindowedTooHigh",
+     .arguments = {L"--windowed=10x16385"},
+     .verdict = refuse,
+     .problem = "--windowed=10x16385" + windowedProblemTail},
+    // Digits enough to overflow any integer.
+    {.name = "WindowedHuge",
+     .arguments = {L"--windowed=99999999999999999999x1"},
+     .verdict = refuse,
+     .problem = "--windowed=99999999999999999999x1" + windowedProblemTail},
+    {.name = "WindowedTrailingX",
+     .arguments = {L"--windowed=80x60x"},
+     .verdict = refuse,
+     .problem = "--windowed=80x60x" + windowedProblemTail},
+    {.name = "WindowedOneSide",
+     .arguments = {L"--windowed=12"},
+     .verdict = refuse,
+     .problem = "--windowed=12" + windowedProblemTail},
+    {.name = "WindowedNoHeight",
+     .arguments = {L"--windowed=800x"},
+     .verdict = refuse,
+     .problem = "--windowed=800x" + windowedProblemTail},
+    {.name = "WindowedSigned",
+     .arguments = {L"--windowed=+800x600"},
+     .verdict = refuse,
+     .problem = "--windowed=+800x600" + windowedProblemTail},
+    {.name = "WindowedEmptySize",
+     .arguments = {L"--windowed="},
+     .verdict = refuse,
+     .problem = "--windowed=" + windowedProblemTail},
+
+    {.name = "Stats", .arguments = {L"--stats"}, .options = {.stats = true}},
+    {.name = "EveryOption",
+     .arguments = {L"--stats", L"--model", L"m.txt", L"--windowed=640x480", L"--texture=t.tga"},
+     .options = {.model = "m.txt",
+                 .texture = "t.tga",
+                 .windowed = true,
+                 .width = 640,
+                 .height = 480,
+                 .stats = true}},
+
+    // The last of a repeated option wins, whole: nothing of an earlier value stays.
+    {.name = "RepeatedModel",
+     .arguments = {L"--model=a-long-name.txt", L"--model", L"b"},
+     .options = {.model = "b"}},
+    {.name = "RepeatedTexture",
+     .arguments = {L"--texture", L"first.tga", L"--texture=2.tga"},
+     .options = {.texture = "2.tga"}},
+    {.name = "RepeatedWindowedSize",
+     .arguments = {L"--windowed=800x600", L"--windowed=640x480"},
+     .options = {.windowed = true, .width = 640, .height = 480}},
+    {.name = "WindowedAfterSize",
+     .arguments = {L"--windowed=800x600", L"--windowed"},
+     .options = {.windowed = true}},
+
+    {.name = "Help", .arguments = {L"--help"}, .verdict = showHelp},
+    {.name = "HelpAmongOptions",
+     .arguments = {L"--model", L"m.txt", L"--help", L"--windowed=800x600", L"--stats"},
+     .verdict = showHelp},
+    {.name = "HelpOverVersion", .arguments = {L"--version", L"--help"}, .verdict = showHelp},
+    {.name = "Version", .arguments = {L"--version"}, .verdict = showVersion},
+    {.name = "VersionAmongOptions",
+     .arguments = {L"--stats", L"--version"},
+     .verdict = showVersion},
+
+    // A refusal wins over --help and --version: the line has a mistake to point out.
+    {.name = "UnknownOption",
+     .arguments = {L"--foo"},
+     .verdict = refuse,
+     .problem = "unknown option '--foo'"},
+    {.name = "UnknownAfterHelp",
+     .arguments = {L"--help", L"--foo"},
+     .verdict = refuse,
+     .problem = "unknown option '--foo'"},
+    {.name = "UnknownBeforeVersion",
+     .arguments = {L"-v", L"--version"},
+     .verdict = refuse,
+     .problem = "unknown option '-v'"},
+    {.name = "OptionNameLonger",
+     .arguments = {L"--modelx"},
+     .verdict = refuse,
+     .problem = "unknown option '--modelx'"},
+    {.name = "FlagGivenAValue",
+     .arguments = {L"--stats=yes"},
+     .verdict = refuse,
+     .problem = "unknown option '--stats=yes'"},
+    {.name = "FirstMistakeNamed",
+     .arguments = {L"--foo", L"--bar"},
+     .verdict = refuse,
+     .problem = "unknown option '--foo'"},
+    {.name = "StrayArgument",
+     .arguments = {L"x"},
+     .verdict = refuse,
+     .problem = "unexpected argument 'x'"},
+    {.name = "StrayNonAscii",
+     .arguments = {L"--stats", L"caf\u00e9"},
+     .verdict = refuse,
+     .problem = "unexpected argument 'caf\xc3\xa9'"},
+    // A path given without --model is named, cut short, not dropped.
+    {.name = "StrayLong",
+     .arguments = {longArgument},
+     .verdict = refuse,
+     .problem = "unexpected argument '/a/path/far/longer/than/a/message/names/in/full/...'"},
+    {.name = "StrayLongNonAscii",
+     .arguments = {std::wstring(60, L'\u00e9')},
+     .verdict = refuse,
+     .problem = "unexpected argument '" + repeated("\xc3\xa9", 48) + "...'"},
+    {.name = "StrayJustFits",
+     .arguments = {std::wstring(48, L'a')},
+     .verdict = refuse,
+     .problem = "unexpected argument '" + std::string(48, 'a') + "'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);
+
+}  // namespace

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Linux program as `cmake --install` lays it out in a fresh prefix: bin/torvex (and
+# bin/torvex-convert where it is built) and the data, as committed, in share/torvex/. Started
+# from a folder beside no Torvex/, it finds that data from its own folder and draws the
+# spinning cube (the checks of spinning-cube.sh); with the data gone from the prefix it
+# fails as it always has: the reason on stderr, then the model box, and exit code 0.
+# Usage: installed-tree.sh CMAKE BUILD_DIR HAS_CONVERTER(1|0)
+set -uo pipefail
+. "$(dirname "$0")/lib.sh"
+cmake="$1"
+build="$2"
+has_converter="$3"
+require_program linux "$build/torvex"
+require_display
+
+root=$(mktemp -d)
+at_exit rm -rf "$root"
+chmod 755 "$root"
+prefix="$root/prefix"
+"$cmake" --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1 ||
+    { cat "$root/install.log" >&2; fail "cmake --install $build failed"; }
+
+# The layout, exactly: no other file, and the data byte for byte.
+expected=(bin/torvex share/torvex/data/cube.txt share/torvex/data/opengl.tga
+    share/torvex/light.ps share/torvex/light.vs)
+[ "$has_converter" = 1 ] && expected+=(bin/torvex-convert)
+installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$installed" = "$wanted" ] ||
+    fail "installed [${installed//$'\n'/ }], expected [${wanted//$'\n'/ }]"
+for file in bin/torvex bin/torvex-convert; do
+    [ ! -e "$prefix/$file" ] || [ -x "$prefix/$file" ] || fail "$file is not executable"
+done
+for file in data/cube.txt data/opengl.tga light.ps light.vs; do
+    cmp -s "$E2E_DATA/$file" "$prefix/share/torvex/$file" || fail "share/torvex/$file differs from Torvex/$file"
+done
+
+# NOTE: spinning-cube.sh starts the program from the folder its path names. A link to the
+# installed program in an unrelated folder makes that folder the working one, while the
+# program itself still runs from, and looks beside, $prefix/bin.
+elsewhere="$root/somewhere/run"
+mkdir -p "$elsewhere"
+ln -s "$prefix/bin/torvex" "$elsewhere/torvex"
+[ ! -e "$elsewhere/../Torvex" ] || fail "$elsewhere has a Torvex/ beside it"
+drawn=$(bash "$E2E_DIR/spinning-cube.sh" linux "$elsewhere/torvex") ||
+    { echo "$drawn"; fail "the installed program, started from $elsewhere, did not show the cube"; }
+
+rm -rf "$prefix/share/torvex"
+start_program linux "$prefix/bin/torvex" "$elsewhere"
+titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" 30 Torvex) ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "still running after 30 s (boxes: [${titles:-none}])"
+wait "$PROGRAM_PID"
+code=$?
+[ "$code" = 0 ] || fail "without its data: exit code $code, expected 0"
+[ "$titles" = "$(box_caption model)" ] ||
+    fail "without its data: boxes titled [${titles//$'\n'/ | }], expected [$(box_caption model)]"
+reason="torvex: ../Torvex/data/cube.txt: No such file or directory"
+lines=$(cat "$PROGRAM_LOG")
+[ "$lines" = "$reason"$'\n'"$(box_log_line linux model)" ] ||
+    fail "without its data: stderr [${lines//$'\n'/ | }], expected [$reason | $(box_log_line linux model)]"
+echo "PASS: installed ${#expected[@]} files; from $elsewhere: ${drawn#PASS (linux): }; without" \
+    "share/torvex: [$reason] and the model box, exit code 0"
