@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Linux program with its stderr a pipe nobody reads (a closed terminal, a
-# reader gone) and a data file missing: the line it writes there must not end
-# it, the box still shows, Return dismisses it, and it exits with 0.
+# The Linux program with a data file missing and its stderr either a pipe
+# nobody reads (a closed terminal, a reader gone) or not open at all (2>&-):
+# the line it writes there must not end it or go anywhere else, the box still
+# shows, Return dismisses it, and it exits with 0.
 # Usage: closed-stderr.sh PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -21,15 +22,31 @@ os.close(writer)
 os.execv(sys.argv[1], sys.argv[1:])
 '
 
-root=$(mktemp -d)
-at_exit rm -rf "$root"
-make_data_copy "$root" || fail "cannot copy $E2E_DATA"
-rm "$root/Torvex/data/cube.txt"
-start_program linux "$program" "$root/run" python3 -c "$with_closed_stderr"
-titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" 30 Torvex) ||
-    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "still running after 30 s (boxes so far: ${titles:-none})"
-wait "$PROGRAM_PID"
-code=$?
-[ "$code" = 0 ] || fail "exit code $code (141 is SIGPIPE), expected 0; boxes: [${titles:-none}]"
-[ "$titles" = "$(box_caption model)" ] || fail "the boxes were titled [${titles:-none}], expected [$(box_caption model)]"
-echo "PASS: with stderr closed the box titled $titles showed, exit code 0"
+# Runs its arguments with no stderr at all: the program's first file would
+# take its number if the program did not hold it.
+without_stderr='
+import os, sys
+os.close(2)
+os.execv(sys.argv[1], sys.argv[1:])
+'
+
+# Runs the program through the python3 wrapper $2, named $1, and checks the box and exit code.
+check_run() {
+    local name="$1" wrapper="$2" root titles code
+    root=$(mktemp -d)
+    at_exit rm -rf "$root"
+    make_data_copy "$root" || fail "cannot copy $E2E_DATA"
+    rm "$root/Torvex/data/cube.txt"
+    start_program linux "$program" "$root/run" python3 -c "$wrapper"
+    titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" 30 Torvex) ||
+        give_up "$PROGRAM_PID" "$PROGRAM_LOG" "$name: still running after 30 s (boxes so far: ${titles:-none})"
+    wait "$PROGRAM_PID"
+    code=$?
+    [ "$code" = 0 ] || fail "$name: exit code $code (141 is SIGPIPE), expected 0; boxes: [${titles:-none}]"
+    [ "$titles" = "$(box_caption model)" ] ||
+        fail "$name: the boxes were titled [${titles:-none}], expected [$(box_caption model)]"
+    echo "PASS ($name): the box titled $titles showed, exit code 0"
+}
+
+check_run "stderr a pipe nobody reads" "$with_closed_stderr"
+check_run "no stderr" "$without_stderr"

@@ -54,6 +54,7 @@ struct LayerState {
     // SDL found of the display.
     struct {
         std::wstring commandLine;
+        bool streamMissing[3] = {};  // stdin, stdout, stderr closed when the program started
         bool videoOpenFailed = false;
         bool alphaVisualAvailable = true;
     } process;

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     // A closed stderr must cost only the line written to it, never the box
     // that follows or the teardown: Windows has no such signal.
     signal(SIGPIPE, SIG_IGN);
+    sdlwin::process::holdMissingStreams();
     ownEveryChild();
     // Video starts on first need, with these same hints; setting them here
     // covers anything SDL reads before that.

@@ -103,6 +103,15 @@ void setArguments(int argc, char** argv) {
     layer().process.commandLine = std::move(line);
 }
 
+void holdMissingStreams() {
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1) continue;
+        layer().process.streamMissing[descriptor] = true;
+        // open() takes the lowest free number: this very one.
+        open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    }
+}
+
 }  // namespace process
 
 }  // namespace sdlwin
@@ -144,7 +153,9 @@ HANDLE GetStdHandle(DWORD which) {
     const int descriptor = which == STD_OUTPUT_HANDLE ? 1 : which == STD_ERROR_HANDLE ? 2 : -1;
     if (descriptor < 0) return INVALID_HANDLE_VALUE;
     // A stream the process was started without (closed by its parent) has no handle.
-    if (fcntl(descriptor, F_GETFD) == -1) return nullptr;
+    if (layer().process.streamMissing[descriptor] || fcntl(descriptor, F_GETFD) == -1) {
+        return nullptr;
+    }
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x100 + descriptor));
 }
 
