@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "app/NarrowPath.h"
 #include "platform/win32.h"
 
 const char* const usageText =
@@ -49,10 +50,7 @@ const wchar_t* valueOf(const wchar_t* argument, std::size_t nameLength, int& i, 
 }
 
 bool readPath(const wchar_t* value, char (&path)[pathCapacity]) {
-    BOOL lossy = FALSE;
-    const int written = WideCharToMultiByte(CP_ACP, 0, value, -1, path,
-                                            static_cast<int>(pathCapacity), nullptr, &lossy);
-    return written > 1 && lossy == FALSE;
+    return toNarrowPath(value, path, pathCapacity);
 }
 
 bool readSide(const wchar_t*& text, int& side) {

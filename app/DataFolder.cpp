@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "app/NarrowPath.h"
 #include "platform/win32.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
@@ -61,12 +62,9 @@ void findDataFolder(char (&found)[pathCapacity]) {
     if (!executableFolder(executable)) return;
     for (const wchar_t* relative : foldersBesideExecutable) {
         if (std::swprintf(candidate, pathCapacity, L"%ls%ls", executable, relative) < 0) continue;
-        BOOL lossy = FALSE;
         char narrow[pathCapacity];
         if (std::wcslen(candidate) < roomForFolder && isFolder(candidate) &&
-            WideCharToMultiByte(CP_ACP, 0, candidate, -1, narrow, pathCapacity, nullptr, &lossy) >
-                0 &&
-            lossy == FALSE) {
+            toNarrowPath(candidate, narrow, pathCapacity)) {
             std::snprintf(found, pathCapacity, "%s", narrow);
             return;
         }

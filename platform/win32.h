@@ -49,8 +49,8 @@
 //      CommandLineToArgvW (Windows' splitting rules), LocalFree for its block.
 //      GetStdHandle (null for a stream the process lacks), GetModuleFileNameW of
 //      the program itself, GetFileAttributesW (exists, and whether a folder).
-//      WideCharToMultiByte to CP_ACP, which is UTF-8 here; bytes of a name that
-//      are not UTF-8 come through the wide string unchanged.
+//      WideCharToMultiByte to CP_ACP, which is UTF-8 here (GetACP says so);
+//      bytes of a name that are not UTF-8 come through the wide string unchanged.
 //  [x] GetDC (one device context per window, as CS_OWNDC), ReleaseDC,
 //      SetPixelFormat (once per window), SwapBuffers (paced to the refresh rate
 //      where the display cannot sync).
@@ -318,6 +318,7 @@ constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 
 constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 
@@ -355,6 +356,8 @@ HLOCAL LocalFree(HLOCAL memory);
 HANDLE GetStdHandle(DWORD which);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 DWORD GetFileAttributesW(LPCWSTR fileName);
+// The system's code page: UTF-8 here.
+UINT GetACP();
 // Only CP_ACP with no flags and no default character.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR narrow,
                         int narrowSize, LPCSTR defaultChar, BOOL* usedDefaultChar);

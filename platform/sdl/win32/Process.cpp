@@ -181,6 +181,10 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
+UINT GetACP() {
+    return CP_UTF8;
+}
+
 // The narrow encoding on Linux is UTF-8, with escaped bytes put back: nothing
 // is ever replaced by a default character.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR narrow,
