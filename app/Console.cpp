@@ -26,5 +26,10 @@ void tell(DWORD stream, const char* text) {
     static wchar_t wide[4096];
     std::size_t converted = 0;
     if (mbstowcs_s(&converted, wide, std::size(wide), text, std::size(wide) - 1) != 0) return;
+    // A box needs no line end after its last line.
+    for (std::size_t end = converted > 0 ? converted - 1 : 0; end > 0 && wide[end - 1] == L'\n';
+         --end) {
+        wide[end - 1] = L'\0';
+    }
     MessageBoxW(nullptr, wide, appText::applicationName, MB_OK);
 }

@@ -309,7 +309,7 @@ version_without_stdout_case() {
     expect_text_in_box 0 - = direct --version
     local expected
     expected=$(mktemp)
-    printf 'Torvex: torvex 1.0.0\n\n' >"$expected"
+    printf 'Torvex: torvex 1.0.0\n' >"$expected"
     cmp -s "$expected" "$PROGRAM_LOG" ||
         fail "stderr [$(shown "$PROGRAM_LOG")], expected [$(shown "$expected")]"
     rm -f "$expected"
@@ -337,7 +337,7 @@ explorer_case() {
 }
 
 version_from_explorer_case() {
-    explorer_case 0 'torvex 1.0.0\n"' --version
+    explorer_case 0 'torvex 1.0.0"' --version
 }
 
 refusal_from_explorer_case() {
