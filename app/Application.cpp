@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/AppTexts.h"
+#include "app/Console.h"
 #include "app/FrameStats.h"
 #include "app/KeyState.h"
 #include "gl/GlDevice.h"
@@ -46,12 +47,6 @@ std::int64_t processCpuTime() {
     return fileTimeUnits(kernel) + fileTimeUnits(user);
 }
 
-// A Windows program started from Explorer has no stdout: its figures would go nowhere.
-bool hasStandardOutput() {
-    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
-
 // The frame just presented is counted: one clock reading per frame, and once a
 // second the process's CPU time and a line on stdout.
 void countFrame(FrameStats& stats) {
@@ -87,7 +82,8 @@ bool Application::initialize() {
 
 void Application::run() {
     FrameStats stats;
-    const bool counting = options->stats && hasStandardOutput();
+    // Without a stdout (a Windows program started from Explorer) the figures would go nowhere.
+    const bool counting = options->stats && hasStream(STD_OUTPUT_HANDLE);
     if (counting) stats.start(performanceCount(), performanceFrequency(), processCpuTime());
 
     MSG msg = {};

@@ -7,14 +7,10 @@
 #include "app/AppTexts.h"
 #include "platform/crt.h"
 
-namespace {
-
 bool hasStream(DWORD stream) {
     const HANDLE handle = GetStdHandle(stream);
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
-
-}  // namespace
 
 void tell(DWORD stream, const char* text) {
     if (hasStream(stream)) {

@@ -3,6 +3,10 @@
 
 #include "platform/win32.h"
 
+// Whether the process has that standard stream (STD_OUTPUT_HANDLE or
+// STD_ERROR_HANDLE): a Windows program started from Explorer has neither.
+bool hasStream(DWORD stream);
+
 // Writes the text to the standard stream named (STD_OUTPUT_HANDLE or
 // STD_ERROR_HANDLE). A Windows program started from Explorer has neither, so
 // there the same text goes in a message box.

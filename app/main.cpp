@@ -12,7 +12,7 @@ namespace {
 
 constexpr int refusedExitCode = 2;
 
-// Null when the system cannot split the line: the run then takes no options.
+// False when the system cannot split the line: the run then takes no options.
 bool readArguments(CommandLine& line) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);

@@ -8,25 +8,11 @@
 #include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/support/CommittedData.h"
+#include "tests/support/VertexGeometry.h"
 
 namespace {
 
-struct V {
-    float x, y, z;
-};
-
-V position(const ModelVertex& v) {
-    return {v.x, v.y, v.z};
-}
-V operator-(V a, V b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-float dot(V a, V b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V cross(V a, V b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using namespace testing_support;
 
 ModelData committedCube() {
     ModelData cube;
@@ -39,15 +25,15 @@ TEST(CubeData, TwelveOutwardTrianglesWoundClockwiseFromOutside) {
     ASSERT_EQ(cube.vertexCount, 36);
     for (int t = 0; t < 12; ++t) {
         const ModelVertex* corner = &cube.vertices[3 * t];
-        const V normal = {corner[0].nx, corner[0].ny, corner[0].nz};
-        EXPECT_FLOAT_EQ(dot(normal, normal), 1.0f) << "triangle " << t;
+        const V outward = normal(corner[0]);
+        EXPECT_FLOAT_EQ(dot(outward, outward), 1.0f) << "triangle " << t;
         // The normal points away from the cube's centre.
-        EXPECT_GT(dot(normal, position(corner[0])), 0.0f) << "triangle " << t;
+        EXPECT_GT(dot(outward, position(corner[0])), 0.0f) << "triangle " << t;
         // In this left-handed space, corners that run clockwise as seen from
         // outside give an edge cross product along the outward normal.
         const V turn = cross(position(corner[1]) - position(corner[0]),
                              position(corner[2]) - position(corner[0]));
-        EXPECT_GT(dot(turn, normal), 0.0f) << "triangle " << t << " is wound anticlockwise";
+        EXPECT_GT(dot(turn, outward), 0.0f) << "triangle " << t << " is wound anticlockwise";
     }
 }
 
@@ -60,7 +46,7 @@ TEST(CubeData, EachSideFacesPictureIsUprightAndUnmirrored) {
         // corners carry v = 0; u grows to the right as seen from outside.
         if (v.ny != 0.0f) continue;
         EXPECT_EQ(v.tv, v.y > 0 ? 0.0f : 1.0f) << "vertex " << i;
-        const V right = cross({v.nx, v.ny, v.nz}, {0, 1, 0});
+        const V right = cross(normal(v), {0, 1, 0});
         EXPECT_EQ(v.tu, dot(right, position(v)) > 0 ? 1.0f : 0.0f) << "vertex " << i;
     }
 }

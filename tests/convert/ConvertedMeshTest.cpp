@@ -18,30 +18,13 @@
 #include "tests/support/CommittedData.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/VertexGeometry.h"
 
 namespace {
 
 using testing_support::caseName;
 using testing_support::PrintTo;
-
-struct V {
-    double x, y, z;
-};
-V operator-(V a, V b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double dot(V a, V b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V cross(V a, V b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-V position(const ModelVertex& v) {
-    return {v.x, v.y, v.z};
-}
-V normal(const ModelVertex& v) {
-    return {v.nx, v.ny, v.nz};
-}
+using namespace testing_support;
 
 struct Bounds {
     V low, high;
