@@ -1,59 +1,40 @@
 // The application's start, frame loop and orderly stop.
 #include "app/Application.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
 
 #include "app/AppTexts.h"
 #include "app/Console.h"
+#include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/KeyState.h"
+#include "app/PerformanceClock.h"
 #include "gl/GlDevice.h"
 #include "math/Rotation.h"
 #include "scene/SceneRenderer.h"
 
 Application* appHandle = nullptr;
 const StartOptions Application::noOptions;
+const SceneFiles Application::programFiles;
 
 namespace {
 
-std::int64_t performanceCount() {
-    LARGE_INTEGER count = {};
-    QueryPerformanceCounter(&count);
-    return count.QuadPart;
-}
-
-std::int64_t performanceFrequency() {
-    LARGE_INTEGER frequency = {};
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
-}
-
-std::int64_t fileTimeUnits(const FILETIME& time) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                     time.dwLowDateTime);
-}
-
-// Kernel and user time of every thread of the process, the driver's among them.
-std::int64_t processCpuTime() {
-    FILETIME creation = {};
-    FILETIME exit = {};
-    FILETIME kernel = {};
-    FILETIME user = {};
-    if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
-        return FrameStats::cpuUnknown;
-    }
-    return fileTimeUnits(kernel) + fileTimeUnits(user);
+// The refresh rate of the mode in effect; 0 (the hardware's default) when
+// the display cannot say.
+DWORD displayFrequency() {
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof(mode);
+    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) != TRUE) return 0;
+    return mode.dmDisplayFrequency;
 }
 
 // The frame just presented is counted: one clock reading per frame, and once a
 // second the process's CPU time and a line on stdout.
-void countFrame(FrameStats& stats) {
-    const std::int64_t now = performanceCount();
+void countFrame(FrameStats& stats, const PerformanceClock& clock, FrameClock::Duration now) {
     if (!stats.countFrame(now)) return;
     char line[FrameStats::lineCapacity];
-    stats.endPeriod(now, processCpuTime(), line);
+    stats.endPeriod(now, clock.cpuTime(), line);
     std::fputs(line, stdout);
     std::fflush(stdout);
 }
@@ -77,14 +58,19 @@ bool Application::initialize() {
 
     renderer = new (std::nothrow) SceneRenderer;
     if (!renderer) return false;
-    return renderer->initialize(device, window);
+    return renderer->initialize(device, window, *sceneFiles);
 }
 
 void Application::run() {
+    PerformanceClock clock;
+    // Interval 1 makes every swap wait for a vertical blank; some drivers accept
+    // it and do not wait, and the pacer covers for them at the display's rate.
+    FramePacer pacer;
+    pacer.setDisplayFrequency(displayFrequency());
     FrameStats stats;
     // Without a stdout (a Windows program started from Explorer) the figures would go nowhere.
     const bool counting = options->stats && hasStream(STD_OUTPUT_HANDLE);
-    if (counting) stats.start(performanceCount(), performanceFrequency(), processCpuTime());
+    if (counting) stats.start(clock.now(), clock.cpuTime());
 
     MSG msg = {};
     for (;;) {
@@ -97,8 +83,9 @@ void Application::run() {
         if (keys->isKeyDown(VK_ESCAPE)) return;
 
         rotationAngle = advanceRotation(rotationAngle);
-        if (!renderer->render()) return;
-        if (counting) countFrame(stats);
+        if (!renderer->render(rotationAngle)) return;
+        pacer.afterSwap(clock);
+        if (counting) countFrame(stats, clock, clock.now());
     }
 }
 

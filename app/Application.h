@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/StartOptions.h"
+#include "scene/SceneFiles.h"
 #include "platform/win32.h"
 
 class GlDevice;
@@ -13,6 +14,8 @@ class Application {
 public:
     // What the command line asked for; a run with no options until set.
     void setOptions(const StartOptions& startOptions) { options = &startOptions; }
+    // The files the scene reads; the program's own data until set.
+    void setSceneFiles(const SceneFiles& files) { sceneFiles = &files; }
     bool initialize();
     void run();
     void shutdown();
@@ -26,6 +29,8 @@ public:
     KeyState* keyState() const { return keys; }
     HWND currentWindow() const { return window; }
     const GlDevice* glDevice() const { return device; }
+    // Where the model's turn goes on from: the next frame turns it one step further.
+    void setRotationAngle(float angle) { rotationAngle = angle; }
 
 private:
     void registerWindowClass();
@@ -35,12 +40,17 @@ private:
 
     static const StartOptions noOptions;
     const StartOptions* options = &noOptions;
+    static const SceneFiles programFiles;
+    const SceneFiles* sceneFiles = &programFiles;
     LPCWSTR applicationName = nullptr;
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
     GlDevice* device = nullptr;
     KeyState* keys = nullptr;
     SceneRenderer* renderer = nullptr;
+    // The model's angle in radians, 0 at the start: advanced once a frame by
+    // the loop and drawn at by the renderer.
+    float rotationAngle = 0.0f;
 };
 
 // The one application, for the window procedure; set while the window exists.

@@ -7,7 +7,6 @@
 
 #include "app/NarrowPath.h"
 #include "platform/win32.h"
-#include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 
 namespace {
@@ -23,16 +22,6 @@ constexpr std::size_t roomForFolder = pathCapacity - 64;
 
 // Where a copy made by `cmake --install` or an unpacked build keeps its data.
 constexpr const wchar_t* foldersBesideExecutable[] = {L"../Torvex/", L"../share/torvex/"};
-
-struct FolderPaths {
-    char folder[pathCapacity];
-    char model[pathCapacity];
-    char texture[pathCapacity];
-    char vertexShader[pathCapacity];
-    char fragmentShader[pathCapacity];
-};
-
-FolderPaths paths;
 
 bool isFolder(const wchar_t* path) {
     const DWORD attributes = GetFileAttributesW(path);
@@ -73,9 +62,9 @@ void findDataFolder(char (&found)[pathCapacity]) {
 
 // A file of the data folder: its name relative to ../Torvex/, under the folder
 // found. The folder found leaves room for every name (see findDataFolder).
-void inFolder(char (&path)[pathCapacity], const char* programPath) {
+void inFolder(char (&path)[pathCapacity], const char* folder, const char* programPath) {
     const char* relative = programPath + std::strlen(sceneText::dataFolder);
-    const int length = std::snprintf(path, pathCapacity, "%s%s", paths.folder, relative);
+    const int length = std::snprintf(path, pathCapacity, "%s%s", folder, relative);
     if (length < 0 || length >= static_cast<int>(pathCapacity)) {
         std::snprintf(path, pathCapacity, "%s", programPath);
     }
@@ -83,16 +72,19 @@ void inFolder(char (&path)[pathCapacity], const char* programPath) {
 
 }  // namespace
 
-void locateSceneFiles(const StartOptions& options) {
-    findDataFolder(paths.folder);
-    inFolder(paths.model, sceneText::modelFile);
-    inFolder(paths.texture, sceneText::textureFile);
-    inFolder(paths.vertexShader, sceneText::vertexShaderFile);
-    inFolder(paths.fragmentShader, sceneText::fragmentShaderFile);
-    sceneFiles = {
-        .model = options.modelFile[0] != '\0' ? options.modelFile : paths.model,
-        .texture = options.textureFile[0] != '\0' ? options.textureFile : paths.texture,
-        .vertexShader = paths.vertexShader,
-        .fragmentShader = paths.fragmentShader,
-    };
+SceneFiles locateSceneFiles(const StartOptions& options) {
+    char folder[pathCapacity];
+    findDataFolder(folder);
+    SceneFiles files;
+    inFolder(files.model, folder, sceneText::modelFile);
+    inFolder(files.texture, folder, sceneText::textureFile);
+    inFolder(files.vertexShader, folder, sceneText::vertexShaderFile);
+    inFolder(files.fragmentShader, folder, sceneText::fragmentShaderFile);
+    if (options.modelFile[0] != '\0') {
+        std::snprintf(files.model, pathCapacity, "%s", options.modelFile);
+    }
+    if (options.textureFile[0] != '\0') {
+        std::snprintf(files.texture, pathCapacity, "%s", options.textureFile);
+    }
+    return files;
 }

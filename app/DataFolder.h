@@ -2,9 +2,11 @@
 #pragma once
 
 #include "app/StartOptions.h"
+#include "scene/SceneFiles.h"
 
-// Points sceneFiles at the files this run reads. The data folder is ../Torvex/
+// The files this run reads: those named on the command line, the others from
+// the data folder. The data folder is ../Torvex/
 // beside the working folder when that exists; otherwise the first of
 // <exe dir>/../Torvex/ and <exe dir>/../share/torvex/ that exists; otherwise
 // ../Torvex/ still, so a missing folder fails as it always has.
-void locateSceneFiles(const StartOptions& options);
+SceneFiles locateSceneFiles(const StartOptions& options);

@@ -5,32 +5,31 @@
 
 namespace {
 
-constexpr double cpuUnitsPerMillisecond = 10'000.0;
+using Seconds = std::chrono::duration<double>;
+using Milliseconds = std::chrono::duration<double, std::milli>;
 
 }  // namespace
 
-void FrameStats::start(std::int64_t wallCount, std::int64_t rate, std::int64_t cpuTime) {
-    countsPerSecond = rate > 0 ? rate : 1;
-    periodStart = wallCount;
+void FrameStats::start(Duration wallTime, Duration cpuTime) {
+    periodStart = wallTime;
     periodCpuStart = cpuTime;
     frames = 0;
 }
 
-void FrameStats::endPeriod(std::int64_t wallCount, std::int64_t cpuTime,
-                           char (&line)[lineCapacity]) {
-    const std::int64_t elapsed = wallCount - periodStart;
-    const double seconds =
-        static_cast<double>(elapsed > 0 ? elapsed : 1) / static_cast<double>(countsPerSecond);
+void FrameStats::endPeriod(Duration wallTime, Duration cpuTime, char (&line)[lineCapacity]) {
+    const Duration elapsed = wallTime - periodStart;
+    const double seconds = Seconds(elapsed > Duration(0) ? elapsed : Duration(1)).count();
     const double framesPerSecond = static_cast<double>(frames) / seconds;
-    if (frames > 0 && cpuTime >= 0 && periodCpuStart >= 0 && cpuTime >= periodCpuStart) {
-        const double cpuMilliseconds =
-            static_cast<double>(cpuTime - periodCpuStart) / cpuUnitsPerMillisecond;
+    // Any negative reading is one that failed.
+    if (frames > 0 && cpuTime >= Duration(0) && periodCpuStart >= Duration(0) &&
+        cpuTime >= periodCpuStart) {
+        const double cpuMilliseconds = Milliseconds(cpuTime - periodCpuStart).count();
         std::snprintf(line, lineCapacity, "torvex: %.1f frames/s, %.1f ms CPU per frame\n",
                       framesPerSecond, cpuMilliseconds / static_cast<double>(frames));
     } else {
         std::snprintf(line, lineCapacity, "torvex: %.1f frames/s\n", framesPerSecond);
     }
-    periodStart = wallCount;
+    periodStart = wallTime;
     periodCpuStart = cpuTime;
     frames = 0;
 }

@@ -1,9 +1,7 @@
 // What the command line asks of a run; the defaults are a run with no options.
 #pragma once
 
-#include <cstddef>
-
-inline constexpr std::size_t pathCapacity = 4096;
+#include "platform/PathCapacity.h"
 
 struct StartOptions {
     // Empty: the file in the program's data folder.

@@ -52,11 +52,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         delete line;
         return exitCode;
     }
-    locateSceneFiles(line->options);
+    const SceneFiles files = locateSceneFiles(line->options);
 
     Application* application = new (std::nothrow) Application;
     if (application) {
         application->setOptions(line->options);
+        application->setSceneFiles(files);
         if (application->initialize()) application->run();
         application->shutdown();
         delete application;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "bench/Clocks.h"
-#include "platform/probe.h"
+#include "probe/Probe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "tests/oracle/StreamModelReader.h"
 

@@ -38,15 +38,6 @@ constexpr int contextAttributes[] = {
 
 constexpr float fieldOfView = 0.7853982f;  // pi / 4
 
-// The refresh rate of the mode in effect; 0 (the hardware's default) when
-// the display cannot say.
-DWORD displayFrequency() {
-    DEVMODEW mode = {};
-    mode.dmSize = sizeof(mode);
-    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) != TRUE) return 0;
-    return mode.dmDisplayFrequency;
-}
-
 // Name-value pairs ending in 0. Fixed in size, so building one cannot fail;
 // the pairs left out leave zeros behind the end marker.
 using AttributeList = std::array<int, 2 * std::size(pixelFormatAttributes) + 1>;
@@ -122,10 +113,9 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
 
-    // Interval 1: every buffer swap waits for one vertical blank. Some drivers
-    // accept it and do not wait; the pacer covers for them at this rate.
+    // Interval 1: every buffer swap waits for one vertical blank. Drivers that
+    // accept it and do not wait are covered by the frame loop's pacer.
     if (entryPoints.wglSwapIntervalEXT(1) != TRUE) return false;
-    pacer.setDisplayFrequency(displayFrequency());
     return true;
 }
 
@@ -182,5 +172,4 @@ void GlDevice::beginScene() {
 
 void GlDevice::endScene() {
     SwapBuffers(deviceContext);
-    pacer.afterSwap(clock);
 }

@@ -3,9 +3,7 @@
 // frame's begin and end.
 #pragma once
 
-#include "gl/FramePacer.h"
 #include "gl/GlEntryPoints.h"
-#include "gl/PerformanceClock.h"
 #include "math/Mat4.h"
 #include "platform/win32.h"
 
@@ -22,8 +20,7 @@ public:
     void releaseContext(HWND window);
 
     void beginScene();
-    // Presents the frame; where the driver does not pace swaps, waits out the
-    // rest of the display's period.
+    // Presents the frame.
     void endScene();
 
     Mat4 getWorldMatrix() const { return worldMatrix; }
@@ -44,6 +41,4 @@ private:
     GlEntryPoints entryPoints;
     Mat4 worldMatrix = {};
     Mat4 projectionMatrix = {};
-    PerformanceClock clock;
-    FramePacer pacer;
 };

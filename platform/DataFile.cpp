@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 
 #ifdef _WIN32
 #include <io.h>

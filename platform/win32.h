@@ -2,7 +2,7 @@
 //
 // On Windows this is the SDK. Elsewhere it declares the same names with the
 // documented signatures and values, implemented by our own layer over SDL2
-// (platform/sdl/: win32/ the window-system calls, wgl/ the GL context calls,
+// (sdlwin/: win32/ the window-system calls, wgl/ the GL context calls,
 // layer/ the state, SDL video and the process entry). The layer promises the
 // calls and rules below and no more; anything else is left out on purpose, and
 // a use outside the list fails as the real call fails on arguments it refuses.

@@ -9,7 +9,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "platform/crt.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/ShaderSource.h"
@@ -59,12 +59,12 @@ std::unique_ptr<char[]> readInfoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderI
 
 }  // namespace
 
-bool LightShader::initialize(GlDevice* device, HWND window) {
-    std::unique_ptr<char[]> vertexSource(loadSource(sceneFiles.vertexShader));
+bool LightShader::initialize(GlDevice* device, HWND window, const SceneFiles& files) {
+    std::unique_ptr<char[]> vertexSource(loadSource(files.vertexShader));
     if (!vertexSource) return false;
-    std::unique_ptr<char[]> fragmentSource(loadSource(sceneFiles.fragmentShader));
+    std::unique_ptr<char[]> fragmentSource(loadSource(files.fragmentShader));
     if (!fragmentSource) return false;
-    return compileAndLink(device, window, vertexSource.get(), fragmentSource.get());
+    return compileAndLink(device, window, files, vertexSource.get(), fragmentSource.get());
 }
 
 char* LightShader::loadSource(const char* path) {
@@ -74,8 +74,8 @@ char* LightShader::loadSource(const char* path) {
     return source;
 }
 
-bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vertexSource,
-                                 const char* fragmentSource) {
+bool LightShader::compileAndLink(GlDevice* device, HWND window, const SceneFiles& files,
+                                 const char* vertexSource, const char* fragmentSource) {
     const GlEntryPoints& gl = device->gl();
     vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
     fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
@@ -88,12 +88,12 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vert
     GLint status = 0;
     gl.glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        writeCompileLog(device, window, vertexShader, sceneFiles.vertexShader);
+        writeCompileLog(device, window, vertexShader, files.vertexShader);
         return false;
     }
     gl.glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        writeCompileLog(device, window, fragmentShader, sceneFiles.fragmentShader);
+        writeCompileLog(device, window, fragmentShader, files.fragmentShader);
         return false;
     }
 
@@ -107,7 +107,7 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const char* vert
 
     gl.glGetProgramiv(shaderProgram, GL_LINK_STATUS, &status);
     if (status != 1) {
-        writeLinkLog(device, window, shaderProgram);
+        writeLinkLog(device, window, shaderProgram, files);
         return false;
     }
     return true;
@@ -130,11 +130,12 @@ void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
     MessageBoxW(window, sceneText::compileFailed, caption, MB_OK);
 }
 
-void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program) {
+void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program,
+                               const SceneFiles& files) {
     LoadFailure failure;
     failure.set("does not link with %s; the linker's log is in %s",
-                sceneFiles.fragmentShader, sceneText::linkerErrorFile);
-    reportLoadFailure(sceneFiles.vertexShader, failure);
+                files.fragmentShader, sceneText::linkerErrorFile);
+    reportLoadFailure(files.vertexShader, failure);
 
     const GlEntryPoints& gl = device->gl();
     std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);

@@ -9,10 +9,12 @@
 #include "platform/win32.h"
 
 class GlDevice;
+struct SceneFiles;
 
 class LightShader {
 public:
-    bool initialize(GlDevice* device, HWND window);
+    // Reads files.vertexShader and files.fragmentShader.
+    bool initialize(GlDevice* device, HWND window, const SceneFiles& files);
     // Paired with initialize; only touches the names that were made.
     void shutdown(GlDevice* device);
 
@@ -26,10 +28,10 @@ public:
 private:
     // The file's source, or null after saying on stderr why it could not be had.
     static char* loadSource(const char* path);
-    bool compileAndLink(GlDevice* device, HWND window, const char* vertexSource,
-                        const char* fragmentSource);
+    bool compileAndLink(GlDevice* device, HWND window, const SceneFiles& files,
+                        const char* vertexSource, const char* fragmentSource);
     void writeCompileLog(GlDevice* device, HWND window, GLuint shader, const char* fileName);
-    void writeLinkLog(GlDevice* device, HWND window, GLuint program);
+    void writeLinkLog(GlDevice* device, HWND window, GLuint program, const SceneFiles& files);
 
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;

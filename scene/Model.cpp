@@ -6,7 +6,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaTexture.h"
@@ -31,13 +31,13 @@ constexpr GLsizei vertexStride = sizeof(ModelVertex);
 
 }  // namespace
 
-bool Model::initialize(GlDevice* device) {
-    if (!loadModelFile(sceneFiles.model)) return false;
-    if (!createBuffers(device)) return false;
+bool Model::initialize(GlDevice* device, const SceneFiles& files) {
+    if (!loadModelFile(files.model)) return false;
+    if (!createBuffers(device, files.model)) return false;
 
     texture = new (std::nothrow) TgaTexture;
     if (!texture) return false;
-    return texture->initialize(device);
+    return texture->initialize(device, files.texture);
 }
 
 bool Model::loadModelFile(const char* path) {
@@ -53,13 +53,13 @@ bool Model::loadModelFile(const char* path) {
     return true;
 }
 
-bool Model::createBuffers(GlDevice* device) {
+bool Model::createBuffers(GlDevice* device, const char* path) {
     std::unique_ptr<ModelVertex[]> vertices(new (std::nothrow) ModelVertex[vertexCount]);
     std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
     if (!vertices || !indices) {
         LoadFailure failure;
         failure.set("no memory for the GL copy of its %d vertices", vertexCount);
-        reportLoadFailure(sceneFiles.model, failure);
+        reportLoadFailure(path, failure);
         return false;
     }
 

@@ -9,10 +9,12 @@
 
 class GlDevice;
 class TgaTexture;
+struct SceneFiles;
 
 class Model {
 public:
-    bool initialize(GlDevice* device);
+    // Reads files.model, and its texture from files.texture.
+    bool initialize(GlDevice* device, const SceneFiles& files);
     // Draws with whatever program and texture are current.
     void render(GlDevice* device);
     // Paired with initialize, and safe after any partial start.
@@ -22,7 +24,7 @@ public:
 
 private:
     bool loadModelFile(const char* path);
-    bool createBuffers(GlDevice* device);
+    bool createBuffers(GlDevice* device, const char* path);
     void releaseTexture();
     void releaseBuffers(GlDevice* device);
     void releaseModel();

@@ -29,7 +29,7 @@
 #include "platform/DataFile.h"
 #include "platform/Processors.h"
 #include "platform/crt.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 
 namespace {
 

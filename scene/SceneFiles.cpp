@@ -1,11 +1,13 @@
-// Where the scene's files are read from, as the program starts.
+// The files a run with no options reads.
 #include "scene/SceneFiles.h"
+
+#include <cstdio>
 
 #include "scene/SceneTexts.h"
 
-SceneFiles sceneFiles = {
-    .model = sceneText::modelFile,
-    .texture = sceneText::textureFile,
-    .vertexShader = sceneText::vertexShaderFile,
-    .fragmentShader = sceneText::fragmentShaderFile,
-};
+SceneFiles::SceneFiles() {
+    std::snprintf(model, sizeof model, "%s", sceneText::modelFile);
+    std::snprintf(texture, sizeof texture, "%s", sceneText::textureFile);
+    std::snprintf(vertexShader, sizeof vertexShader, "%s", sceneText::vertexShaderFile);
+    std::snprintf(fragmentShader, sizeof fragmentShader, "%s", sceneText::fragmentShaderFile);
+}

@@ -1,13 +1,15 @@
 // The files the scene reads: the program's own data, or the ones a user named.
 #pragma once
 
-struct SceneFiles {
-    const char* model;
-    const char* texture;
-    const char* vertexShader;
-    const char* fragmentShader;
-};
+#include "platform/PathCapacity.h"
 
-// Set once before the scene starts; the data folder beside the working one
-// until then.
-extern SceneFiles sceneFiles;
+struct SceneFiles {
+    // The program's own data beside the working folder; the start of a run
+    // puts the files it found in place (app/DataFolder.h).
+    SceneFiles();
+
+    char model[pathCapacity];
+    char texture[pathCapacity];
+    char vertexShader[pathCapacity];
+    char fragmentShader[pathCapacity];
+};

@@ -9,11 +9,10 @@
 #include "scene/Light.h"
 #include "scene/LightShader.h"
 #include "scene/Model.h"
+#include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 
-float rotationAngle = 0.0f;
-
-bool SceneRenderer::initialize(GlDevice* glDevice, HWND window) {
+bool SceneRenderer::initialize(GlDevice* glDevice, HWND window, const SceneFiles& files) {
     device = glDevice;
 
     // The eye sits ten units back from the model, looking along +z.
@@ -23,14 +22,14 @@ bool SceneRenderer::initialize(GlDevice* glDevice, HWND window) {
 
     model = new (std::nothrow) Model;
     if (!model) return false;
-    if (!model->initialize(device)) {
+    if (!model->initialize(device, files)) {
         MessageBoxW(window, sceneText::modelFailed, sceneText::errorCaption, MB_OK);
         return false;
     }
 
     shader = new (std::nothrow) LightShader;
     if (!shader) return false;
-    if (!shader->initialize(device, window)) {
+    if (!shader->initialize(device, window, files)) {
         MessageBoxW(window, sceneText::shaderFailed, sceneText::errorCaption, MB_OK);
         return false;
     }
@@ -45,7 +44,7 @@ bool SceneRenderer::initialize(GlDevice* glDevice, HWND window) {
     return true;
 }
 
-bool SceneRenderer::render() {
+bool SceneRenderer::render(float rotationAngle) {
     device->beginScene();
     camera->render();
 

@@ -9,16 +9,14 @@ class GlDevice;
 class Light;
 class LightShader;
 class Model;
-
-// The model's current angle in radians: the renderer draws at it, and the
-// frame loop advances it once per frame.
-extern float rotationAngle;
+struct SceneFiles;
 
 class SceneRenderer {
 public:
-    bool initialize(GlDevice* device, HWND window);
-    // One frame at the current rotationAngle; always true.
-    bool render();
+    bool initialize(GlDevice* device, HWND window, const SceneFiles& files);
+    // One frame with the model turned by rotationAngle radians about its
+    // vertical axis; always true.
+    bool render(float rotationAngle);
     // Paired with initialize, and safe after any partial start.
     void shutdown();
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "platform/DataFile.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/TextReader.h"
 
 namespace {

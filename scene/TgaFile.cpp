@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/DataFile.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 
 namespace {
 

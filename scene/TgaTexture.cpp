@@ -3,15 +3,14 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
-#include "scene/LoadFailure.h"
-#include "scene/SceneFiles.h"
+#include "platform/LoadFailure.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaFile.h"
 
 using namespace glc;
 
-bool TgaTexture::initialize(GlDevice* device) {
-    return loadTarga(device, sceneFiles.texture);
+bool TgaTexture::initialize(GlDevice* device, const char* path) {
+    return loadTarga(device, path);
 }
 
 bool TgaTexture::loadTarga(GlDevice* device, const char* path) {

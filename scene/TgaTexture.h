@@ -10,7 +10,7 @@ struct TgaImage;
 
 class TgaTexture {
 public:
-    bool initialize(GlDevice* device);
+    bool initialize(GlDevice* device, const char* path);
     // Paired with initialize: deletes the texture if it was made.
     void shutdown();
 

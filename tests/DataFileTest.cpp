@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "scene/ShaderSource.h"
 #include "scene/TgaFile.h"

@@ -1,6 +1,6 @@
 // When the program waits after a swap: never while the driver paces, and one
 // display period a frame on average where the driver lets swaps return at once.
-#include "gl/FramePacer.h"
+#include "app/FramePacer.h"
 
 #include <gtest/gtest.h>
 

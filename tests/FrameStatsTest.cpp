@@ -4,121 +4,113 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <chrono>
 #include <string>
 
 namespace {
 
-constexpr std::int64_t nanosecondCounter = 1'000'000'000;  // the Linux layer's counter
-constexpr std::int64_t windowsCounter = 10'000'000;        // a common Windows counter rate
-constexpr std::int64_t cpuPerMillisecond = 10'000;         // FILETIME's 100-ns units
+using namespace std::chrono_literals;
+using Duration = FrameStats::Duration;
 
-std::string endPeriod(FrameStats& stats, std::int64_t wallCount, std::int64_t cpuTime) {
+constexpr Duration unknown = FrameClock::cpuUnknown;
+
+std::string endPeriod(FrameStats& stats, Duration wallTime, Duration cpuTime) {
     char line[FrameStats::lineCapacity];
-    stats.endPeriod(wallCount, cpuTime, line);
+    stats.endPeriod(wallTime, cpuTime, line);
     return line;
 }
 
 TEST(FrameStats, ThePeriodsFiguresMakeTheLine) {
     struct Case {
         const char* name;
-        std::int64_t countsPerSecond;
-        std::int64_t frames;
-        std::int64_t wallCounts;  // the period's length on the counter
-        std::int64_t cpuStart;
-        std::int64_t cpuEnd;
+        long long frames;
+        Duration length;  // the period's length on the wall clock
+        Duration cpuStart;
+        Duration cpuEnd;
         const char* line;
     };
     const Case cases[] = {
         {.name = "paced to 60 Hz",
-         .countsPerSecond = nanosecondCounter,
          .frames = 60,
-         .wallCounts = nanosecondCounter,
-         .cpuStart = 0,
-         .cpuEnd = 114 * cpuPerMillisecond,
+         .length = 1s,
+         .cpuStart = 0ms,
+         .cpuEnd = 114ms,
          .line = "torvex: 60.0 frames/s, 1.9 ms CPU per frame\n"},
         // The line comes with the first frame past the second, so the period runs a little long.
         {.name = "a period a frame over the second",
-         .countsPerSecond = nanosecondCounter,
          .frames = 61,
-         .wallCounts = nanosecondCounter + nanosecondCounter / 60,
-         .cpuStart = 5'000 * cpuPerMillisecond,
-         .cpuEnd = 5'061 * cpuPerMillisecond,
+         .length = Duration(1s) + Duration(1s) / 60,
+         .cpuStart = 5'000ms,
+         .cpuEnd = 5'061ms,
          .line = "torvex: 60.0 frames/s, 1.0 ms CPU per frame\n"},
-        {.name = "another counter rate, unpaced",
-         .countsPerSecond = windowsCounter,
+        {.name = "unpaced",
          .frames = 441,
-         .wallCounts = windowsCounter + windowsCounter / 500,
-         .cpuStart = 0,
-         .cpuEnd = 3'969 * cpuPerMillisecond,
+         .length = Duration(1s) + Duration(1s) / 500,
+         .cpuStart = 0ms,
+         .cpuEnd = 3'969ms,
          .line = "torvex: 440.1 frames/s, 9.0 ms CPU per frame\n"},
         // The driver's threads count too: a frame can cost more CPU than its share of the second.
         {.name = "more CPU than wall time",
-         .countsPerSecond = nanosecondCounter,
          .frames = 30,
-         .wallCounts = nanosecondCounter,
-         .cpuStart = 0,
-         .cpuEnd = 2'500 * cpuPerMillisecond,
+         .length = 1s,
+         .cpuStart = 0ms,
+         .cpuEnd = 2'500ms,
          .line = "torvex: 30.0 frames/s, 83.3 ms CPU per frame\n"},
         {.name = "a frame taking seconds",
-         .countsPerSecond = nanosecondCounter,
          .frames = 1,
-         .wallCounts = 5 * nanosecondCounter,
-         .cpuStart = 0,
-         .cpuEnd = 5'000 * cpuPerMillisecond,
+         .length = 5s,
+         .cpuStart = 0ms,
+         .cpuEnd = 5'000ms,
          .line = "torvex: 0.2 frames/s, 5000.0 ms CPU per frame\n"},
         {.name = "no CPU used",
-         .countsPerSecond = nanosecondCounter,
          .frames = 60,
-         .wallCounts = nanosecondCounter,
-         .cpuStart = 7,
-         .cpuEnd = 7,
+         .length = 1s,
+         .cpuStart = 7ns,
+         .cpuEnd = 7ns,
          .line = "torvex: 60.0 frames/s, 0.0 ms CPU per frame\n"},
         {.name = "CPU clock unread at the start",
-         .countsPerSecond = nanosecondCounter,
          .frames = 60,
-         .wallCounts = nanosecondCounter,
-         .cpuStart = FrameStats::cpuUnknown,
-         .cpuEnd = 114 * cpuPerMillisecond,
+         .length = 1s,
+         .cpuStart = unknown,
+         .cpuEnd = 114ms,
          .line = "torvex: 60.0 frames/s\n"},
         {.name = "CPU clock unread at the end",
-         .countsPerSecond = nanosecondCounter,
          .frames = 60,
-         .wallCounts = nanosecondCounter,
-         .cpuStart = 0,
-         .cpuEnd = FrameStats::cpuUnknown,
+         .length = 1s,
+         .cpuStart = 0ms,
+         .cpuEnd = unknown,
          .line = "torvex: 60.0 frames/s\n"},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
-        const std::int64_t origin = 123'456'789;  // the counter starts anywhere
+        const Duration origin = 123'456'789ns;  // the clock starts anywhere
         FrameStats stats;
-        stats.start(origin, tc.countsPerSecond, tc.cpuStart);
-        for (std::int64_t frame = 1; frame < tc.frames; ++frame) {
-            EXPECT_FALSE(stats.countFrame(origin + tc.wallCounts * frame / tc.frames / 2));
+        stats.start(origin, tc.cpuStart);
+        for (long long frame = 1; frame < tc.frames; ++frame) {
+            EXPECT_FALSE(stats.countFrame(origin + tc.length * frame / tc.frames / 2));
         }
-        EXPECT_TRUE(stats.countFrame(origin + tc.wallCounts));
-        EXPECT_EQ(endPeriod(stats, origin + tc.wallCounts, tc.cpuEnd), tc.line);
+        EXPECT_TRUE(stats.countFrame(origin + tc.length));
+        EXPECT_EQ(endPeriod(stats, origin + tc.length, tc.cpuEnd), tc.line);
     }
 }
 
 TEST(FrameStats, APeriodEndsWithTheFirstFrameAtOrPastTheSecond) {
     FrameStats stats;
-    stats.start(0, nanosecondCounter, 0);
-    EXPECT_FALSE(stats.countFrame(nanosecondCounter / 2));
-    EXPECT_FALSE(stats.countFrame(nanosecondCounter - 1));
-    EXPECT_TRUE(stats.countFrame(nanosecondCounter));
+    stats.start(0s, 0s);
+    EXPECT_FALSE(stats.countFrame(500ms));
+    EXPECT_FALSE(stats.countFrame(Duration(1s) - 1ns));
+    EXPECT_TRUE(stats.countFrame(1s));
 }
 
 // Each line covers only the frames and time since the last one.
 TEST(FrameStats, EachPeriodStartsWhereTheLastEnded) {
     FrameStats stats;
-    stats.start(0, nanosecondCounter, 0);
-    std::int64_t now = 0;
+    stats.start(0s, 0s);
+    Duration now{};
     // At `hertz` frames a second, counting until a line is due; the frame time rounded up,
     // so that `hertz` frames make the second.
-    const auto runFrames = [&](int frames, std::int64_t hertz) {
-        const std::int64_t each = (nanosecondCounter + hertz - 1) / hertz;
+    const auto runFrames = [&](int frames, long long hertz) {
+        const Duration each = (Duration(1s) + Duration(hertz - 1)) / hertz;
         for (int frame = 1; frame <= frames; ++frame) {
             now += each;
             if (stats.countFrame(now)) return frame;
@@ -126,19 +118,18 @@ TEST(FrameStats, EachPeriodStartsWhereTheLastEnded) {
         return 0;
     };
     EXPECT_EQ(runFrames(100, 60), 60);
-    EXPECT_EQ(endPeriod(stats, now, 60 * 2 * cpuPerMillisecond),
-              "torvex: 60.0 frames/s, 2.0 ms CPU per frame\n");
+    EXPECT_EQ(endPeriod(stats, now, 60 * 2ms), "torvex: 60.0 frames/s, 2.0 ms CPU per frame\n");
     EXPECT_EQ(runFrames(100, 30), 30);
-    EXPECT_EQ(endPeriod(stats, now, 60 * 2 * cpuPerMillisecond + 30 * 5 * cpuPerMillisecond),
+    EXPECT_EQ(endPeriod(stats, now, 60 * 2ms + 30 * 5ms),
               "torvex: 30.0 frames/s, 5.0 ms CPU per frame\n");
     // A CPU reading that failed leaves the next period without the CPU figure, and the one
     // after it with it again.
     EXPECT_EQ(runFrames(100, 60), 60);
-    EXPECT_EQ(endPeriod(stats, now, FrameStats::cpuUnknown), "torvex: 60.0 frames/s\n");
+    EXPECT_EQ(endPeriod(stats, now, unknown), "torvex: 60.0 frames/s\n");
     EXPECT_EQ(runFrames(100, 60), 60);
-    EXPECT_EQ(endPeriod(stats, now, 60 * cpuPerMillisecond), "torvex: 60.0 frames/s\n");
+    EXPECT_EQ(endPeriod(stats, now, 60ms), "torvex: 60.0 frames/s\n");
     EXPECT_EQ(runFrames(100, 60), 60);
-    EXPECT_EQ(endPeriod(stats, now, 60 * cpuPerMillisecond + 60 * 3 * cpuPerMillisecond),
+    EXPECT_EQ(endPeriod(stats, now, 60ms + 60 * 3ms),
               "torvex: 60.0 frames/s, 3.0 ms CPU per frame\n");
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/oracle/StreamModelReader.h"

@@ -132,7 +132,7 @@ std::vector<probe::Frame> framesAt(const std::vector<float>& angles) {
         probe::afterSwaps(i + 1, [&frames, &angles, i, count, step] {
             if (i > 0) frames.push_back(probe::lastFrame());
             if (i < count) {
-                rotationAngle = angles[i] - step;
+                appHandle->setRotationAngle(angles[i] - step);
             } else {
                 probe::pressKey(VK_ESCAPE);
             }

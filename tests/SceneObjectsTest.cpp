@@ -64,7 +64,7 @@ TEST_F(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     Model model;
-    ASSERT_TRUE(model.initialize(gl.glDevice()));
+    ASSERT_TRUE(model.initialize(gl.glDevice(), SceneFiles()));
     EXPECT_EQ(model.getIndexCount(), 3);
 
     GLint vertexArray = 0;
@@ -130,7 +130,7 @@ TEST_F(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     Model model;
-    ASSERT_TRUE(model.initialize(gl.glDevice()));
+    ASSERT_TRUE(model.initialize(gl.glDevice(), SceneFiles()));
     EXPECT_EQ(model.getIndexCount(), 0);
     GLint indexBuffer = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
@@ -159,7 +159,7 @@ TEST_F(ModelOnTheGpu, APartialStartMakesOnlyWhatItGotToAndShutdownReleasesIt) {
         GlSession gl;
         ASSERT_TRUE(gl.ok());
         Model model;
-        EXPECT_FALSE(model.initialize(gl.glDevice())) << c.brokenFile;
+        EXPECT_FALSE(model.initialize(gl.glDevice(), SceneFiles())) << c.brokenFile;
         EXPECT_EQ(probe::glObjectsAlive(), c.aliveAfterFailure) << c.brokenFile;
         model.shutdown(gl.glDevice());
         EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{}) << c.brokenFile;
@@ -229,7 +229,7 @@ TEST_F(LightShaderUniforms, AllSevenReachTheLinkedProgram) {
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     LightShader shader;
-    ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window()));
+    ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window(), SceneFiles()));
     gl.glDevice()->gl().glUseProgram(shader.getProgram());
     moveSamplerOffUnitZero(gl, shader.getProgram());
 
@@ -266,7 +266,7 @@ TEST_F(LightShaderUniforms, AUniformTheLinkerDroppedStopsTheUploadAtItsRow) {
         GlSession gl;
         ASSERT_TRUE(gl.ok());
         LightShader shader;
-        ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window())) << c.name;
+        ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window(), SceneFiles())) << c.name;
         gl.glDevice()->gl().glUseProgram(shader.getProgram());
         moveSamplerOffUnitZero(gl, shader.getProgram());
 

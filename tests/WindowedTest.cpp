@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gl/GlDevice.h"
-#include "platform/sdl/layer/Handles.h"
+#include "sdlwin/layer/Handles.h"
 #include "tests/support/ExpectedBoxes.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/ProgramTest.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/SceneTexts.h"
 #include "scene/TgaFile.h"
 #include "tests/convert/ConverterRun.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tools/convert/MeshExport.h"
-#include "scene/LoadFailure.h"
+#include "platform/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/convert/ConverterRun.h"

@@ -37,7 +37,7 @@ std::vector<probe::Frame> framesAt(const std::vector<float>& turns) {
         probe::afterSwaps(i + 1, [&frames, &turns, i, count, step] {
             if (i > 0) frames.push_back(probe::lastFrame());
             if (i < count) {
-                rotationAngle = turns[i] - step;
+                appHandle->setRotationAngle(turns[i] - step);
             } else {
                 probe::pressKey(VK_ESCAPE);
             }

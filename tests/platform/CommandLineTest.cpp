@@ -1,12 +1,12 @@
 // Tests for the layer's command line: main's arguments joined, then split by CommandLineToArgvW.
-#include "platform/sdl/win32/Process.h"
+#include "sdlwin/win32/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/sdl/layer/LayerState.h"
+#include "sdlwin/layer/LayerState.h"
 #include "platform/win32.h"
 #include "tests/support/NamedCases.h"
 

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/layer/Handles.h"
+#include "sdlwin/layer/Handles.h"
 #include "tests/platform/LayerSession.h"
 
 namespace {

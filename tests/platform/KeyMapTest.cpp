@@ -1,5 +1,5 @@
 // The SDL-key to virtual-key table, and key events arriving as Windows key messages.
-#include "platform/sdl/win32/KeyMap.h"
+#include "sdlwin/win32/KeyMap.h"
 
 #include <gtest/gtest.h>
 

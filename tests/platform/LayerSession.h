@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/FunctionCast.h"
-#include "platform/probe.h"
+#include "probe/Probe.h"
 #include "platform/win32.h"
 
 namespace layer_test {

@@ -1,5 +1,5 @@
 // When paced swaps are presented: on the display's blank grid, interval blanks apart.
-#include "platform/sdl/wgl/SwapPacer.h"
+#include "sdlwin/wgl/SwapPacer.h"
 
 #include <gtest/gtest.h>
 

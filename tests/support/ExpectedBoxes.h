@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/probe.h"
+#include "probe/Probe.h"
 #include "platform/win32.h"
 #include "scene/SceneTexts.h"
 

@@ -7,7 +7,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "platform/FunctionCast.h"
-#include "platform/probe.h"
+#include "probe/Probe.h"
 
 namespace testing_support {
 

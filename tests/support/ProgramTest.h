@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "platform/probe.h"
+#include "probe/Probe.h"
 #include "platform/win32.h"
 
 namespace testing_support {

@@ -1,8 +1,0 @@
-// The hook table, empty: the program runs the layer as it stands.
-#include "platform/sdl/layer/Hooks.h"
-
-namespace sdlwin {
-
-LayerHooks hooks;
-
-}  // namespace sdlwin

@@ -1,0 +1,79 @@
+// Reading the frame and the live GL objects back through the driver's own
+// entry points, so nothing here depends on the program's GL table.
+#include "probe/GlReadback.h"
+
+#include <cstring>
+
+#include "platform/FunctionCast.h"
+
+namespace probe {
+
+namespace {
+
+using IsObjectFunction = GLboolean (*)(unsigned int name);
+using ReadPixelsFunction = void (*)(int x, int y, int width, int height, unsigned int format,
+                                    unsigned int type, void* pixels);
+using PixelStoreFunction = void (*)(unsigned int name, int value);
+
+constexpr unsigned int glRgba = 0x1908;
+constexpr unsigned int glUnsignedByte = 0x1401;
+constexpr unsigned int glPackAlignment = 0x0D05;
+
+// Names are handed out from 1 upwards, and the program makes a handful; the
+// scan goes far past that so a leak in a loop would still show.
+constexpr unsigned int highestNameScanned = 4096;
+
+struct ObjectKind {
+    const char* label;
+    const char* isFunction;
+};
+
+constexpr ObjectKind objectKinds[] = {
+    {"buffer", "glIsBuffer"}, {"vertex array", "glIsVertexArray"}, {"texture", "glIsTexture"},
+    {"shader", "glIsShader"}, {"program", "glIsProgram"},
+};
+
+template <typename Function>
+Function entry(const char* name) {
+    return functionCast<Function>(SDL_GL_GetProcAddress(name));
+}
+
+}  // namespace
+
+Frame readBackBuffer(SDL_Window* window) {
+    Frame frame;
+    auto readPixels = entry<ReadPixelsFunction>("glReadPixels");
+    auto pixelStore = entry<PixelStoreFunction>("glPixelStorei");
+    if (readPixels == nullptr || pixelStore == nullptr) return frame;
+
+    SDL_GL_GetDrawableSize(window, &frame.width, &frame.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+    std::vector<unsigned char> bottomUp(rowBytes * static_cast<std::size_t>(frame.height));
+    pixelStore(glPackAlignment, 1);
+    readPixels(0, 0, frame.width, frame.height, glRgba, glUnsignedByte, bottomUp.data());
+    pixelStore(glPackAlignment, 4);  // GL's default, as the program left it
+
+    // GL reads from the bottom row up; a person reads a picture from the top.
+    frame.rgba.resize(bottomUp.size());
+    for (int row = 0; row < frame.height; ++row) {
+        std::memcpy(&frame.rgba[static_cast<std::size_t>(row) * rowBytes],
+                    &bottomUp[static_cast<std::size_t>(frame.height - 1 - row) * rowBytes],
+                    rowBytes);
+    }
+    return frame;
+}
+
+std::vector<std::string> liveGlObjects() {
+    std::vector<std::string> alive;
+    for (const ObjectKind& kind : objectKinds) {
+        auto isObject = entry<IsObjectFunction>(kind.isFunction);
+        if (isObject == nullptr) continue;
+        for (unsigned int name = 1; name <= highestNameScanned; ++name) {
+            if (isObject(name))
+                alive.push_back(std::string(kind.label) + " " + std::to_string(name));
+        }
+    }
+    return alive;
+}
+
+}  // namespace probe

@@ -1,0 +1,95 @@
+// Test probe of the Linux platform layer: records what a user would see and
+// injects the faults a real platform can produce. Linux only, and linked only
+// into tests and benchmarks (the torvex_probe library), never the program.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sdlwin/wgl/PixelFormats.h"
+#include "sdlwin/win32/DisplayMode.h"
+#include "platform/win32.h"
+
+namespace probe {
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::wstring text;
+    std::wstring caption;
+};
+
+// The mode the display is in: the desktop's own, or one a program asked for.
+using DisplayMode = sdlwin::ScreenMode;
+
+struct WindowRecord {
+    HWND handle;
+    std::wstring className;
+    std::wstring title;
+    int x;
+    int y;
+    int width;
+    int height;
+    bool alive;
+    bool visible;
+    bool fullscreen;  // shown covering a display mode set with CDS_FULLSCREEN
+    int pixelFormat;  // 0 until SetPixelFormat succeeds
+};
+
+// One pixel format the layer offers to wglChoosePixelFormatARB, numbered from 1
+// in list order.
+using PixelFormatRecord = sdlwin::PixelFormat;
+
+// A frame as it was presented: rows from the top, four bytes (RGBA) per pixel.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+// Forgets every record and fault, destroys what an earlier test left behind
+// (the layer starts afresh), and from then on records message boxes instead
+// of showing them.
+void reset();
+
+// What a user would see.
+const std::vector<MessageBoxRecord>& messageBoxes();
+DisplayMode displayMode();
+int cursorCounter();                  // Win32's display counter: the cursor shows while it is >= 0
+std::vector<WindowRecord> windows();  // every window created since reset, in order
+int liveWindowCount();
+int liveClassCount();
+int liveContextCount();
+HGLRC currentContext();
+int swapCount();  // SwapBuffers calls since reset
+// While on, every SwapBuffers keeps the frame it presents.
+void captureFrames(bool on);
+const Frame& lastFrame();  // the last frame presented while capturing
+// The GL objects (buffers, vertex arrays, textures, shaders, programs) that
+// still existed in a context when it last stopped being current, each named
+// like "buffer 3"; empty when everything made had been deleted.
+std::vector<std::string> glObjectsAliveAtRelease();
+std::vector<std::string> glObjectsAlive();  // the same, in the current context now
+
+// What the program asked of the platform.
+std::vector<std::string> fetchedNames();  // wglGetProcAddress names, in call order
+std::vector<std::vector<int>> choosePixelFormatRequests();  // attribute lists, without the 0
+std::vector<PixelFormatRecord> offeredPixelFormats();
+
+// Faults.
+void failCall(const std::string& function, int nthUse);  // that use returns the call's failure
+void missingEntryPoint(const std::string& name);         // wglGetProcAddress returns null
+void offerPixelFormats(std::vector<PixelFormatRecord> formats);
+void setDisplayAvailable(bool available);  // false: as if no display could be opened
+
+// What GetCommandLineW returns from now on. A fact of the process, which a
+// reset keeps: a test that sets it puts the old line back.
+void setCommandLine(const std::wstring& line);
+
+// Input, delivered through the window system as a user's would be.
+void pressKey(int virtualKey);
+void releaseKey(int virtualKey);
+void requestClose();  // the window manager asks the focused window to close
+void afterSwaps(int count, std::function<void()> action);  // runs once, inside that SwapBuffers
+
+}  // namespace probe

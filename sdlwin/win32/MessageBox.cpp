@@ -1,0 +1,65 @@
+// MessageBoxW: one line on stderr always, and an SDL message box where a display is.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "sdlwin/layer/Hooks.h"
+#include "sdlwin/layer/LayerState.h"
+#include "sdlwin/layer/Utf8.h"
+#include "sdlwin/layer/Video.h"
+
+using namespace sdlwin;
+
+namespace {
+
+// Windows' caption for a box given none.
+constexpr const wchar_t* defaultCaption = L"Error";
+
+// A closed stderr costs only this line (SIGPIPE is ignored from main).
+void writeLine(const std::string& caption, const std::string& text) {
+    const std::string line = caption + ": " + text + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// Waits until the user dismisses it; false when SDL could not show it.
+bool showBox(HWND owner, const std::string& caption, const std::string& text) {
+    const SDL_MessageBoxButtonData ok{
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
+        "OK"};
+    HWND__* ownerWindow = liveWindow(owner);
+    SDL_MessageBoxData box{};
+    box.flags = 0;
+    box.window = ownerWindow != nullptr ? ownerWindow->sdl : nullptr;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = 1;
+    box.buttons = &ok;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        video::reportFailure("SDL_ShowMessageBox");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT /*type*/) {
+    if (callFails("MessageBoxW")) {
+        return 0;
+    }
+    const std::wstring wideText = text != nullptr ? text : L"";
+    const std::wstring wideCaption = caption != nullptr ? caption : defaultCaption;
+    const bool onlyNoted =
+        hooks.boxTaken != nullptr && hooks.boxTaken(owner, wideText, wideCaption);
+
+    const std::string utf8Caption = toUtf8(wideCaption);
+    const std::string utf8Text = toUtf8(wideText);
+    writeLine(utf8Caption, utf8Text);
+    if (onlyNoted || !video::open()) {
+        return IDOK;
+    }
+    return showBox(owner, utf8Caption, utf8Text) ? IDOK : 0;
+}

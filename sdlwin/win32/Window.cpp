@@ -1,0 +1,171 @@
+// Windows as SDL windows: creation, frame and client sizes, showing, focus and destruction.
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "sdlwin/layer/Hooks.h"
+#include "sdlwin/layer/LayerState.h"
+#include "sdlwin/layer/Utf8.h"
+#include "sdlwin/layer/Video.h"
+#include "sdlwin/wgl/Contexts.h"
+#include "sdlwin/win32/MessageQueue.h"
+
+using namespace sdlwin;
+
+namespace {
+
+void giveInputFocus(HWND__& window) {
+    layer().focus = &window;
+    // X refuses input focus for a window that is not mapped.
+    if (window.visible) {
+        SDL_RaiseWindow(window.sdl);
+        SDL_SetWindowInputFocus(window.sdl);
+    }
+}
+
+// Every show command but SW_HIDE shows and activates, as SW_SHOW does.
+void show(HWND__& window) {
+    if (!window.visible) {
+        SDL_ShowWindow(window.sdl);
+        window.visible = true;
+        window.shownOrder = ++layer().showCount;
+    }
+    display::fitToMode(window);
+    giveInputFocus(window);
+}
+
+void hide(HWND__& window) {
+    window.visible = false;
+    display::fitToMode(window);
+    SDL_HideWindow(window.sdl);
+    if (layer().focus == &window) {
+        layer().focus = nullptr;
+    }
+}
+
+}  // namespace
+
+HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU /*menu*/, HINSTANCE instance,
+                     LPVOID /*param*/) {
+    if (callFails("CreateWindowExW")) {
+        return nullptr;
+    }
+    const WindowClass* windowClass = findClass(className, instance);
+    if (windowClass == nullptr || parent != nullptr || !video::open()) {
+        return nullptr;
+    }
+    auto window = std::make_unique<HWND__>();
+    window->className = windowClass->name;
+    window->instance = windowClass->instance;
+    window->proc = windowClass->proc;
+    window->title = windowName != nullptr ? windowName : L"";
+    window->x = x;
+    window->y = y;
+    window->width = std::max(width, 1);
+    window->height = std::max(height, 1);
+
+    // Created hidden, as a window without WS_VISIBLE is. SDL sizes a window by
+    // its client area and leaves the frame to the window manager; without
+    // SDL_WINDOW_RESIZABLE it is held at that size, so it cannot be maximized.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                         ((style & WS_POPUP) != 0 ? SDL_WINDOW_BORDERLESS : 0);
+    window->sdl =
+        video::createGlWindow(toUtf8(window->title), x, y, window->width, window->height, flags);
+    if (window->sdl == nullptr) {
+        return nullptr;
+    }
+    window->sdlId = SDL_GetWindowID(window->sdl);
+    layer().windows.push_back(std::move(window));
+    return layer().windows.back().get();
+}
+
+// The window manager draws the frame outside the window SDL makes, so the
+// outer rectangle CreateWindowExW is given is the client area itself.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD /*style*/, BOOL /*menu*/, DWORD /*exStyle*/) {
+    if (callFails("AdjustWindowRectEx")) {
+        return FALSE;
+    }
+    return rect != nullptr ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND handle, LPRECT rect) {
+    if (callFails("GetClientRect")) {
+        return FALSE;
+    }
+    HWND__* window = liveWindow(handle);
+    if (window == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    *rect = RECT{.left = 0, .top = 0, .right = width, .bottom = height};
+    return TRUE;
+}
+
+BOOL DestroyWindow(HWND handle) {
+    if (callFails("DestroyWindow")) {
+        return FALSE;
+    }
+    HWND__* window = liveWindow(handle);
+    // A procedure that destroys its window again while handling WM_DESTROY is refused.
+    if (window == nullptr || window->destroying) {
+        return FALSE;
+    }
+    window->destroying = true;
+    window->proc(window, WM_DESTROY, 0, 0);
+    if (layer().current.dc == &window->dc) {
+        releaseCurrentContext();
+    }
+    queue::dropMessagesFor(window);
+    if (layer().focus == window) {
+        layer().focus = nullptr;
+    }
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+    window->alive = false;
+    window->visible = false;
+    window->fullscreen = false;
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND handle, int command) {
+    HWND__* window = liveWindow(handle);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    const BOOL wasVisible = window->visible ? TRUE : FALSE;
+    if (command == SW_HIDE) {
+        hide(*window);
+    } else {
+        show(*window);
+    }
+    return wasVisible;
+}
+
+BOOL SetForegroundWindow(HWND handle) {
+    if (callFails("SetForegroundWindow")) {
+        return FALSE;
+    }
+    HWND__* window = liveWindow(handle);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    giveInputFocus(*window);
+    return TRUE;
+}
+
+HWND SetFocus(HWND handle) {
+    if (callFails("SetFocus")) {
+        return nullptr;
+    }
+    HWND__* window = liveWindow(handle);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    HWND__* previous = layer().focus;
+    giveInputFocus(*window);
+    return previous;
+}
