@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/MeshWriter.h"
+
 namespace benchData {
 
 namespace {
@@ -77,13 +79,6 @@ public:
     }
     void append(const std::string& text) { append(text.data(), text.size()); }
 
-    // Six decimals in fixed notation, as printf's "%f" writes them.
-    void appendFixed(double value) {
-        char text[32];
-        const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-        append(text, static_cast<std::size_t>(result.ptr - text));
-    }
-
     // A full disk may only show when the buffered bytes are flushed at close.
     bool finish() {
         flush();
@@ -106,6 +101,11 @@ private:
     bool ok = true;
 };
 
+// Six decimals in fixed notation, as printf's "%f" writes them.
+char* writeFixed(char* first, char* last, double value) {
+    return std::to_chars(first, last, value, std::chars_format::fixed, 6).ptr;
+}
+
 constexpr std::size_t tgaHeaderSize = 18;
 constexpr unsigned char tgaUncompressedTrueColour = 2;
 constexpr unsigned char tgaBitsPerPixel = 32;
@@ -124,16 +124,13 @@ std::string textureFileName(const TextureSize& size) {
 
 bool writeMeshFile(const char* path, int vertexCount) {
     BlockWriter out(path);
-    out.append("Vertex Count: " + std::to_string(vertexCount) + "\n\nData:\n\n");
+    out.append(meshWriter::heading(static_cast<std::size_t>(vertexCount)));
     const Sphere sphere(vertexCount);
     for (long long i = 0; i < vertexCount; ++i) {
         const Point p = sphere.vertex(i);
         // On a unit sphere the normal is the position itself.
-        const double values[8] = {p.x, p.y, p.z, p.tu, p.tv, p.x, p.y, p.z};
-        for (int v = 0; v < 8; ++v) {
-            out.appendFixed(values[v]);
-            out.append(v < 7 ? " " : "\n", 1);
-        }
+        const double values[meshWriter::valuesPerRow] = {p.x, p.y, p.z, p.tu, p.tv, p.x, p.y, p.z};
+        meshWriter::appendRow(out, values, writeFixed);
     }
     return out.finish();
 }

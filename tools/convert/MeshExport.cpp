@@ -19,6 +19,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "tools/MeshWriter.h"
+
 namespace {
 
 // Points and lines have no surface to draw: they are dropped where faces are taken, and a
@@ -33,6 +35,12 @@ constexpr float ModelVertex::*const vertexFields[] = {
     &ModelVertex::x,  &ModelVertex::y,  &ModelVertex::z,  &ModelVertex::tu,
     &ModelVertex::tv, &ModelVertex::nx, &ModelVertex::ny, &ModelVertex::nz,
 };
+
+// The shortest text that reads back as the same float. A negative zero is written as 0:
+// its sign means nothing here, and mirroring z would otherwise write "-0" all over a model.
+char* writeShortest(char* first, char* last, float value) {
+    return std::to_chars(first, last, value + 0.0f).ptr;
+}
 
 // Where a node puts its meshes: positions by its whole transform, normals by the inverse
 // transpose of its linear part, which keeps them perpendicular to the surface under a
@@ -232,21 +240,13 @@ std::string oneLine(std::string message) {
 }  // namespace
 
 std::string meshText(const std::vector<ModelVertex>& vertices) {
-    std::string text = "Vertex Count: " + std::to_string(vertices.size()) + "\n\nData:\n\n";
+    std::string text = meshWriter::heading(vertices.size());
     // About ten characters a value.
-    text.reserve(text.size() + vertices.size() * std::size(vertexFields) * 10);
-    char number[32];
+    text.reserve(text.size() + vertices.size() * meshWriter::valuesPerRow * 10);
     for (const ModelVertex& v : vertices) {
-        for (std::size_t i = 0; i < std::size(vertexFields); ++i) {
-            if (i > 0) text += ' ';
-            // A negative zero is written as 0: its sign means nothing here, and mirroring
-            // z would otherwise write "-0" all over a model.
-            const float value = v.*vertexFields[i] + 0.0f;
-            const std::to_chars_result result =
-                std::to_chars(number, number + sizeof number, value);
-            text.append(number, result.ptr);
-        }
-        text += '\n';
+        float values[meshWriter::valuesPerRow];
+        for (std::size_t i = 0; i < meshWriter::valuesPerRow; ++i) values[i] = v.*vertexFields[i];
+        meshWriter::appendRow(text, values, writeShortest);
     }
     return text;
 }
