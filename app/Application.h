@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/StartOptions.h"
-#include "scene/SceneFiles.h"
 #include "platform/win32.h"
+#include "scene/SceneFiles.h"
 
 class GlDevice;
 class KeyState;

@@ -14,9 +14,15 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
-    const char* text() const { return buffer; }
-    bool empty() const { return buffer[0] == '\0'; }
-    void clear() { buffer[0] = '\0'; }
+    const char* text() const {
+        return buffer;
+    }
+    bool empty() const {
+        return buffer[0] == '\0';
+    }
+    void clear() {
+        buffer[0] = '\0';
+    }
 
 private:
     char buffer[320] = {};

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32.h"
 #include "sdlwin/wgl/PixelFormats.h"
 #include "sdlwin/win32/DisplayMode.h"
-#include "platform/win32.h"
 
 namespace probe {
 

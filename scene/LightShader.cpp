@@ -8,8 +8,8 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
-#include "platform/crt.h"
 #include "platform/LoadFailure.h"
+#include "platform/crt.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/ShaderSource.h"
@@ -133,8 +133,8 @@ void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
 void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program,
                                const SceneFiles& files) {
     LoadFailure failure;
-    failure.set("does not link with %s; the linker's log is in %s",
-                files.fragmentShader, sceneText::linkerErrorFile);
+    failure.set("does not link with %s; the linker's log is in %s", files.fragmentShader,
+                sceneText::linkerErrorFile);
     reportLoadFailure(files.vertexShader, failure);
 
     const GlEntryPoints& gl = device->gl();

@@ -27,9 +27,9 @@
 #endif
 
 #include "platform/DataFile.h"
+#include "platform/LoadFailure.h"
 #include "platform/Processors.h"
 #include "platform/crt.h"
-#include "platform/LoadFailure.h"
 
 namespace {
 

@@ -95,8 +95,7 @@ bool tooShortForHeader(std::uint64_t fileSize, LoadFailure* failure) {
 }
 
 std::unique_ptr<unsigned char[]> pixelStorage(const Layout& layout, LoadFailure* failure) {
-    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow)
-                                                unsigned char[layout.byteSize]);
+    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[layout.byteSize]);
     if (!pixels && failure != nullptr) {
         failure->set("no memory for %u x %u pixels (%llu bytes)", layout.width, layout.height,
                      static_cast<unsigned long long>(layout.byteSize));
@@ -127,8 +126,7 @@ void clear(TgaImage& image) {
 
 }  // namespace
 
-bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image,
-              LoadFailure* failure) {
+bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image, LoadFailure* failure) {
     clear(image);
     if (data == nullptr || tooShortForHeader(size, failure)) return false;
     Layout layout;

@@ -33,8 +33,8 @@ bool TgaTexture::fitsThisDriver(const TgaImage& image, LoadFailure& failure) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     if (image.width <= limit && image.height <= limit) return true;
-    failure.set("%d x %d is over this driver's texture size limit of %d", image.width,
-                image.height, limit);
+    failure.set("%d x %d is over this driver's texture size limit of %d", image.width, image.height,
+                limit);
     return false;
 }
 

@@ -55,8 +55,8 @@ struct Frame {
     Duration waited;    // how long the pacer held the program after it
 };
 
-std::vector<Frame> runFrames(FramePacer& pacer, FakeClock& clock, const Driver& driver,
-                             int frames, Duration perFrame = drawing, int firstFrame = 0) {
+std::vector<Frame> runFrames(FramePacer& pacer, FakeClock& clock, const Driver& driver, int frames,
+                             Duration perFrame = drawing, int firstFrame = 0) {
     std::vector<Frame> run;
     for (int frame = firstFrame; frame < firstFrame + frames; ++frame) {
         clock.time = driver(frame, clock.time + perFrame);

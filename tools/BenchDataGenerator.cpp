@@ -90,7 +90,8 @@ public:
 
 private:
     void flush() {
-        if (file && !block.empty() && std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
+        if (file && !block.empty() &&
+            std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
             ok = false;
         }
         block.clear();
@@ -154,10 +155,10 @@ bool writeTextureFile(const char* path, int side) {
             const bool dark = ((x / checkerSide) + (y / checkerSide)) % 2 != 0;
             const int shade = dark ? 2 : 1;
             char* pixel = &row[static_cast<std::size_t>(x) * 4];
-            pixel[0] = static_cast<char>(160 / shade);               // blue
-            pixel[1] = static_cast<char>(y * 255 / last / shade);    // green
-            pixel[2] = static_cast<char>(x * 255 / last / shade);    // red
-            pixel[3] = static_cast<char>(255);                       // alpha
+            pixel[0] = static_cast<char>(160 / shade);             // blue
+            pixel[1] = static_cast<char>(y * 255 / last / shade);  // green
+            pixel[2] = static_cast<char>(x * 255 / last / shade);  // red
+            pixel[3] = static_cast<char>(255);                     // alpha
         }
         out.append(row.data(), row.size());
     }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sdlwin/wgl/SwapPacer.h"
 #include "platform/win32.h"
+#include "sdlwin/wgl/SwapPacer.h"
 
 // The program's one module: GetModuleHandleW(nullptr) always returns the same one.
 struct HINSTANCE__ {

@@ -1,8 +1,8 @@
 // GL contexts as WGL makes them: created not current, then made current on a DC.
 #pragma once
 
-#include "sdlwin/wgl/ContextRequest.h"
 #include "platform/win32.h"
+#include "sdlwin/wgl/ContextRequest.h"
 
 namespace sdlwin {
 

@@ -17,7 +17,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return 0;
-    const std::wstring wide = fromUtf8Escaped(std::string_view(path, static_cast<std::size_t>(length)));
+    const std::wstring wide =
+        fromUtf8Escaped(std::string_view(path, static_cast<std::size_t>(length)));
     const std::size_t copied = std::min<std::size_t>(wide.size(), size - 1);
     std::wmemcpy(fileName, wide.c_str(), copied);
     fileName[copied] = L'\0';

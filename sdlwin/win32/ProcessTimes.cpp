@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "sdlwin/layer/Hooks.h"
 #include "platform/win32.h"
+#include "sdlwin/layer/Hooks.h"
 
 namespace {
 

@@ -15,9 +15,9 @@ using Counts = std::chrono::nanoseconds;
 }  // namespace
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-    count->QuadPart = std::chrono::duration_cast<Counts>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
+    count->QuadPart =
+        std::chrono::duration_cast<Counts>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return TRUE;
 }
 

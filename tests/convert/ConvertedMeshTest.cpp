@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/convert/MeshExport.h"
 #include "platform/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
@@ -19,6 +18,7 @@
 #include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/VertexGeometry.h"
+#include "tools/convert/MeshExport.h"
 
 namespace {
 

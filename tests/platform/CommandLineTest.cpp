@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sdlwin/layer/LayerState.h"
 #include "platform/win32.h"
+#include "sdlwin/layer/LayerState.h"
 #include "tests/support/NamedCases.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/FunctionCast.h"
-#include "probe/Probe.h"
 #include "platform/win32.h"
+#include "probe/Probe.h"
 
 namespace layer_test {
 

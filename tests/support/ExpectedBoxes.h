@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "probe/Probe.h"
 #include "platform/win32.h"
+#include "probe/Probe.h"
 #include "scene/SceneTexts.h"
 
 namespace testing_support {

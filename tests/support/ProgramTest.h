@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "probe/Probe.h"
 #include "platform/win32.h"
+#include "probe/Probe.h"
 
 namespace testing_support {
 
