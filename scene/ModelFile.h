@@ -4,15 +4,9 @@
 #include <memory>
 #include <string_view>
 
-class LoadFailure;
+#include "import/ModelVertex.h"
 
-struct ModelVertex {
-    float x, y, z;
-    float tu, tv;
-    float nx, ny, nz;
-};
-// The GL vertex layout takes the stride and offsets from this exact packing.
-static_assert(sizeof(ModelVertex) == 32, "ModelVertex must be eight packed floats");
+class LoadFailure;
 
 struct ModelData {
     int vertexCount = 0;

@@ -1,0 +1,25 @@
+// The readers of each format, as the import's finishing steps (import/ModelImport.cpp)
+// call them. Each converts the file's own convention into the program's (see
+// import/ImportedModel.h) and leaves orienting, normals and checks to the finish.
+#pragma once
+
+#include "import/ImportedModel.h"
+#include "import/ModelImport.h"
+
+class LoadFailure;
+
+// What a format's reader hands to the finishing steps.
+struct ReadModel {
+    ImportedModel model;
+    // False when the file carries no normals: they are made, with a 60 degree crease.
+    bool hasNormals = true;
+    // Up as the file itself says it.
+    UpAxis up = UpAxis::plusY;
+};
+
+// tinyobjloader: the .obj and the .mtl files it names.
+bool readObj(const char* path, ReadModel& read, LoadFailure& failure);
+// tinygltf: .gltf with its buffers and images, or .glb.
+bool readGltf(const char* path, ReadModel& read, LoadFailure& failure);
+// Assimp, in a child process with limits on its memory and time (Linux).
+bool readWithAssimp(const char* path, ReadModel& read, LoadFailure& failure);

@@ -1,0 +1,45 @@
+// Reading a model file of any format this build knows into one ImportedModel.
+#pragma once
+
+#include "import/ImportedModel.h"
+
+class LoadFailure;
+
+// Which way is up in a file, as --up names it.
+enum class UpAxis { plusX, minusX, plusY, minusY, plusZ, minusZ };
+
+// "+x", "-x", "+y", "-y", "+z", "-z"; false for anything else.
+bool parseUpAxis(const char* text, UpAxis& axis);
+
+struct ImportOptions {
+    // Up as the user says it (--up). Unset: the file's own (glTF +y, FBX its own axis,
+    // every other format +y).
+    bool upGiven = false;
+    UpAxis up = UpAxis::plusY;
+};
+
+enum class ModelFormat {
+    meshText,  // .txt: the program's own mesh text, read by scene/ModelFile
+    obj,       // .obj, with its .mtl
+    gltf,      // .gltf, with its buffers and images
+    glb,       // .glb
+    assimp,    // any other extension Assimp knows (Linux builds with Assimp)
+    unknown,
+};
+
+// By the file name's extension, in any case.
+ModelFormat modelFormatOf(const char* path);
+
+// Whether this build reads the format.
+bool canImport(ModelFormat format);
+
+// What this build opens, for a refusal: "this build opens .txt, .obj, .gltf, .glb".
+const char* formatsThisBuildOpens();
+
+// Reads path (any format but the mesh text) with its materials and images, every file it
+// names opened inside the model's own folder, and finishes it: turned so that +y is up,
+// normals made where the file has none (a 60 degree crease angle), and checked (indices in
+// range, at least one triangle of non-zero area). On failure model is left empty and
+// failure says why in one line.
+bool importModel(const char* path, const ImportOptions& options, ImportedModel& model,
+                 LoadFailure& failure);
