@@ -43,7 +43,9 @@ bool Model::initialize(GlDevice* device, const SceneFiles& files) {
 bool Model::loadModelFile(const char* path) {
     ModelData data;
     LoadFailure failure;
-    if (!::loadModelFile(path, data, &failure)) {
+    // GL counts v from the picture's bottom row, the file from its top: the reader turns
+    // each v over as it stores it, so no second copy is made for that.
+    if (!::loadModelFile(path, data, &failure, ModelReading{.vFromBottom = true})) {
         reportLoadFailure(path, failure);
         return false;
     }
@@ -54,22 +56,14 @@ bool Model::loadModelFile(const char* path) {
 }
 
 bool Model::createBuffers(GlDevice* device, const char* path) {
-    std::unique_ptr<ModelVertex[]> vertices(new (std::nothrow) ModelVertex[vertexCount]);
     std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
-    if (!vertices || !indices) {
+    if (!indices) {
         LoadFailure failure;
         failure.set("no memory for the GL copy of its %d vertices", vertexCount);
         reportLoadFailure(path, failure);
         return false;
     }
-
-    // The file's texture coordinates count v from the picture's top; GL's
-    // count from its bottom row, so v is turned over on the way in.
-    for (int i = 0; i < vertexCount; ++i) {
-        vertices[i] = modelData[i];
-        vertices[i].tv = 1.0f - modelData[i].tv;
-        indices[i] = static_cast<GLuint>(i);
-    }
+    for (int i = 0; i < indexCount; ++i) indices[i] = static_cast<GLuint>(i);
 
     const GlEntryPoints& gl = device->gl();
     gl.glGenVertexArrays(1, &vertexArray);
@@ -78,7 +72,9 @@ bool Model::createBuffers(GlDevice* device, const char* path) {
     gl.glGenBuffers(1, &vertexBuffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride,
-                    vertices.get(), GL_STATIC_DRAW);
+                    modelData.get(), GL_STATIC_DRAW);
+    // The driver holds its own copy now; ours would only double the mesh's memory.
+    modelData.reset();
 
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glEnableVertexAttribArray(attribute.index);
