@@ -220,19 +220,46 @@ void runParts(std::size_t parts, const Work& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// Where the values go: vertex after vertex, each v turned over (1 - v) as it is stored
-// when the caller counts v from the picture's bottom row, as GL does.
+// What becomes of the values read: only checked, stored as written, or stored with each v
+// turned over (1 - v), as GL counts v from the picture's bottom row.
+enum class Store { checkOnly, asWritten, vFromBottom };
+
+// Where the values go: vertex after vertex.
 struct Destination {
     ModelVertex* vertices = nullptr;  // null: the values are only checked
     bool vFromBottom = false;
 
-    void set(std::size_t index, float value) const {
-        if (vertices == nullptr) return;
-        const std::size_t field = index % valuesPerVertex;
-        if (vFromBottom && field == 4) value = 1.0f - value;
-        vertices[index / valuesPerVertex].*vertexFields[field] = value;
+    Store store() const {
+        if (vertices == nullptr) return Store::checkOnly;
+        return vFromBottom ? Store::vFromBottom : Store::asWritten;
     }
 };
+
+// Decided when compiled, so the loops that store every value test nothing more for it.
+template <Store store>
+void put(ModelVertex* vertices, std::size_t index, float value) {
+    if constexpr (store != Store::checkOnly) {
+        const std::size_t field = index % valuesPerVertex;
+        if constexpr (store == Store::vFromBottom) {
+            if (field == 4) value = 1.0f - value;
+        }
+        vertices[index / valuesPerVertex].*vertexFields[field] = value;
+    }
+}
+
+// Calls work.template operator()<store>() for the destination's way of storing.
+template <typename Work>
+auto byStore(const Destination& destination, const Work& work) {
+    switch (destination.store()) {
+        case Store::checkOnly:
+            return work.template operator()<Store::checkOnly>();
+        case Store::vFromBottom:
+            return work.template operator()<Store::vFromBottom>();
+        case Store::asWritten:
+            break;
+    }
+    return work.template operator()<Store::asWritten>();
+}
 
 // The text, in memory or in a file, read by offset; a file's bytes are read as they are
 // asked for, so no more of it is held than its reader holds at once.
@@ -463,8 +490,9 @@ constexpr bool isNumberCharacter(char c) {
 // through the window as it goes. Returns how many were taken before a stop. Every case of
 // the language is decided here; a number is only taken once its characters and the one
 // after them are in the window (or the text ends), so where the window ends never shows.
-std::size_t parseValues(TextWindow& window, std::size_t offset, std::size_t wanted,
-                        const Destination& destination, Stop& stop, LoadFailure* failure) {
+template <Store store>
+std::size_t parseValuesAs(TextWindow& window, std::size_t offset, std::size_t wanted,
+                          ModelVertex* vertices, Stop& stop, LoadFailure* failure) {
     std::size_t taken = 0;
     if (wanted > 0 &&
         (window.offsetOf(window.begin()) > offset || offset >= window.offsetOf(window.end()))) {
@@ -503,7 +531,7 @@ std::size_t parseValues(TextWindow& window, std::size_t offset, std::size_t want
             stop = {kind, window.offsetOf(p)};
             return taken;
         }
-        destination.set(taken, value);
+        put<store>(vertices, taken, value);
         ++taken;
         p = next;
     }
@@ -513,8 +541,9 @@ std::size_t parseValues(TextWindow& window, std::size_t offset, std::size_t want
 // Parses the first wanted words of [p, end) into destination from value index first on,
 // each word being exactly one number, and end falling at white space or the text's end.
 // False when a word is anything else: the caller then reads the values on one thread.
-bool parseWords(const char* p, const char* end, std::size_t wanted, const Destination& destination,
-                std::size_t first) {
+template <Store store>
+bool parseWordsAs(const char* p, const char* end, std::size_t wanted, ModelVertex* vertices,
+                  std::size_t first) {
     for (std::size_t word = 0; word < wanted; ++word) {
         p = skipSpace(p, end);
         if (p == end) return false;
@@ -522,9 +551,23 @@ bool parseWords(const char* p, const char* end, std::size_t wanted, const Destin
         StopKind kind = StopKind::none;
         p = takeNumber(p, end, value, kind);
         if (p == nullptr || (p < end && !isSpace(*p))) return false;
-        destination.set(first + word, value);
+        put<store>(vertices, first + word, value);
     }
     return true;
+}
+
+std::size_t parseValues(TextWindow& window, std::size_t offset, std::size_t wanted,
+                        const Destination& destination, Stop& stop, LoadFailure* failure) {
+    return byStore(destination, [&]<Store store>() {
+        return parseValuesAs<store>(window, offset, wanted, destination.vertices, stop, failure);
+    });
+}
+
+bool parseWords(const char* p, const char* end, std::size_t wanted, const Destination& destination,
+                std::size_t first) {
+    return byStore(destination, [&]<Store store>() {
+        return parseWordsAs<store>(p, end, wanted, destination.vertices, first);
+    });
 }
 
 // The count and where the values start, read as extraction reads them.
