@@ -27,11 +27,11 @@ public:
     }
     std::size_t Write(const void*, std::size_t, std::size_t) override { return 0; }
     aiReturn Seek(std::size_t offset, aiOrigin origin) override {
-        const int whence = origin == aiOrigin_SET ? SEEK_SET
+        const int whence = origin == aiOrigin_SET   ? SEEK_SET
                            : origin == aiOrigin_CUR ? SEEK_CUR
                                                     : SEEK_END;
         return std::fseek(file, static_cast<long>(offset), whence) == 0 ? aiReturn_SUCCESS
-                                                                         : aiReturn_FAILURE;
+                                                                        : aiReturn_FAILURE;
     }
     std::size_t Tell() const override {
         const long at = std::ftell(file);

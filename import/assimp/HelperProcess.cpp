@@ -84,8 +84,8 @@ int assimpHelperMain(int argc, char** argv, void (*beforeImport)()) {
     AssimpReply reply;
     std::string reason;
     const bool read = readScene(model, reply, reason);
-    const bool sent = read ? writeReplyModel(answerFd, reply)
-                           : writeReplyRefusal(answerFd, reason.c_str());
+    const bool sent =
+        read ? writeReplyModel(answerFd, reply) : writeReplyRefusal(answerFd, reason.c_str());
     // The parent has all it needs; the scene's storage goes back with the process.
     ::_exit(sent ? helperAnswered : 1);
 }

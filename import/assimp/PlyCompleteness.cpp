@@ -27,10 +27,9 @@ int typeSize(std::string_view type) {
         std::string_view name;
         int size;
     } types[] = {
-        {"char", 1},   {"uchar", 1},  {"int8", 1},    {"uint8", 1},   {"short", 2},
-        {"ushort", 2}, {"int16", 2},  {"uint16", 2},  {"int", 4},     {"uint", 4},
-        {"int32", 4},  {"uint32", 4}, {"float", 4},   {"float32", 4}, {"double", 8},
-        {"float64", 8},
+        {"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},   {"short", 2}, {"ushort", 2},
+        {"int16", 2}, {"uint16", 2},  {"int", 4},    {"uint", 4},    {"int32", 4}, {"uint32", 4},
+        {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8},
     };
     for (const auto& known : types) {
         if (known.name == type) return known.size;
@@ -73,13 +72,16 @@ bool readHeader(std::string_view bytes, Header& header, std::string& reason) {
         if (words[0] == "end_header") break;
         if (words[0] == "format" && words.size() >= 2) {
             formatSeen = true;
-            if (words[1] == "binary_little_endian") header.layout = Layout::littleEndian;
-            else if (words[1] == "binary_big_endian") header.layout = Layout::bigEndian;
-            else header.layout = Layout::ascii;
+            if (words[1] == "binary_little_endian")
+                header.layout = Layout::littleEndian;
+            else if (words[1] == "binary_big_endian")
+                header.layout = Layout::bigEndian;
+            else
+                header.layout = Layout::ascii;
         } else if (words[0] == "element" && words.size() == 3) {
             Element element;
-            const auto [p, e] = std::from_chars(words[2].data(), words[2].data() + words[2].size(),
-                                                element.count);
+            const auto [p, e] =
+                std::from_chars(words[2].data(), words[2].data() + words[2].size(), element.count);
             if (e != std::errc() || p != words[2].data() + words[2].size()) {
                 reason = "the PLY header's element count is not a number";
                 return false;
@@ -145,8 +147,8 @@ bool walkBinary(std::string_view body, const Header& header) {
 bool walkAscii(std::string_view body, const Header& header) {
     std::size_t at = 0;
     const auto nextWord = [&](std::string_view& word) {
-        while (at < body.size() && (body[at] == ' ' || body[at] == '\t' || body[at] == '\r' ||
-                                    body[at] == '\n')) {
+        while (at < body.size() &&
+               (body[at] == ' ' || body[at] == '\t' || body[at] == '\r' || body[at] == '\n')) {
             ++at;
         }
         const std::size_t start = at;
@@ -166,8 +168,10 @@ bool walkAscii(std::string_view body, const Header& header) {
                 if (property.countSize != 0) {
                     if (!nextWord(word)) return false;
                     double length = 0;
-                    const auto [p, e] = std::from_chars(word.data(), word.data() + word.size(), length);
-                    if (e != std::errc() || length < 0 || length > static_cast<double>(body.size())) {
+                    const auto [p, e] =
+                        std::from_chars(word.data(), word.data() + word.size(), length);
+                    if (e != std::errc() || length < 0 ||
+                        length > static_cast<double>(body.size())) {
                         return false;
                     }
                     entries = static_cast<std::uint64_t>(length);
@@ -191,8 +195,8 @@ bool plyIsComplete(std::string_view bytes, std::string& reason) {
     Header header;
     if (!readHeader(bytes, header, reason)) return false;
     const std::string_view body = bytes.substr(header.bodyStart);
-    const bool whole = header.layout == Layout::ascii ? walkAscii(body, header)
-                                                      : walkBinary(body, header);
+    const bool whole =
+        header.layout == Layout::ascii ? walkAscii(body, header) : walkBinary(body, header);
     if (!whole) reason = "the file is cut short: it ends before the elements its header announces";
     return whole;
 }

@@ -128,8 +128,7 @@ ReplyKind readSources(Intake& in, std::uint32_t count, AssimpReply& reply, std::
     for (TextureSource& source : reply.sources) {
         std::uint32_t kind = 0;
         std::uint64_t size = 0;
-        if (!in.take(kind) || !in.take(source.width) || !in.take(source.height) ||
-            !in.take(size)) {
+        if (!in.take(kind) || !in.take(source.width) || !in.take(source.height) || !in.take(size)) {
             return malformed(problem, endsEarly);
         }
         if (kind > static_cast<std::uint32_t>(TextureSource::Kind::pixels)) {

@@ -9,11 +9,11 @@
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <assimp/Importer.hpp>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,8 +177,8 @@ private:
         reason = line;
     }
 
-    static ModelVertex programVertex(const aiMesh& mesh, const Placement& placement,
-                                     unsigned index, bool textured) {
+    static ModelVertex programVertex(const aiMesh& mesh, const Placement& placement, unsigned index,
+                                     bool textured) {
         const aiVector3D position = placement.transform * mesh.mVertices[index];
         ModelVertex vertex{position.x, position.y, -position.z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         if (mesh.mNormals != nullptr) {
@@ -211,8 +211,8 @@ private:
             material.Get(AI_MATKEY_COLOR_DIFFUSE, colour) == aiReturn_SUCCESS) {
             const float values[4] = {colour.r, colour.g, colour.b, colour.a};
             for (int i = 0; i < 4; ++i) {
-                part.baseColor[i] = std::isfinite(values[i]) ? std::clamp(values[i], 0.0f, 1.0f)
-                                                             : 1.0f;
+                part.baseColor[i] =
+                    std::isfinite(values[i]) ? std::clamp(values[i], 0.0f, 1.0f) : 1.0f;
             }
         }
         int twoSided = 0;
@@ -346,9 +346,10 @@ bool readScene(const char* path, AssimpReply& reply, std::string& reason) {
     reply = AssimpReply{};
     reply.read.up = upOf(*scene);
     ModelBuilder builder(*scene, reply);
-    const bool placed = forEachPlacedMesh(
-        *scene, *scene->mRootNode, aiMatrix4x4(), 0,
-        [&](const aiMesh& mesh, const Placement& placement) { return builder.add(mesh, placement); });
+    const bool placed = forEachPlacedMesh(*scene, *scene->mRootNode, aiMatrix4x4(), 0,
+                                          [&](const aiMesh& mesh, const Placement& placement) {
+                                              return builder.add(mesh, placement);
+                                          });
     if (!placed || !builder.finish()) {
         reason = builder.reason.empty() ? "the scene's nodes are malformed" : builder.reason;
         return false;

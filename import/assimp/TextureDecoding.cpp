@@ -45,8 +45,7 @@ bool readNamedFile(const std::string& name, const std::string& folder, std::stri
     for (char& c : relative) {
         if (c == '\\') c = '/';
     }
-    if (relative.empty() || relative[0] == '/' ||
-        (relative.size() > 1 && relative[1] == ':')) {
+    if (relative.empty() || relative[0] == '/' || (relative.size() > 1 && relative[1] == ':')) {
         failure.set("texture %s: an absolute path; only files inside the model's folder are read",
                     name.c_str());
         return false;

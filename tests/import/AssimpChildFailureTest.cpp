@@ -50,8 +50,8 @@ TEST_P(ChildFailure, BecomesOneReasonWithinTheTimeLimit) {
     const auto start = Clock::now();
     AssimpReply reply;
     LoadFailure failure;
-    const bool read = runAssimpHelper(TORVEX_FAULTY_HELPER, fixture("box.ply").c_str(),
-                                      testLimits, reply, failure);
+    const bool read = runAssimpHelper(TORVEX_FAULTY_HELPER, fixture("box.ply").c_str(), testLimits,
+                                      reply, failure);
     const auto took = Clock::now() - start;
     ::unsetenv("TORVEX_ASSIMP_FAULT");
     EXPECT_FALSE(read);
@@ -82,8 +82,9 @@ TEST(ChildStart, AMissingHelperIsNamedWithTheSystemsReason) {
     LoadFailure failure;
     EXPECT_FALSE(runAssimpHelper("/nonexistent/torvex-assimp", fixture("box.ply").c_str(),
                                  testLimits, reply, failure));
-    EXPECT_STREQ(failure.text(),
-                 "cannot start the importer (/nonexistent/torvex-assimp): No such file or directory");
+    EXPECT_STREQ(
+        failure.text(),
+        "cannot start the importer (/nonexistent/torvex-assimp): No such file or directory");
 }
 
 // Runs the real child on bytes written to a scratch file; the result must come within the
@@ -136,9 +137,14 @@ TEST(MutatedFile, EveryMutantEndsWithAReasonOrAModel) {
             for (int i = 0; i < changes; ++i) {
                 const std::size_t at = random() % bytes.size();
                 switch (random() % 3) {
-                    case 0: bytes[at] = static_cast<char>(random()); break;
-                    case 1: bytes.erase(at, 1 + random() % 16); break;
-                    default: bytes.insert(at, bytes.substr(random() % bytes.size(), 1 + random() % 16));
+                    case 0:
+                        bytes[at] = static_cast<char>(random());
+                        break;
+                    case 1:
+                        bytes.erase(at, 1 + random() % 16);
+                        break;
+                    default:
+                        bytes.insert(at, bytes.substr(random() % bytes.size(), 1 + random() % 16));
                 }
                 if (bytes.empty()) bytes = "x";
             }

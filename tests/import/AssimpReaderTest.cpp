@@ -99,23 +99,53 @@ TEST_P(AssimpModel, ComesBackInTheProgramsFrameFacingOut) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, AssimpModel,
     testing::Values(
-        GoodModel{.name = "AsciiPly", .fixture = "box.ply", .triangles = 12, .vertices = 8,
-                  .size = {2, 2, 2}, .hasNormals = false, .up = UpAxis::plusY},
-        GoodModel{.name = "BinaryPly", .fixture = "box-binary.ply", .triangles = 12,
-                  .vertices = 8, .size = {2, 2, 2}, .hasNormals = false, .up = UpAxis::plusY},
+        GoodModel{.name = "AsciiPly",
+                  .fixture = "box.ply",
+                  .triangles = 12,
+                  .vertices = 8,
+                  .size = {2, 2, 2},
+                  .hasNormals = false,
+                  .up = UpAxis::plusY},
+        GoodModel{.name = "BinaryPly",
+                  .fixture = "box-binary.ply",
+                  .triangles = 12,
+                  .vertices = 8,
+                  .size = {2, 2, 2},
+                  .hasNormals = false,
+                  .up = UpAxis::plusY},
         // STL gives each face its normal, so corners are shared only within a face's plane.
-        GoodModel{.name = "Stl", .fixture = "box.stl", .triangles = 12, .vertices = 24,
-                  .size = {2, 2, 2}, .hasNormals = true, .up = UpAxis::plusY},
+        GoodModel{.name = "Stl",
+                  .fixture = "box.stl",
+                  .triangles = 12,
+                  .vertices = 24,
+                  .size = {2, 2, 2},
+                  .hasNormals = true,
+                  .up = UpAxis::plusY},
         // STL says nothing of up: a tower along z stays along z until the user says +z.
-        GoodModel{.name = "ZUpStl", .fixture = "tower-zup.stl", .triangles = 12, .vertices = 24,
-                  .size = {2, 2, 8}, .hasNormals = true, .up = UpAxis::plusY},
+        GoodModel{.name = "ZUpStl",
+                  .fixture = "tower-zup.stl",
+                  .triangles = 12,
+                  .vertices = 24,
+                  .size = {2, 2, 8},
+                  .hasNormals = true,
+                  .up = UpAxis::plusY},
         // Two materials, two meshes: corners are shared within each, where their texture
         // coordinates agree.
-        GoodModel{.name = "Collada", .fixture = "box.dae", .triangles = 12, .vertices = 21,
-                  .size = {2, 2, 2}, .hasNormals = false, .up = UpAxis::plusY},
+        GoodModel{.name = "Collada",
+                  .fixture = "box.dae",
+                  .triangles = 12,
+                  .vertices = 21,
+                  .size = {2, 2, 2},
+                  .hasNormals = false,
+                  .up = UpAxis::plusY},
         // The FBX says its up is z; the tower is left as authored for the finishing steps.
-        GoodModel{.name = "ZUpFbx", .fixture = "tower-zup.fbx", .triangles = 12, .vertices = 8,
-                  .size = {2, 2, 8}, .hasNormals = false, .up = UpAxis::plusZ}),
+        GoodModel{.name = "ZUpFbx",
+                  .fixture = "tower-zup.fbx",
+                  .triangles = 12,
+                  .vertices = 8,
+                  .size = {2, 2, 8},
+                  .hasNormals = false,
+                  .up = UpAxis::plusZ}),
     caseName);
 
 TEST(AssimpMaterials, EachMaterialIsAPartWithItsColourAndItsTextureDecodedByTheParent) {
@@ -173,9 +203,9 @@ TEST(AssimpMaterials, ATextureOutsideTheModelsFolderIsNotReadAndThePartKeepsItsC
 
 struct RefusedModel {
     const char* name;
-    const char* file;     // its name in the scratch folder
-    std::string bytes;    // empty: made by the case itself
-    const char* reason;   // null: any one line
+    const char* file;    // its name in the scratch folder
+    std::string bytes;   // empty: made by the case itself
+    const char* reason;  // null: any one line
 };
 
 class AssimpRefusal : public testing::TestWithParam<RefusedModel> {};
@@ -215,8 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
                      .file = "lines.ply",
                      .bytes = readFileBytes(fixture("lines-only.ply")),
                      .reason = nullptr},
-        RefusedModel{.name = "Fifo", .file = "pipe.ply", .bytes = {}, .reason = "not a regular file"},
-        RefusedModel{.name = "Garbage", .file = "noise.fbx", .bytes = "this is not a model\n",
+        RefusedModel{
+            .name = "Fifo", .file = "pipe.ply", .bytes = {}, .reason = "not a regular file"},
+        RefusedModel{.name = "Garbage",
+                     .file = "noise.fbx",
+                     .bytes = "this is not a model\n",
                      .reason = nullptr}),
     caseName);
 

@@ -19,7 +19,8 @@ std::string written(const AssimpReply& reply) {
     ::close(ends[1]);
     std::string bytes;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
     ::close(ends[0]);
     return bytes;
 }
@@ -41,8 +42,8 @@ AssimpReply oneTriangle() {
     AssimpReply reply;
     reply.read.up = UpAxis::minusZ;
     reply.read.hasNormals = false;
-    reply.read.model.vertices = {{0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0, 0, 0},
-                                 {0, 1, 0, 0, 1, 0, 0, 0}};
+    reply.read.model.vertices = {
+        {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0, 0}};
     reply.read.model.indices = {0, 1, 2};
     ModelPart part;
     part.indexCount = 3;
