@@ -33,7 +33,11 @@ void misbehave() {
     const char* fault = std::getenv("TORVEX_ASSIMP_FAULT");
     if (fault == nullptr) return;
     const auto is = [fault](const char* name) { return std::strcmp(fault, name) == 0; };
-    if (is("crash")) ::raise(SIGSEGV);
+    // The default action, not a sanitizer's report of it: the parent is to see the signal.
+    if (is("crash")) {
+        ::signal(SIGSEGV, SIG_DFL);
+        ::raise(SIGSEGV);
+    }
     if (is("abort")) std::abort();
     if (is("hang")) {
         for (;;) ::pause();
