@@ -150,8 +150,19 @@ bool DataFile::open(const char* path, LoadFailure* failure) {
 
 bool DataFile::holdIfLargerThanStated(LoadFailure* failure) {
     unsigned char beyond = 0;
+    const long long found = readSome(file, &beyond, 1, fileSize);
+#ifdef _WIN32
+    // NOTE: a read at an offset moves the position of a handle opened for plain reads;
+    // the runtime's reads go on from where the handle is.
+    if (_fseeki64(file, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        close(nullptr);
+        say(failure, std::strerror(error));
+        return false;
+    }
+#endif
     // A read error here shows again at the read that needs those bytes.
-    if (readSome(file, &beyond, 1, fileSize) <= 0) return true;
+    if (found <= 0) return true;
 
     // Its content is what reading it gives, whatever its size says: read to the end.
     const std::uint64_t statedSize = fileSize;
