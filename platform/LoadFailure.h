@@ -6,6 +6,8 @@
 // Fixed storage: describing a failure never needs storage that could itself be refused.
 class LoadFailure {
 public:
+    static constexpr std::size_t capacity = 320;
+
     // printf-style; a text too long for the storage is cut short.
     void set(const char* format, ...)
 #if defined(__MINGW32__)
@@ -25,9 +27,19 @@ public:
     }
 
 private:
-    char buffer[320] = {};
+    char buffer[capacity] = {};
 };
 
 // Writes "torvex: PATH: REASON" as one line on stderr (on Windows also to the debugger),
-// before the message boxes of the same failure. An empty reason writes nothing.
+// before the message boxes of the same failure. An empty reason writes nothing. The
+// path's control characters are shown escaped ("\x1b"), so a name cannot drive the
+// terminal.
 void reportLoadFailure(const char* path, const LoadFailure& failure);
+
+// Writes what belongs with the line just reported (a compiler's log that had nowhere
+// else to go) as it is, ending it with a line end, to the same places.
+void reportLoadDetail(const char* text);
+
+// The text with each control character (below 0x20, and 0x7f) as "\xHH", terminated,
+// cut short where it does not fit.
+void escapeControls(const char* text, char* shown, std::size_t capacity);

@@ -242,6 +242,8 @@ std::string oneLine(std::string message) {
     std::replace(message.begin(), message.end(), '\n', ' ');
     std::replace(message.begin(), message.end(), '\r', ' ');
     while (!message.empty() && message.back() == ' ') message.pop_back();
+    // Assimp passes on what an exception says; an allocation's says only its type.
+    if (message == "std::bad_alloc") return "out of memory";
     return message.empty() ? "Assimp could not read it" : message;
 }
 

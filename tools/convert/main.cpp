@@ -159,8 +159,12 @@ int main(int argc, char** argv) {
     const std::string problem = parseArguments(argc, argv, arguments);
     if (!problem.empty()) return usageError(problem);
     if (arguments.help) {
-        std::fputs(usage, stdout);
-        return 0;
+        // A usage that did not reach stdout (a full disk, a closed pipe) is no success.
+        errno = 0;
+        if (std::fputs(usage, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+        std::fprintf(stderr, "%s: write error: %s\n", programName,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return failed;
     }
     if ((arguments.model.keepScale || arguments.model.upGiven) &&
         isImageOutput(arguments.files[1])) {
