@@ -18,7 +18,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-#define STBI_MAX_DIMENSIONS 16384
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -29,7 +28,6 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-static_assert(STBI_MAX_DIMENSIONS == importLimits::imageSide);
 #endif
 
 bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
