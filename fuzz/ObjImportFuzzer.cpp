@@ -4,6 +4,12 @@
 #include "fuzz/ImportFuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    importFuzzing::importOnce(&parseObj, data, size);
+    importFuzzing::importOnce(
+        [](const std::uint8_t* bytes, std::size_t length, ModelFolder& folder, ReadModel& read,
+           LoadFailure& failure) {
+            std::vector<unsigned char> text(bytes, bytes + length);
+            return parseObj(text, folder, read, failure);
+        },
+        data, size);
     return 0;
 }

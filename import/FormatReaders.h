@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "import/ImportedModel.h"
 #include "import/ModelImport.h"
@@ -26,10 +27,10 @@ bool readObj(const char* path, ReadModel& read, LoadFailure& failure);
 bool readGltf(const char* path, ReadModel& read, LoadFailure& failure);
 
 // The same from the model file's bytes already in memory, the files it names read through
-// folder (the fuzz targets read models this way).
-bool parseObj(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
-              ReadModel& read, LoadFailure& failure);
-bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
-               ReadModel& read, LoadFailure& failure);
+// folder (the fuzz targets read models this way). The OBJ text may be changed in place.
+bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel& read,
+              LoadFailure& failure);
+bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder, ReadModel& read,
+               LoadFailure& failure);
 // Assimp, in a child process with limits on its memory and time (Linux).
 bool readWithAssimp(const char* path, ReadModel& read, LoadFailure& failure);

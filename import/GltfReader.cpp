@@ -40,8 +40,8 @@ namespace {
 constexpr int maxJsonDepth = 64;
 
 std::uint32_t littleEndian32(const unsigned char* bytes) {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-           std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
 }
 
 // The binary container's header and chunk lengths, against the file's own size.
@@ -132,8 +132,8 @@ std::string expandFilePath(const std::string& name, void*) {
     return name;
 }
 
-bool readWholeFile(std::vector<unsigned char>* bytes, std::string* errors,
-                   const std::string& name, void* user) {
+bool readWholeFile(std::vector<unsigned char>* bytes, std::string* errors, const std::string& name,
+                   void* user) {
     auto& context = *static_cast<ReadContext*>(user);
     LoadFailure why;
     if (context.folder.readNamed(name, *bytes, why)) return true;
@@ -142,8 +142,7 @@ bool readWholeFile(std::vector<unsigned char>* bytes, std::string* errors,
     return false;
 }
 
-bool writeWholeFile(std::string*, const std::string&, const std::vector<unsigned char>&,
-                    void*) {
+bool writeWholeFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
     return false;
 }
 
@@ -159,8 +158,8 @@ void keepDecoded(tinygltf::Image& image, ModelImage& decoded) {
 // Pictures held in the JSON itself (data URIs). A picture in a buffer view is left for
 // later, when its range has been checked against its buffer; a picture in a file of its
 // own never reaches here.
-bool loadImageData(tinygltf::Image* image, const int index, std::string* errors, std::string*,
-                   int, int, const unsigned char* bytes, int size, void* user) {
+bool loadImageData(tinygltf::Image* image, const int index, std::string* errors, std::string*, int,
+                   int, const unsigned char* bytes, int size, void* user) {
     if (image->bufferView >= 0) return true;
     auto& context = *static_cast<ReadContext*>(user);
     ModelImage decoded;
@@ -295,10 +294,11 @@ bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, cons
     const bool indexType = components == 0;
     const bool typeFits =
         view.componentSize != 0 && view.componentType != TINYGLTF_COMPONENT_TYPE_INT &&
-        (indexType ? view.components == 1 && accessor.componentType != TINYGLTF_COMPONENT_TYPE_BYTE &&
-                         accessor.componentType != TINYGLTF_COMPONENT_TYPE_SHORT &&
-                         accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT
-                   : view.components >= components);
+        (indexType
+             ? view.components == 1 && accessor.componentType != TINYGLTF_COMPONENT_TYPE_BYTE &&
+                   accessor.componentType != TINYGLTF_COMPONENT_TYPE_SHORT &&
+                   accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT
+             : view.components >= components);
     if (!typeFits) {
         failure.set("%s (accessor %d) has a type or component type it cannot have", what,
                     accessorIndex);
@@ -327,9 +327,10 @@ bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, cons
     view.stride = bufferView.byteStride != 0 ? bufferView.byteStride : elementSize;
     const std::size_t offset = accessor.byteOffset;
     // The last element's end, worked out so that no product can wrap.
-    const bool fits = view.stride >= elementSize && offset <= bufferView.byteLength &&
-                      elementSize <= bufferView.byteLength - offset &&
-                      view.count - 1 <= (bufferView.byteLength - offset - elementSize) / view.stride;
+    const bool fits =
+        view.stride >= elementSize && offset <= bufferView.byteLength &&
+        elementSize <= bufferView.byteLength - offset &&
+        view.count - 1 <= (bufferView.byteLength - offset - elementSize) / view.stride;
     if (!fits) {
         failure.set("accessor %d: %zu elements do not fit in buffer view %d's %zu bytes",
                     accessorIndex, view.count, accessor.bufferView, bufferView.byteLength);
@@ -426,8 +427,7 @@ private:
         if (!gltf.scenes.empty()) {
             const int scene = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
             if (std::size_t(scene) >= gltf.scenes.size()) {
-                failure.set("the default scene is %d; the file has %zu", scene,
-                            gltf.scenes.size());
+                failure.set("the default scene is %d; the file has %zu", scene, gltf.scenes.size());
                 return false;
             }
             roots = gltf.scenes[std::size_t(scene)].nodes;
@@ -437,7 +437,8 @@ private:
         std::vector<bool> isChild(gltf.nodes.size(), false);
         for (const tinygltf::Node& node : gltf.nodes) {
             for (const int child : node.children) {
-                if (child >= 0 && std::size_t(child) < isChild.size()) isChild[std::size_t(child)] = true;
+                if (child >= 0 && std::size_t(child) < isChild.size())
+                    isChild[std::size_t(child)] = true;
             }
         }
         for (std::size_t i = 0; i < gltf.nodes.size(); ++i) {
@@ -498,8 +499,7 @@ private:
         const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
         if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
             mode != TINYGLTF_MODE_TRIANGLE_FAN) {
-            failure.set("a primitive of mode %d (points or lines); only triangles are read",
-                        mode);
+            failure.set("a primitive of mode %d (points or lines); only triangles are read", mode);
             return false;
         }
         const auto position = primitive.attributes.find("POSITION");
@@ -515,9 +515,9 @@ private:
             return false;
         if (!hasNormals) allHaveNormals = false;
         const int set = texcoordSetOf(primitive.material);
-        const auto texcoord =
-            set < 0 ? primitive.attributes.end()
-                    : primitive.attributes.find("TEXCOORD_" + std::to_string(set));
+        const auto texcoord = set < 0
+                                  ? primitive.attributes.end()
+                                  : primitive.attributes.find("TEXCOORD_" + std::to_string(set));
         const bool hasTexcoords = texcoord != primitive.attributes.end();
         if (hasTexcoords && !viewOf(gltf, texcoord->second, 2, "TEXCOORD", texcoords, failure))
             return false;
@@ -541,8 +541,8 @@ private:
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
                 const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
-                normalMatrix[r][c] =
-                    sign * (world.at(r1, c1) * world.at(r2, c2) - world.at(r1, c2) * world.at(r2, c1));
+                normalMatrix[r][c] = sign * (world.at(r1, c1) * world.at(r2, c2) -
+                                             world.at(r1, c2) * world.at(r2, c1));
             }
         }
 
@@ -607,8 +607,9 @@ private:
 
         // Parts by material, and apart where a material's texture has no coordinates.
         const int key = hasTexcoords || set < 0 ? primitive.material : -2 - primitive.material;
-        const std::size_t triangles =
-            cornerCount < 3 ? 0 : mode == TINYGLTF_MODE_TRIANGLES ? cornerCount / 3 : cornerCount - 2;
+        const std::size_t triangles = cornerCount < 3                   ? 0
+                                      : mode == TINYGLTF_MODE_TRIANGLES ? cornerCount / 3
+                                                                        : cornerCount - 2;
         if (assembly.indexCount() + 3 * std::uint64_t(triangles) > importLimits::indices) {
             failure.set("more than %llu triangles",
                         static_cast<unsigned long long>(importLimits::indices / 3));
@@ -664,8 +665,8 @@ private:
             }
             const tinygltf::BufferView& view = gltf.bufferViews[std::size_t(image.bufferView)];
             if (view.buffer < 0 || std::size_t(view.buffer) >= gltf.buffers.size()) {
-                failure.set("buffer view %d names buffer %d; the file has %zu",
-                            image.bufferView, view.buffer, gltf.buffers.size());
+                failure.set("buffer view %d names buffer %d; the file has %zu", image.bufferView,
+                            view.buffer, gltf.buffers.size());
                 return false;
             }
             const std::vector<unsigned char>& data = gltf.buffers[std::size_t(view.buffer)].data;
@@ -710,7 +711,8 @@ private:
                 const tinygltf::Material& authored = gltf.materials[std::size_t(material)];
                 const auto& pbr = authored.pbrMetallicRoughness;
                 if (pbr.baseColorFactor.size() == 4) {
-                    for (int i = 0; i < 4; ++i) part.baseColor[i] = float(pbr.baseColorFactor[std::size_t(i)]);
+                    for (int i = 0; i < 4; ++i)
+                        part.baseColor[i] = float(pbr.baseColorFactor[std::size_t(i)]);
                 }
                 part.doubleSided = authored.doubleSided;
                 if (!withoutTexcoords && pbr.baseColorTexture.index >= 0) {
@@ -736,8 +738,8 @@ private:
 
 }  // namespace
 
-bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
-               ReadModel& read, LoadFailure& failure) {
+bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder, ReadModel& read,
+               LoadFailure& failure) {
     read = ReadModel{};
     if (size > importLimits::fileBytes) {
         failure.set("%zu bytes, more than a model may have", size);
@@ -754,8 +756,8 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
 
     ReadContext context{folder, {}, false};
     tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks({&fileExists, &expandFilePath, &readWholeFile, &writeWholeFile,
-                           &context});
+    loader.SetFsCallbacks(
+        {&fileExists, &expandFilePath, &readWholeFile, &writeWholeFile, &context});
     loader.SetImageLoader(&loadImageData, &context);
     tinygltf::Model gltf;
     std::string errors, warnings;
@@ -769,8 +771,8 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         return false;
     }
     if (!loaded) {
-        failure.set("%s", errors.empty() ? "not a glTF file the parser reads"
-                                         : firstLine(errors).c_str());
+        failure.set(
+            "%s", errors.empty() ? "not a glTF file the parser reads" : firstLine(errors).c_str());
         return false;
     }
     return Conversion(gltf, folder, read, failure).run();

@@ -24,10 +24,39 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #endif
+// NOTE: stb_image copies zero bytes to a null destination when a PNG has an empty data chunk
+// before any other, which is undefined though harmless; its copies go through this instead.
+namespace {
+void* copyBytes(void* destination, const void* source, std::size_t count) {
+    return count == 0 ? destination : std::memcpy(destination, source, count);
+}
+}  // namespace
+#include <string.h>
+#define memcpy copyBytes
 #include <stb_image.h>
+#undef memcpy
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+
+namespace {
+
+// A PNG's size from its header, for saying why stb_image refused it (it refuses a picture of
+// over a gigabyte without giving its size).
+bool pngSize(const unsigned char* bytes, std::size_t size, unsigned& width, unsigned& height) {
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || std::memcmp(bytes, signature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4))
+        return false;
+    auto word = [&](std::size_t at) {
+        return unsigned(bytes[at]) << 24 | unsigned(bytes[at + 1]) << 16 |
+               unsigned(bytes[at + 2]) << 8 | unsigned(bytes[at + 3]);
+    };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
+}  // namespace
 #endif
 
 bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
@@ -38,8 +67,20 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         failure.set("a picture of %zu bytes, too large to decode", size);
         return false;
     }
+    if (size == 0) {
+        failure.set("an empty picture");
+        return false;
+    }
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
+    unsigned pngWidth = 0, pngHeight = 0;
+    if (pngSize(bytes, size, pngWidth, pngHeight) &&
+        (pngWidth > unsigned(importLimits::imageSide) ||
+         pngHeight > unsigned(importLimits::imageSide))) {
+        failure.set("a picture of %u x %u; each side may be at most %d", pngWidth, pngHeight,
+                    importLimits::imageSide);
+        return false;
+    }
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         failure.set("not a picture this program decodes (%s)", stbi_failure_reason());
         return false;
@@ -52,9 +93,10 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
     }
     const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
     if (byteCount > byteLimit) {
-        failure.set("a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
-                    "model may hold",
-                    width, height, byteCount, static_cast<unsigned long long>(byteLimit));
+        failure.set(
+            "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
+            "model may hold",
+            width, height, byteCount, static_cast<unsigned long long>(byteLimit));
         return false;
     }
     int decodedWidth = 0, decodedHeight = 0;

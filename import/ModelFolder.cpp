@@ -60,8 +60,8 @@ bool ModelFolder::readNamed(const std::string& name, std::vector<unsigned char>&
 
 bool ModelFolder::take(std::uint64_t count, const char* what, LoadFailure& failure) {
     if (count > allowance) {
-        failure.set("%s needs %llu bytes, more than the %llu left of what a model may hold",
-                    what, static_cast<unsigned long long>(count),
+        failure.set("%s needs %llu bytes, more than the %llu left of what a model may hold", what,
+                    static_cast<unsigned long long>(count),
                     static_cast<unsigned long long>(allowance));
         return false;
     }

@@ -75,8 +75,7 @@ private:
 struct CornerKey {
     int position, texcoord, normal;
     bool operator==(const CornerKey& other) const {
-        return position == other.position && texcoord == other.texcoord &&
-               normal == other.normal;
+        return position == other.position && texcoord == other.texcoord && normal == other.normal;
     }
 };
 
@@ -224,24 +223,37 @@ struct Conversion {
     }
 };
 
+// NOTE: the parser turns a skin weight's joint number into an int unchecked, undefined for a
+// large one. The program draws no skins: those lines become comments before parsing.
+void dropSkinWeights(std::vector<unsigned char>& text) {
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        if (lineStart && (c == ' ' || c == '\t')) continue;
+        if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
+        lineStart = c == '\n' || c == '\r';
+    }
+}
+
 }  // namespace
 
-bool parseObj(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
-              ReadModel& read, LoadFailure& failure) {
+bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel& read,
+              LoadFailure& failure) {
     read = ReadModel{};
+    dropSkinWeights(bytes);
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warnings, errors;
     FolderMaterialReader materialReader(folder, failure);
-    MemoryStreamBuffer buffer(bytes, size);
+    MemoryStreamBuffer buffer(bytes.data(), bytes.size());
     std::istream stream(&buffer);
-    const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors,
-                                         &stream, &materialReader, true, false);
+    const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream,
+                                         &materialReader, true, false);
     if (materialReader.failed) return false;
     if (!parsed) {
-        failure.set("%s", errors.empty() ? "not an OBJ file the parser reads"
-                                         : firstLine(errors).c_str());
+        failure.set(
+            "%s", errors.empty() ? "not an OBJ file the parser reads" : firstLine(errors).c_str());
         return false;
     }
 
@@ -280,7 +292,7 @@ bool readObj(const char* path, ReadModel& read, LoadFailure& failure) {
     if (!folder.openFor(path, failure) ||
         !readWholeFile(path, importLimits::fileBytes, bytes, failure))
         return false;
-    return parseObj(bytes.data(), bytes.size(), folder, read, failure);
+    return parseObj(bytes, folder, read, failure);
 }
 
 #endif  // TORVEX_HAVE_OBJ

@@ -97,12 +97,12 @@ std::string finalPathOf(const std::string& path, LoadFailure& failure) {
         return {};
     }
     std::vector<wchar_t> buffer(MAX_PATH);
-    DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(),
-                                             static_cast<DWORD>(buffer.size()), 0);
+    DWORD length =
+        GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     if (length >= buffer.size()) {
         buffer.resize(length + 1);
-        length = GetFinalPathNameByHandleW(handle, buffer.data(),
-                                           static_cast<DWORD>(buffer.size()), 0);
+        length =
+            GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     }
     CloseHandle(handle);
     if (length == 0 || length >= buffer.size()) {
@@ -129,8 +129,8 @@ bool resolvedFolderOf(const char* path, std::string& folder, LoadFailure& failur
         GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length >= full.size()) {
         full.resize(length + 1);
-        length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                  nullptr);
+        length =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     }
     if (length == 0 || length >= full.size()) {
         failure.set("its folder could not be resolved");
@@ -150,8 +150,8 @@ bool resolvedFolderOf(const char* path, std::string& folder, LoadFailure& failur
 #endif
 }
 
-bool resolveInsideFolder(const std::string& folder, const std::string& name,
-                         std::string& resolved, LoadFailure& failure) {
+bool resolveInsideFolder(const std::string& folder, const std::string& name, std::string& resolved,
+                         LoadFailure& failure) {
     if (name.empty()) {
         failure.set("names a file with an empty name");
         return false;

@@ -14,5 +14,5 @@ bool resolvedFolderOf(const char* path, std::string& folder, LoadFailure& failur
 // stands for inside folder (as resolvedFolderOf gives it). False, saying why, when name is
 // absolute, when it does not exist, or when it or a link on its way leads outside folder.
 // The path given back opens the same file with DataFile.
-bool resolveInsideFolder(const std::string& folder, const std::string& name,
-                         std::string& resolved, LoadFailure& failure);
+bool resolveInsideFolder(const std::string& folder, const std::string& name, std::string& resolved,
+                         LoadFailure& failure);
