@@ -129,6 +129,8 @@ bool readByFormat(const char* path, ModelFormat format, ReadModel& read, LoadFai
         default:
             break;
     }
+    (void)path;
+    (void)read;
     failure.set("%s", formatsThisBuildOpens());
     return false;
 }
