@@ -164,8 +164,30 @@ bool resolveInsideFolder(const std::string& folder, const std::string& name, std
     if (joined.back() != separator) joined += separator;
     joined += withSlashes(name);
 #ifdef _WIN32
+    // The folder's final path is in the \\?\ form, where ".." is a name like any other;
+    // joined in the ordinary form, the system folds ".." away first.
+    std::string plain = joined;
+    if (plain.rfind("\\\\?\\UNC\\", 0) == 0) {
+        plain = "\\\\" + plain.substr(8);
+    } else if (plain.rfind("\\\\?\\", 0) == 0) {
+        plain = plain.substr(4);
+    }
+    const std::wstring wide = widened(plain);
+    std::vector<wchar_t> full(MAX_PATH);
+    DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length + 1);
+        length =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) {
+        failure.set("%s: the path could not be resolved", name.c_str());
+        return false;
+    }
+    const std::string folded = narrowed(std::wstring(full.data(), length));
     LoadFailure why;
-    const std::string final = finalPathOf(joined, why);
+    const std::string final = finalPathOf(folded, why);
     if (final.empty()) {
         failure.set("%s: %s", name.c_str(), why.text());
         return false;
@@ -174,7 +196,7 @@ bool resolveInsideFolder(const std::string& folder, const std::string& name, std
         failure.set("%s: %s", name.c_str(), outside);
         return false;
     }
-    resolved = joined;
+    resolved = folded;
 #else
     char* real = realpath(joined.c_str(), nullptr);
     if (real == nullptr) {
