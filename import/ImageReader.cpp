@@ -41,6 +41,9 @@ void* copyBytes(void* destination, const void* source, std::size_t count) {
 
 namespace {
 
+constexpr std::size_t maxExpansion = 16384;
+constexpr std::size_t smallPicture = std::size_t{1} << 20;
+
 // A PNG's size from its header, for saying why stb_image refused it (it refuses a picture of
 // over a gigabyte without giving its size).
 bool pngSize(const unsigned char* bytes, std::size_t size, unsigned& width, unsigned& height) {
@@ -92,6 +95,14 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         return false;
     }
     const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
+    // No format packs pixels tighter than about this (deflate at best 1032 to 1; a blank
+    // JPEG some thousands), and some decoders fill a short file's missing pixels rather than
+    // fail: so a few bytes claiming a large picture are refused before its storage is taken.
+    if (byteCount / maxExpansion > size + smallPicture / maxExpansion) {
+        failure.set("a picture of %d x %d from only %zu bytes, which cannot hold it", width, height,
+                    size);
+        return false;
+    }
     if (byteCount > byteLimit) {
         failure.set(
             "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "

@@ -60,6 +60,20 @@ TEST(ImageReader, RefusesWhatIsNoPictureOrNoFile) {
     }
 }
 
+// A decoder that fills a short file's missing pixels would take 64 MB for these 28 bytes.
+TEST(ImageReader, AHeaderClaimingMoreThanTheFileCanHoldIsRefused) {
+    std::vector<unsigned char> tga(18 + 10, 0);
+    tga[2] = 2;  // uncompressed true colour
+    tga[12] = 4000 & 0xff, tga[13] = 4000 >> 8;
+    tga[14] = 4000 & 0xff, tga[15] = 4000 >> 8;
+    tga[16] = 32;
+    ModelImage image;
+    LoadFailure failure;
+    EXPECT_FALSE(decodeImage(tga.data(), tga.size(), image, failure));
+    EXPECT_NE(std::strstr(failure.text(), "4000 x 4000 from only 28 bytes"), nullptr)
+        << failure.text();
+}
+
 TEST(ImageReader, APictureOverTheAllowanceIsRefusedBeforeDecoding) {
     const std::vector<unsigned char> png = encodePicture("png", 3, 2, marked());
     ModelImage image;
