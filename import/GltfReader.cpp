@@ -7,6 +7,7 @@
 // the library does not include it itself.
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/FormatReaders.h"
@@ -546,13 +547,30 @@ private:
             }
         }
 
-        std::vector<std::uint32_t> vertexOf;
+        // The model's vertex of each element used so far: a table where the primitive uses
+        // much of its accessor, else a map, so that many nodes drawing a few triangles of a
+        // large accessor cost no more than the triangles they draw.
+        const bool sparseUse = cornerCount < positions.count / 4;
+        std::vector<std::uint32_t> vertexTable;
+        std::unordered_map<std::size_t, std::uint32_t> vertexMap;
         try {
-            vertexOf.assign(positions.count, UINT32_MAX);
+            if (!sparseUse) vertexTable.assign(positions.count, UINT32_MAX);
         } catch (const std::bad_alloc&) {
             failure.set("no storage for %zu vertices", positions.count);
             return false;
         }
+        auto known = [&](std::size_t element) -> std::uint32_t {
+            if (!sparseUse) return vertexTable[element];
+            const auto found = vertexMap.find(element);
+            return found == vertexMap.end() ? UINT32_MAX : found->second;
+        };
+        auto remember = [&](std::size_t element, std::uint32_t vertex) {
+            if (sparseUse) {
+                vertexMap.emplace(element, vertex);
+            } else {
+                vertexTable[element] = vertex;
+            }
+        };
         auto vertexFor = [&](std::size_t corner, std::uint32_t& out) {
             const std::size_t element = indexed ? indices.index(corner) : corner;
             if (element >= positions.count) {
@@ -560,8 +578,8 @@ private:
                             positions.count);
                 return false;
             }
-            if (vertexOf[element] != UINT32_MAX) {
-                out = vertexOf[element];
+            if (const std::uint32_t vertex = known(element); vertex != UINT32_MAX) {
+                out = vertex;
                 return true;
             }
             if (read.model.vertices.size() >= importLimits::vertices) {
@@ -600,7 +618,8 @@ private:
                 vertex.tu = texcoords.component(element, 0);
                 vertex.tv = texcoords.component(element, 1);
             }
-            out = vertexOf[element] = static_cast<std::uint32_t>(read.model.vertices.size());
+            out = static_cast<std::uint32_t>(read.model.vertices.size());
+            remember(element, out);
             read.model.vertices.push_back(vertex);
             return true;
         };
