@@ -1,0 +1,149 @@
+// stb_image behind a check of the picture's header.
+#include "import/ImageReader.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "import/ImportLimits.h"
+#include "import/ModelFolder.h"
+#include "platform/LoadFailure.h"
+
+#ifdef TORVEX_HAVE_STB_IMAGE
+// A copy of its own, its functions local to this file, so that it cannot meet another
+// copy linked into the same program.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+// NOTE: stb_image copies zero bytes to a null destination when a PNG has an empty data chunk
+// before any other, which is undefined though harmless; its copies go through this instead.
+namespace {
+void* copyBytes(void* destination, const void* source, std::size_t count) {
+    return count == 0 ? destination : std::memcpy(destination, source, count);
+}
+}  // namespace
+#include <string.h>
+#define memcpy copyBytes
+#include <stb_image.h>
+#undef memcpy
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+constexpr std::size_t maxExpansion = 16384;
+constexpr std::size_t smallPicture = std::size_t{1} << 20;
+
+// A PNG's size from its header, for saying why stb_image refused it (it refuses a picture of
+// over a gigabyte without giving its size).
+bool pngSize(const unsigned char* bytes, std::size_t size, unsigned& width, unsigned& height) {
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || std::memcmp(bytes, signature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4))
+        return false;
+    auto word = [&](std::size_t at) {
+        return unsigned(bytes[at]) << 24 | unsigned(bytes[at + 1]) << 16 |
+               unsigned(bytes[at + 2]) << 8 | unsigned(bytes[at + 3]);
+    };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
+}  // namespace
+#endif
+
+bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
+                 LoadFailure& failure, std::uint64_t byteLimit) {
+    image = ModelImage{};
+#ifdef TORVEX_HAVE_STB_IMAGE
+    if (size > static_cast<std::size_t>(INT_MAX)) {
+        failure.set("a picture of %zu bytes, too large to decode", size);
+        return false;
+    }
+    if (size == 0) {
+        failure.set("an empty picture");
+        return false;
+    }
+    const int length = static_cast<int>(size);
+    int width = 0, height = 0, channels = 0;
+    unsigned pngWidth = 0, pngHeight = 0;
+    if (pngSize(bytes, size, pngWidth, pngHeight) &&
+        (pngWidth > unsigned(importLimits::imageSide) ||
+         pngHeight > unsigned(importLimits::imageSide))) {
+        failure.set("a picture of %u x %u; each side may be at most %d", pngWidth, pngHeight,
+                    importLimits::imageSide);
+        return false;
+    }
+    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
+        failure.set("not a picture this program decodes (%s)", stbi_failure_reason());
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > importLimits::imageSide ||
+        height > importLimits::imageSide) {
+        failure.set("a picture of %d x %d; each side may be at most %d", width, height,
+                    importLimits::imageSide);
+        return false;
+    }
+    const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
+    // No format packs pixels tighter than about this (deflate at best 1032 to 1; a blank
+    // JPEG some thousands), and some decoders fill a short file's missing pixels rather than
+    // fail: so a few bytes claiming a large picture are refused before its storage is taken.
+    if (byteCount / maxExpansion > size + smallPicture / maxExpansion) {
+        failure.set("a picture of %d x %d from only %zu bytes, which cannot hold it", width, height,
+                    size);
+        return false;
+    }
+    if (byteCount > byteLimit) {
+        failure.set(
+            "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
+            "model may hold",
+            width, height, byteCount, static_cast<unsigned long long>(byteLimit));
+        return false;
+    }
+    int decodedWidth = 0, decodedHeight = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &channels, 4);
+    if (pixels == nullptr) {
+        failure.set("the picture does not decode (%s)", stbi_failure_reason());
+        return false;
+    }
+    if (decodedWidth != width || decodedHeight != height) {
+        stbi_image_free(pixels);
+        failure.set("the picture decodes to another size than its header says");
+        return false;
+    }
+    try {
+        image.rgba.assign(pixels, pixels + byteCount);
+    } catch (const std::bad_alloc&) {
+        stbi_image_free(pixels);
+        failure.set("no storage for a picture of %d x %d", width, height);
+        return false;
+    }
+    stbi_image_free(pixels);
+    image.width = width;
+    image.height = height;
+    return true;
+#else
+    (void)bytes;
+    (void)size;
+    (void)byteLimit;
+    failure.set("this build decodes no pictures (it was built without stb_image)");
+    return false;
+#endif
+}
+
+bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure) {
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, importLimits::fileBytes, bytes, failure)) return false;
+    return decodeImage(bytes.data(), bytes.size(), image, failure);
+}

@@ -1,0 +1,276 @@
+// Hostile model files: each is refused with one line saying why, and nothing outside the
+// model's folder is read, nothing waits on a FIFO and nothing huge is allocated on a claim.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <zlib.h>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "import/ImageReader.h"
+#include "import/ModelImport.h"
+#include "platform/LoadFailure.h"
+#include "tests/import/ModelFixtures.h"
+#include "tests/support/NamedCases.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using namespace model_fixtures;
+namespace fs = std::filesystem;
+
+// A glTF quad whose buffer is the file bufferUri names.
+fs::path quadNaming(const fs::path& folder, const std::string& bufferUri) {
+    GltfOptions options;
+    options.textured = false;
+    const GltfFiles files = gltfFiles(gltfQuad(), options, bufferUri, "", {});
+    writeText(folder / "quad.gltf", files.json);
+    return folder / "quad.gltf";
+}
+
+// The same quad's buffer, so that a forbidden copy of it would load if it were read.
+std::vector<unsigned char> quadBuffer() {
+    GltfOptions options;
+    options.textured = false;
+    return gltfFiles(gltfQuad(), options, "x", "", {}).buffer;
+}
+
+// A PNG header claiming width x height, with a few compressed rows after it: decoding it all
+// would take width * height * 4 bytes.
+std::vector<unsigned char> pngClaiming(std::uint32_t width, std::uint32_t height) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&](const char* type, const std::vector<unsigned char>& data) {
+        const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+        for (int i = 3; i >= 0; --i) png.push_back(static_cast<unsigned char>(length >> (8 * i)));
+        std::vector<unsigned char> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        const std::uint32_t crc =
+            static_cast<std::uint32_t>(crc32(0, body.data(), uInt(body.size())));
+        for (int i = 3; i >= 0; --i) png.push_back(static_cast<unsigned char>(crc >> (8 * i)));
+    };
+    std::vector<unsigned char> header;
+    for (const std::uint32_t v : {width, height}) {
+        for (int i = 3; i >= 0; --i) header.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    }
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", header);
+    std::vector<unsigned char> rows(std::size_t(width) * 4 + 1, 0);
+    std::vector<unsigned char> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, rows.data(), uLong(rows.size()));
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
+struct HostileCase {
+    const char* name;
+    // Makes the model in folder (outside is a sibling folder of it) and gives its path.
+    std::function<fs::path(const fs::path& folder, const fs::path& outside)> make;
+    // A part of the one line the refusal must give.
+    const char* reason;
+};
+using testing_support::PrintTo;
+
+const HostileCase hostileCases[] = {
+    {"AbsoluteBufferUri",
+     [](const fs::path& folder, const fs::path& outside) {
+         writeBytes(outside / "secret.bin", quadBuffer());
+         return quadNaming(folder, (outside / "secret.bin").string());
+     },
+     "an absolute path, outside the model's folder"},
+    {"EtcPasswdAsBuffer",
+     [](const fs::path& folder, const fs::path&) { return quadNaming(folder, "/etc/passwd"); },
+     "/etc/passwd: an absolute path"},
+    {"DotDotEscape",
+     [](const fs::path& folder, const fs::path& outside) {
+         writeBytes(outside / "secret.bin", quadBuffer());
+         return quadNaming(folder, "../" + outside.filename().string() + "/secret.bin");
+     },
+     "outside the model's folder"},
+    {"SymlinkOutOfTheFolder",
+     [](const fs::path& folder, const fs::path& outside) {
+         writeBytes(outside / "secret.bin", quadBuffer());
+         fs::create_symlink(outside / "secret.bin", folder / "link.bin");
+         return quadNaming(folder, "link.bin");
+     },
+     "link.bin: outside the model's folder"},
+    {"FifoAsBuffer",
+     [](const fs::path& folder, const fs::path&) {
+         mkfifo((folder / "fifo.bin").c_str(), 0600);
+         return quadNaming(folder, "fifo.bin");
+     },
+     "fifo.bin: not a regular file"},
+    {"FifoAsMtllib",
+     [](const fs::path& folder, const fs::path&) {
+         mkfifo((folder / "fifo.mtl").c_str(), 0600);
+         writeText(folder / "m.obj", "mtllib fifo.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+         return folder / "m.obj";
+     },
+     "fifo.mtl: not a regular file"},
+    {"FifoAsPicture",
+     [](const fs::path& folder, const fs::path&) {
+         mkfifo((folder / "fifo.png").c_str(), 0600);
+         writeText(folder / "m.mtl", "newmtl m\nmap_Kd fifo.png\n");
+         writeText(folder / "m.obj",
+                   "mtllib m.mtl\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n");
+         return folder / "m.obj";
+     },
+     "fifo.png: not a regular file"},
+    {"GlbChunkLengthNear4GiB",
+     [](const fs::path& folder, const fs::path&) {
+         const GltfFiles files = gltfFiles(gltfQuad(), {}, "", "", redOverBluePng());
+         std::vector<unsigned char> bytes = glb(files.json, files.buffer);
+         const std::uint32_t huge = 0xFFFFFFF0u;
+         std::memcpy(&bytes[12], &huge, 4);
+         writeBytes(folder / "huge.glb", bytes);
+         return folder / "huge.glb";
+     },
+     "the GLB's JSON chunk claims 4294967280 bytes"},
+    {"GlbBinaryChunkPastItsEnd",
+     [](const fs::path& folder, const fs::path&) {
+         const GltfFiles files = gltfFiles(gltfQuad(), {}, "", "", redOverBluePng());
+         std::vector<unsigned char> bytes = glb(files.json, files.buffer);
+         // The binary chunk's length, 8 more than there are.
+         const std::size_t at = 20 + ((files.json.size() + 3) / 4 * 4);
+         std::uint32_t length;
+         std::memcpy(&length, &bytes[at], 4);
+         length += 8;
+         std::memcpy(&bytes[at], &length, 4);
+         writeBytes(folder / "past.glb", bytes);
+         return folder / "past.glb";
+     },
+     "the GLB's binary chunk claims"},
+    {"DeflateBombPicture",
+     [](const fs::path& folder, const fs::path&) {
+         writeBytes(folder / "bomb.png", pngClaiming(28000, 28000));
+         GltfOptions options;
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "bomb.png", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "bomb.png: a picture of 28000 x 28000; each side may be at most 16384"},
+    {"TruncatedGlb",
+     [](const fs::path& folder, const fs::path&) {
+         const GltfFiles files = gltfFiles(gltfQuad(), {}, "", "", redOverBluePng());
+         std::vector<unsigned char> bytes = glb(files.json, files.buffer);
+         bytes.resize(bytes.size() / 2);
+         writeBytes(folder / "cut.glb", bytes);
+         return folder / "cut.glb";
+     },
+     "the GLB header gives its length as"},
+    {"TruncatedGltfJson",
+     [](const fs::path& folder, const fs::path&) {
+         GltfOptions options;
+         options.textured = false;
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "cut.gltf", files.json.substr(0, files.json.size() / 2));
+         return folder / "cut.gltf";
+     },
+     "parse error"},
+    {"TruncatedBuffer",
+     [](const fs::path& folder, const fs::path&) {
+         std::vector<unsigned char> buffer = quadBuffer();
+         buffer.resize(buffer.size() - 8);
+         writeBytes(folder / "quad.bin", buffer);
+         return quadNaming(folder, "quad.bin");
+     },
+     "File size mismatch"},
+    {"TruncatedPicture",
+     [](const fs::path& folder, const fs::path&) {
+         std::vector<unsigned char> png = redOverBluePng();
+         png.resize(png.size() - 30);
+         writeBytes(folder / "cut.png", png);
+         const GltfFiles files = gltfFiles(gltfQuad(), {}, "quad.bin", "cut.png", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "cut.png: the picture does not decode"},
+    {"ObjIndexOutOfRange",
+     [](const fs::path& folder, const fs::path&) {
+         writeText(folder / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
+         return folder / "m.obj";
+     },
+     "a face names vertex 9; the file has 3"},
+    {"GltfIndexOutOfRange",
+     [](const fs::path& folder, const fs::path&) {
+         GltfMesh mesh = gltfQuad();
+         mesh.indices[4] = 7;
+         GltfOptions options;
+         options.textured = false;
+         const GltfFiles files = gltfFiles(mesh, options, "quad.bin", "", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "an index of 7; the primitive has 4 vertices"},
+    {"AccessorPastItsBufferView",
+     [](const fs::path& folder, const fs::path&) {
+         GltfOptions options;
+         options.textured = false;
+         GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "", {});
+         const std::string count = "\"count\":4,\"type\":\"VEC3\"";
+         files.json.replace(files.json.find(count), count.size(),
+                            "\"count\":400000000,\"type\":\"VEC3\"");
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "accessor 0: 400000000 elements do not fit in buffer view 0's 48 bytes"},
+    {"NoTriangleOfNonZeroArea",
+     [](const fs::path& folder, const fs::path&) {
+         writeText(folder / "flat.obj", "v 0 0 0\nv 1 1 1\nv 2 2 2\nf 1 2 3\nf 1 1 2\n");
+         return folder / "flat.obj";
+     },
+     "no triangle of non-zero area"},
+    {"NodeCycle",
+     [](const fs::path& folder, const fs::path&) {
+         GltfOptions options;
+         options.textured = false;
+         options.nodeExtra = "\"children\":[0]";
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "node 0 is reached twice"},
+};
+
+class HostileModel : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileModel, IsRefusedWithOneLineSayingWhy) {
+    ScratchDir scratch("torvex-hostile");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path folder = scratch.path() / "model";
+    const fs::path outside = scratch.path() / "elsewhere";
+    fs::create_directory(folder);
+    fs::create_directory(outside);
+    const fs::path path = GetParam().make(folder, outside);
+
+    ImportedModel model;
+    LoadFailure failure;
+    EXPECT_FALSE(importModel(path.string().c_str(), {}, model, failure));
+    EXPECT_NE(std::strstr(failure.text(), GetParam().reason), nullptr) << failure.text();
+    EXPECT_EQ(std::strchr(failure.text(), '\n'), nullptr) << failure.text();
+    EXPECT_TRUE(model.vertices.empty() && model.indices.empty() && model.images.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileModel, testing::ValuesIn(hostileCases),
+                         testing_support::caseName);
+
+TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
+    ImportedModel model;
+    LoadFailure failure;
+    EXPECT_FALSE(importModel("model.xyz-unknown", {}, model, failure));
+    EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb"), nullptr)
+        << failure.text();
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Writing our own model fixtures.
+#include "tests/import/ModelFixtures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace model_fixtures {
+
+void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+namespace {
+
+void appendTo(void* context, void* data, int size) {
+    auto& out = *static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+template <typename T>
+void append(std::vector<unsigned char>& out, const std::vector<T>& values) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    out.insert(out.end(), bytes, bytes + values.size() * sizeof(T));
+    while (out.size() % 4 != 0) out.push_back(0);
+}
+
+}  // namespace
+
+std::vector<unsigned char> encodePicture(const char* format, int width, int height,
+                                         const std::vector<unsigned char>& rgba) {
+    std::vector<unsigned char> out;
+    const std::string kind = format;
+    if (kind == "png") stbi_write_png_to_func(appendTo, &out, width, height, 4, rgba.data(), 0);
+    if (kind == "jpg") stbi_write_jpg_to_func(appendTo, &out, width, height, 4, rgba.data(), 100);
+    if (kind == "bmp") stbi_write_bmp_to_func(appendTo, &out, width, height, 4, rgba.data());
+    if (kind == "tga") stbi_write_tga_to_func(appendTo, &out, width, height, 4, rgba.data());
+    return out;
+}
+
+std::vector<unsigned char> redOverBluePng() {
+    return encodePicture("png", 2, 2,
+                         {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255});
+}
+
+GltfMesh gltfCube() {
+    GltfMesh mesh;
+    // Each face: its outward axis, and two axes along it such that right x up = outward.
+    struct Face {
+        float n[3], right[3], up[3];
+    };
+    const Face faces[6] = {
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Face& face : faces) {
+        const auto base = static_cast<std::uint16_t>(mesh.positions.size() / 3);
+        // Top left, top right, bottom right, bottom left as seen from outside.
+        const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int c = 0; c < 4; ++c) {
+            for (int i = 0; i < 3; ++i) {
+                mesh.positions.push_back(face.n[i] + corners[c][0] * face.right[i] +
+                                         corners[c][1] * face.up[i]);
+                mesh.normals.push_back(face.n[i]);
+            }
+            mesh.texcoords.push_back(uv[c][0]);
+            mesh.texcoords.push_back(uv[c][1]);
+        }
+        // Anticlockwise from outside: bottom left, bottom right, top right, top left.
+        const std::uint16_t quad[6] = {3, 2, 1, 3, 1, 0};
+        for (const std::uint16_t corner : quad) mesh.indices.push_back(base + corner);
+    }
+    return mesh;
+}
+
+GltfMesh gltfQuad() {
+    GltfMesh mesh;
+    mesh.positions = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+    mesh.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    mesh.texcoords = {0, 0, 1, 0, 1, 1, 0, 1};
+    mesh.indices = {3, 2, 1, 3, 1, 0};
+    return mesh;
+}
+
+GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std::string& bufferUri,
+                    const std::string& imageUri, const std::vector<unsigned char>& picture) {
+    GltfFiles files;
+    std::string views, accessors, attributes;
+    int view = 0;
+    auto addView = [&](std::size_t offset, std::size_t length) {
+        if (!views.empty()) views += ",";
+        views += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
+                 ",\"byteLength\":" + std::to_string(length) + "}";
+        return view++;
+    };
+    auto addAccessor = [&](int bufferView, int componentType, std::size_t count, const char* type) {
+        if (!accessors.empty()) accessors += ",";
+        accessors += "{\"bufferView\":" + std::to_string(bufferView) +
+                     ",\"componentType\":" + std::to_string(componentType) +
+                     ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"}";
+    };
+    const std::size_t vertices = mesh.positions.size() / 3;
+    std::size_t offset = 0;
+    append(files.buffer, mesh.positions);
+    addAccessor(addView(offset, mesh.positions.size() * 4), 5126, vertices, "VEC3");
+    attributes = "\"POSITION\":0";
+    int accessor = 1;
+    offset = files.buffer.size();
+    if (!mesh.normals.empty()) {
+        append(files.buffer, mesh.normals);
+        addAccessor(addView(offset, mesh.normals.size() * 4), 5126, vertices, "VEC3");
+        attributes += ",\"NORMAL\":" + std::to_string(accessor++);
+        offset = files.buffer.size();
+    }
+    if (!mesh.texcoords.empty()) {
+        append(files.buffer, mesh.texcoords);
+        addAccessor(addView(offset, mesh.texcoords.size() * 4), 5126, vertices, "VEC2");
+        attributes += ",\"TEXCOORD_0\":" + std::to_string(accessor++);
+        offset = files.buffer.size();
+    }
+    append(files.buffer, mesh.indices);
+    addAccessor(addView(offset, mesh.indices.size() * 2), 5123, mesh.indices.size(), "SCALAR");
+    const int indexAccessor = accessor++;
+    std::string image;
+    if (options.textured) {
+        if (imageUri.empty()) {
+            offset = files.buffer.size();
+            append(files.buffer, picture);
+            image = "{\"bufferView\":" + std::to_string(addView(offset, picture.size())) +
+                    ",\"mimeType\":\"image/png\"}";
+        } else {
+            image = "{\"uri\":\"" + imageUri + "\"}";
+        }
+    }
+    std::string color;
+    for (int i = 0; i < 4; ++i) color += (i ? "," : "") + std::to_string(options.baseColor[i]);
+    files.json =
+        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+        "\"nodes\":[{\"mesh\":0" +
+        (options.nodeExtra.empty() ? "" : "," + options.nodeExtra) +
+        "}],\"meshes\":[{\"primitives\":[{\"attributes\":{" + attributes +
+        "},\"indices\":" + std::to_string(indexAccessor) +
+        ",\"material\":0}]}],\"materials\":[{\"doubleSided\":" +
+        (options.doubleSided ? "true" : "false") +
+        ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" + color + "]" +
+        (options.textured ? ",\"baseColorTexture\":{\"index\":0}" : "") + "}}]," +
+        (options.textured ? "\"textures\":[{\"source\":0}],\"images\":[" + image + "]," : "") +
+        "\"buffers\":[{" + (bufferUri.empty() ? "" : "\"uri\":\"" + bufferUri + "\",") +
+        "\"byteLength\":" + std::to_string(files.buffer.size()) + "}],\"bufferViews\":[" + views +
+        "],\"accessors\":[" + accessors + "]}";
+    return files;
+}
+
+std::vector<unsigned char> glb(const std::string& json, const std::vector<unsigned char>& binary) {
+    std::string text = json;
+    while (text.size() % 4 != 0) text += ' ';
+    std::vector<unsigned char> out;
+    auto word = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    const std::size_t length = 12 + 8 + text.size() + (binary.empty() ? 0 : 8 + binary.size());
+    out.insert(out.end(), {'g', 'l', 'T', 'F'});
+    word(2);
+    word(static_cast<std::uint32_t>(length));
+    word(static_cast<std::uint32_t>(text.size()));
+    out.insert(out.end(), {'J', 'S', 'O', 'N'});
+    out.insert(out.end(), text.begin(), text.end());
+    if (!binary.empty()) {
+        word(static_cast<std::uint32_t>(binary.size()));
+        out.insert(out.end(), {'B', 'I', 'N', 0});
+        out.insert(out.end(), binary.begin(), binary.end());
+    }
+    return out;
+}
+
+}  // namespace model_fixtures

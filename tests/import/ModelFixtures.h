@@ -1,0 +1,53 @@
+// Small model files of our own, written into a scratch folder: pictures (PNG, JPEG, BMP,
+// TGA), OBJ with its MTL, glTF with its buffers and pictures, and GLB.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace model_fixtures {
+
+void writeText(const std::filesystem::path& path, const std::string& text);
+void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+
+// A picture of width x height in RGBA, top row first, encoded as format ("png", "jpg",
+// "bmp", "tga"; TGA run-length encoded).
+std::vector<unsigned char> encodePicture(const char* format, int width, int height,
+                                         const std::vector<unsigned char>& rgba);
+// A 2 x 2 picture: red over blue.
+std::vector<unsigned char> redOverBluePng();
+
+// A mesh as glTF lays it out: right-handed, fronts anticlockwise, v from the top row.
+struct GltfMesh {
+    std::vector<float> positions;  // 3 a vertex
+    std::vector<float> normals;    // 3 a vertex, or none
+    std::vector<float> texcoords;  // 2 a vertex, or none
+    std::vector<std::uint16_t> indices;
+};
+// The unit cube about the origin, 4 vertices a face, with outward normals and each face's
+// texture corners (0,0) at its top left.
+GltfMesh gltfCube();
+// One quad in the z = 0 plane facing +z.
+GltfMesh gltfQuad();
+
+struct GltfOptions {
+    std::string nodeExtra;  // JSON members added to the one node, e.g. "\"scale\":[-1,1,1]"
+    bool textured = true;
+    bool doubleSided = false;
+    float baseColor[4] = {1, 1, 1, 1};
+};
+
+// The glTF JSON of mesh, its buffer named bufferUri (or, in a GLB, the binary chunk) and its
+// picture at imageUri (or in a buffer view where imageUri is empty).
+struct GltfFiles {
+    std::string json;
+    std::vector<unsigned char> buffer;
+};
+GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std::string& bufferUri,
+                    const std::string& imageUri, const std::vector<unsigned char>& picture);
+// A GLB holding the JSON and binary chunk given.
+std::vector<unsigned char> glb(const std::string& json, const std::vector<unsigned char>& binary);
+
+}  // namespace model_fixtures
