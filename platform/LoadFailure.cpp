@@ -15,10 +15,17 @@ void LoadFailure::set(const char* format, ...) {
     va_end(arguments);
 }
 
+void formatLoadFailure(const char* path, const LoadFailure& failure,
+                       char (&line)[loadFailureLineCapacity]) {
+    std::snprintf(line, sizeof line, "torvex: %s: %s", path, failure.text());
+}
+
 void reportLoadFailure(const char* path, const LoadFailure& failure) {
     if (failure.empty()) return;
-    char line[sizeof "torvex: " + 1024 + 2 + 320 + 1];
-    std::snprintf(line, sizeof line, "torvex: %s: %s\n", path, failure.text());
+    char line[loadFailureLineCapacity + 1];
+    char text[loadFailureLineCapacity];
+    formatLoadFailure(path, failure, text);
+    std::snprintf(line, sizeof line, "%s\n", text);
     std::fputs(line, stderr);
     std::fflush(stderr);
 #ifdef _WIN32

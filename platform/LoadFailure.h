@@ -28,6 +28,13 @@ private:
     char buffer[320] = {};
 };
 
+// Room for "torvex: PATH: REASON" with the longest path a message names.
+inline constexpr std::size_t loadFailureLineCapacity = sizeof "torvex: " + 1024 + 2 + 320 + 1;
+
+// "torvex: PATH: REASON", without a line end: the line reportLoadFailure writes.
+void formatLoadFailure(const char* path, const LoadFailure& failure,
+                       char (&line)[loadFailureLineCapacity]);
+
 // Writes "torvex: PATH: REASON" as one line on stderr (on Windows also to the debugger),
 // before the message boxes of the same failure. An empty reason writes nothing.
 void reportLoadFailure(const char* path, const LoadFailure& failure);

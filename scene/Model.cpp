@@ -6,6 +6,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "import/ModelImport.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
@@ -32,6 +33,9 @@ constexpr GLsizei vertexStride = sizeof(ModelVertex);
 }  // namespace
 
 bool Model::initialize(GlDevice* device, const SceneFiles& files) {
+    if (modelFormatOf(files.model) != ModelFormat::meshText) {
+        return initializeImported(device, files);
+    }
     if (!loadModelFile(files.model)) return false;
     if (!createBuffers(device, files.model)) return false;
 
@@ -44,7 +48,7 @@ bool Model::loadModelFile(const char* path) {
     ModelData data;
     LoadFailure failure;
     if (!::loadModelFile(path, data, &failure)) {
-        reportLoadFailure(path, failure);
+        fail(path, failure);
         return false;
     }
     vertexCount = data.vertexCount;
@@ -57,9 +61,9 @@ bool Model::createBuffers(GlDevice* device, const char* path) {
     std::unique_ptr<ModelVertex[]> vertices(new (std::nothrow) ModelVertex[vertexCount]);
     std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
     if (!vertices || !indices) {
-        LoadFailure failure;
-        failure.set("no memory for the GL copy of its %d vertices", vertexCount);
-        reportLoadFailure(path, failure);
+        LoadFailure noMemory;
+        noMemory.set("no memory for the GL copy of its %d vertices", vertexCount);
+        fail(path, noMemory);
         return false;
     }
 
@@ -71,14 +75,19 @@ bool Model::createBuffers(GlDevice* device, const char* path) {
         indices[i] = static_cast<GLuint>(i);
     }
 
+    uploadBuffers(device, vertices.get(), indices.get());
+    return true;
+}
+
+void Model::uploadBuffers(GlDevice* device, const ModelVertex* vertices, const GLuint* indices) {
     const GlEntryPoints& gl = device->gl();
     gl.glGenVertexArrays(1, &vertexArray);
     gl.glBindVertexArray(vertexArray);
 
     gl.glGenBuffers(1, &vertexBuffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride,
-                    vertices.get(), GL_STATIC_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride, vertices,
+                    GL_STATIC_DRAW);
 
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glEnableVertexAttribArray(attribute.index);
@@ -93,9 +102,78 @@ bool Model::createBuffers(GlDevice* device, const char* path) {
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                     static_cast<GLsizeiptr>(indexCount) * static_cast<GLsizeiptr>(sizeof(GLuint)),
-                    indices.get(), GL_STATIC_DRAW);
+                    indices, GL_STATIC_DRAW);
     // The vertex array stays bound: it holds the layout and the index buffer.
+}
+
+// Every model file but the mesh text: read by the import module, uploaded indexed, and
+// drawn a part at a time, each with its own colour and texture.
+bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
+    imported = true;
+    LoadFailure reason;
+    if (!canImport(modelFormatOf(files.model))) {
+        reason.set("%s", formatsThisBuildOpens());
+        fail(files.model, reason);
+        return false;
+    }
+    ImportedModel model;
+    if (!importModel(files.model, files.importOptions, model, reason)) {
+        fail(files.model, reason);
+        return false;
+    }
+    sphere = boundingSphere(model.vertices);
+    vertexCount = static_cast<int>(model.vertices.size());
+    indexCount = static_cast<int>(model.indices.size());
+    // The file's texture coordinates count v from the picture's top, as the mesh text's do.
+    for (ModelVertex& vertex : model.vertices) vertex.tv = 1.0f - vertex.tv;
+    uploadBuffers(device, model.vertices.data(), model.indices.data());
+    return createTextures(device, model, files.model);
+}
+
+// Texture 0 is one white texel, for the parts without a picture of their own.
+bool Model::createTextures(GlDevice* device, ImportedModel& model, const char* path) {
+    textures.resize(model.images.size() + 1);
+    textures[0].initializeWhite(device);
+    for (std::size_t i = 0; i < model.images.size(); ++i) {
+        LoadFailure reason;
+        if (!textures[i + 1].initialize(device, model.images[i], reason)) {
+            fail(path, reason);
+            return false;
+        }
+        // The pixels are GL's now.
+        model.images[i] = ModelImage{};
+    }
+    for (const ModelPart& part : model.parts) {
+        parts.push_back({
+            .firstIndex = part.firstIndex,
+            .indexCount = static_cast<GLsizei>(part.indexCount),
+            .baseColor = {part.baseColor[0], part.baseColor[1], part.baseColor[2],
+                          part.baseColor[3]},
+            .texture = part.image >= 0 ? static_cast<std::size_t>(part.image) + 1 : 0,
+            .doubleSided = part.doubleSided,
+        });
+    }
     return true;
+}
+
+void Model::fail(const char* path, const LoadFailure& reason) {
+    reportLoadFailure(path, reason);
+    failedFile = path;
+    failure = reason;
+}
+
+void Model::renderPart(GlDevice* device, int index) {
+    const Part& part = parts[static_cast<std::size_t>(index)];
+    device->gl().glBindVertexArray(vertexArray);
+    textures[part.texture].bind();
+    if (part.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    glDrawElements(
+        GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(GLuint)));
 }
 
 void Model::render(GlDevice* device) {
@@ -110,6 +188,9 @@ void Model::shutdown(GlDevice* device) {
 }
 
 void Model::releaseTexture() {
+    for (ImageTexture& image : textures) image.shutdown();
+    textures.clear();
+    parts.clear();
     if (!texture) return;
     texture->shutdown();
     delete texture;
