@@ -141,7 +141,7 @@ help_case() {
     [ "$(head -n 1 "$usage_file")" = "Usage: torvex [OPTION]... [FILE]" ] ||
         problems+=("no synopsis first: [$(shown "$usage_file")]")
     local option
-    for option in "--model FILE" "--texture FILE" "--windowed[=WxH]" --stats --help --version; do
+    for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats --help --version; do
         grep -q -F -e "  $option " "$usage_file" || problems+=("$option is not listed")
     done
     [ "$(tail -c 1 "$usage_file")" = "" ] || problems+=("the last line has no line end")
@@ -254,15 +254,18 @@ expect_missing_named() {
     [ "$code" = 0 ] || problems+=("exit code $code, expected 0")
     [ "$titles" = "$(box_caption model)" ] ||
         problems+=("boxes titled [${titles//$'\n'/ | }], expected [$(box_caption model)]")
-    local reason="torvex: $missing: No such file or directory"
+    # The box about a file the user named adds the reason as its last line.
+    local reason="torvex: $missing: No such file or directory" expected
     if [ "$platform" = linux ]; then
         lines=$(cat "$PROGRAM_LOG")
-        [ "$lines" = "$reason"$'\n'"$(box_log_line linux model)" ] ||
-            problems+=("stderr [${lines//$'\n'/ | }], expected [$reason | $(box_log_line linux model)]")
+        expected="$reason"$'\n'"$(box_log_line linux model)"$'\n'"$reason"
+        [ "$lines" = "$expected" ] ||
+            problems+=("stderr [${lines//$'\n'/ | }], expected [${expected//$'\n'/ | }]")
     else
         lines=$(wine_box_lines "$PROGRAM_LOG")
-        [ "$lines" = "$(box_log_line windows model)" ] ||
-            problems+=("boxes laid out [${lines//$'\n'/ | }], expected [$(box_log_line windows model)]")
+        expected="MSGBOX_OnInit L\"$(box_text model)\\n$reason\""
+        [ "$lines" = "$expected" ] ||
+            problems+=("boxes laid out [${lines//$'\n'/ | }], expected [$expected]")
         # Wine mixes its own lines in; the reason comes first, in CR LF.
         local first
         first=$(grep -a -n -x -F -e "$reason"$'\r' "$PROGRAM_LOG" | head -1 | cut -d: -f1)
