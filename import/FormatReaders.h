@@ -3,10 +3,13 @@
 // import/ImportedModel.h) and leaves orienting, normals and checks to the finish.
 #pragma once
 
+#include <cstddef>
+
 #include "import/ImportedModel.h"
 #include "import/ModelImport.h"
 
 class LoadFailure;
+class ModelFolder;
 
 // What a format's reader hands to the finishing steps.
 struct ReadModel {
@@ -21,5 +24,12 @@ struct ReadModel {
 bool readObj(const char* path, ReadModel& read, LoadFailure& failure);
 // tinygltf: .gltf with its buffers and images, or .glb.
 bool readGltf(const char* path, ReadModel& read, LoadFailure& failure);
+
+// The same from the model file's bytes already in memory, the files it names read through
+// folder (the fuzz targets read models this way).
+bool parseObj(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
+              ReadModel& read, LoadFailure& failure);
+bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
+               ReadModel& read, LoadFailure& failure);
 // Assimp, in a child process with limits on its memory and time (Linux).
 bool readWithAssimp(const char* path, ReadModel& read, LoadFailure& failure);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import/FormatReaders.h"
+#include "import/ModelFinish.h"
 #include "platform/LoadFailure.h"
 
 namespace {
@@ -108,4 +109,60 @@ const char* formatsThisBuildOpens() {
            " and, through Assimp, .fbx, .ply, .stl, .dae, .3ds and the other formats it reads"
 #endif
         ;
+}
+
+namespace {
+
+bool readByFormat(const char* path, ModelFormat format, ReadModel& read, LoadFailure& failure) {
+    switch (format) {
+#ifdef TORVEX_HAVE_OBJ
+        case ModelFormat::obj:
+            return readObj(path, read, failure);
+#endif
+#ifdef TORVEX_HAVE_GLTF
+        case ModelFormat::gltf:
+        case ModelFormat::glb:
+            return readGltf(path, read, failure);
+#endif
+#ifdef TORVEX_HAVE_ASSIMP
+        case ModelFormat::assimp:
+            return readWithAssimp(path, read, failure);
+#endif
+        default:
+            break;
+    }
+    failure.set("%s", formatsThisBuildOpens());
+    return false;
+}
+
+}  // namespace
+
+bool importModel(const char* path, const ImportOptions& options, ImportedModel& model,
+                 LoadFailure& failure) {
+    model = ImportedModel{};
+    const ModelFormat format = modelFormatOf(path);
+    if (format == ModelFormat::meshText || !canImport(format)) {
+        failure.set("%s", formatsThisBuildOpens());
+        return false;
+    }
+    ReadModel read;
+    if (!readByFormat(path, format, read, failure)) return false;
+    return finishModel(read, options, model, failure);
+}
+
+ModelBounds modelBounds(const ImportedModel& model) {
+    ModelBounds bounds;
+    if (model.vertices.empty()) return bounds;
+    const ModelVertex& first = model.vertices.front();
+    bounds.min[0] = bounds.max[0] = first.x;
+    bounds.min[1] = bounds.max[1] = first.y;
+    bounds.min[2] = bounds.max[2] = first.z;
+    for (const ModelVertex& v : model.vertices) {
+        const float p[3] = {v.x, v.y, v.z};
+        for (int i = 0; i < 3; ++i) {
+            if (p[i] < bounds.min[i]) bounds.min[i] = p[i];
+            if (p[i] > bounds.max[i]) bounds.max[i] = p[i];
+        }
+    }
+    return bounds;
 }

@@ -43,3 +43,11 @@ const char* formatsThisBuildOpens();
 // failure says why in one line.
 bool importModel(const char* path, const ImportOptions& options, ImportedModel& model,
                  LoadFailure& failure);
+
+// The box around a model's vertices, for framing it.
+struct ModelBounds {
+    float min[3] = {0, 0, 0};
+    float max[3] = {0, 0, 0};
+};
+// An empty model gives the box at the origin of size 0.
+ModelBounds modelBounds(const ImportedModel& model);

@@ -1,0 +1,786 @@
+// glTF 2.0 through tinygltf, from our own reads: tinygltf opens no file itself (its buffers
+// come through our file callbacks, held to the model's folder) and decodes no picture (ours
+// are decoded by import/ImageReader from ranges checked here first).
+#include <cmath>
+#include <cstring>
+// Only tinygltf's writers use it (never called here); without its default file callbacks
+// the library does not include it itself.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "import/FormatReaders.h"
+#include "import/ImageReader.h"
+#include "import/ModelFolder.h"
+#include "import/PartAssembly.h"
+#include "platform/LoadFailure.h"
+
+#ifdef TORVEX_HAVE_GLTF
+
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_FS
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <tiny_gltf.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+constexpr int maxJsonDepth = 64;
+
+std::uint32_t littleEndian32(const unsigned char* bytes) {
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+           std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+}
+
+// The binary container's header and chunk lengths, against the file's own size.
+bool checkGlbLayout(const unsigned char* bytes, std::size_t size, LoadFailure& failure) {
+    if (size < 20) {
+        failure.set("a GLB of %zu bytes, shorter than its 20-byte header", size);
+        return false;
+    }
+    const std::uint64_t length = littleEndian32(bytes + 8);
+    if (length > size || length < 20) {
+        failure.set("the GLB header gives its length as %llu bytes; the file holds %zu",
+                    static_cast<unsigned long long>(length), size);
+        return false;
+    }
+    const std::uint64_t jsonLength = littleEndian32(bytes + 12);
+    if (jsonLength > length - 20) {
+        failure.set("the GLB's JSON chunk claims %llu bytes; %llu follow its header",
+                    static_cast<unsigned long long>(jsonLength),
+                    static_cast<unsigned long long>(length - 20));
+        return false;
+    }
+    const std::uint64_t binary = 20 + jsonLength;
+    if (binary == length) return true;
+    if (length - binary < 8) {
+        failure.set("the GLB ends inside its binary chunk's header");
+        return false;
+    }
+    const std::uint64_t binaryLength = littleEndian32(bytes + binary);
+    if (binaryLength > length - binary - 8) {
+        failure.set("the GLB's binary chunk claims %llu bytes; %llu follow its header",
+                    static_cast<unsigned long long>(binaryLength),
+                    static_cast<unsigned long long>(length - binary - 8));
+        return false;
+    }
+    return true;
+}
+
+// How deep the JSON's arrays and objects nest: the parser turns nested values into its
+// own by recursion, so a deep one would exhaust the stack.
+bool checkJsonDepth(const unsigned char* text, std::size_t size, LoadFailure& failure) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth) {
+                failure.set("its JSON nests deeper than %d levels", maxJsonDepth);
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// What the file callbacks and the picture callback share: the folder every named file is
+// read through, and the first reason one was refused.
+struct ReadContext {
+    ModelFolder& folder;
+    LoadFailure failure;
+    bool failed = false;
+
+    void fail(const LoadFailure& why) {
+        if (failed) return;
+        failure = why;
+        failed = true;
+    }
+};
+
+bool fileExists(const std::string& name, void* user) {
+    auto& context = *static_cast<ReadContext*>(user);
+    LoadFailure why;
+    if (context.folder.canOpen(name, why)) return true;
+    context.fail(why);
+    return false;
+}
+
+std::string expandFilePath(const std::string& name, void*) {
+    return name;
+}
+
+bool readWholeFile(std::vector<unsigned char>* bytes, std::string* errors,
+                   const std::string& name, void* user) {
+    auto& context = *static_cast<ReadContext*>(user);
+    LoadFailure why;
+    if (context.folder.readNamed(name, *bytes, why)) return true;
+    context.fail(why);
+    if (errors != nullptr) *errors += why.text();
+    return false;
+}
+
+bool writeWholeFile(std::string*, const std::string&, const std::vector<unsigned char>&,
+                    void*) {
+    return false;
+}
+
+void keepDecoded(tinygltf::Image& image, ModelImage& decoded) {
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.component = 4;
+    image.bits = 8;
+    image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image.image = std::move(decoded.rgba);
+}
+
+// Pictures held in the JSON itself (data URIs). A picture in a buffer view is left for
+// later, when its range has been checked against its buffer; a picture in a file of its
+// own never reaches here.
+bool loadImageData(tinygltf::Image* image, const int index, std::string* errors, std::string*,
+                   int, int, const unsigned char* bytes, int size, void* user) {
+    if (image->bufferView >= 0) return true;
+    auto& context = *static_cast<ReadContext*>(user);
+    ModelImage decoded;
+    LoadFailure why;
+    if (!decodeImage(bytes, static_cast<std::size_t>(size), decoded, why,
+                     context.folder.allowanceLeft()) ||
+        !context.folder.take(decoded.rgba.size(), "a picture", why)) {
+        LoadFailure named;
+        named.set("image %d: %s", index, why.text());
+        context.fail(named);
+        if (errors != nullptr) *errors += named.text();
+        return false;
+    }
+    keepDecoded(*image, decoded);
+    return true;
+}
+
+std::string firstLine(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// One accessor's elements, its range checked against its buffer view and buffer.
+struct AccessorView {
+    const unsigned char* base = nullptr;
+    std::size_t stride = 0;
+    std::size_t count = 0;
+    int componentType = 0;
+    std::size_t componentSize = 0;
+    int components = 0;
+    bool normalized = false;
+
+    float component(std::size_t element, int c) const {
+        const unsigned char* at = base + element * stride + std::size_t(c) * componentSize;
+        switch (componentType) {
+            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+                float value;
+                std::memcpy(&value, at, 4);
+                return value;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return normalized ? at[0] / 255.0f : at[0];
+            case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                const float value = static_cast<signed char>(at[0]);
+                return normalized ? std::fmax(value / 127.0f, -1.0f) : value;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                std::uint16_t value;
+                std::memcpy(&value, at, 2);
+                return normalized ? value / 65535.0f : value;
+            }
+            case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                std::int16_t value;
+                std::memcpy(&value, at, 2);
+                return normalized ? std::fmax(value / 32767.0f, -1.0f) : float(value);
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                std::uint32_t value;
+                std::memcpy(&value, at, 4);
+                return static_cast<float>(value);
+            }
+        }
+        return 0.0f;
+    }
+
+    std::uint32_t index(std::size_t element) const {
+        const unsigned char* at = base + element * stride;
+        switch (componentType) {
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return at[0];
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                std::uint16_t value;
+                std::memcpy(&value, at, 2);
+                return value;
+            }
+            default: {
+                std::uint32_t value;
+                std::memcpy(&value, at, 4);
+                return value;
+            }
+        }
+    }
+};
+
+std::size_t componentSizeOf(int type) {
+    switch (type) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
+        case TINYGLTF_COMPONENT_TYPE_INT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return 4;
+    }
+    return 0;
+}
+
+int componentsOf(int type) {
+    switch (type) {
+        case TINYGLTF_TYPE_SCALAR:
+            return 1;
+        case TINYGLTF_TYPE_VEC2:
+            return 2;
+        case TINYGLTF_TYPE_VEC3:
+            return 3;
+        case TINYGLTF_TYPE_VEC4:
+            return 4;
+    }
+    return 0;
+}
+
+bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, const char* what,
+            AccessorView& view, LoadFailure& failure) {
+    if (accessorIndex < 0 || std::size_t(accessorIndex) >= gltf.accessors.size()) {
+        failure.set("%s names accessor %d; the file has %zu", what, accessorIndex,
+                    gltf.accessors.size());
+        return false;
+    }
+    const tinygltf::Accessor& accessor = gltf.accessors[std::size_t(accessorIndex)];
+    if (accessor.sparse.isSparse) {
+        failure.set("accessor %d is sparse, which this program does not read", accessorIndex);
+        return false;
+    }
+    view.componentType = accessor.componentType;
+    view.componentSize = componentSizeOf(accessor.componentType);
+    view.components = componentsOf(accessor.type);
+    view.normalized = accessor.normalized;
+    view.count = accessor.count;
+    const bool indexType = components == 0;
+    const bool typeFits =
+        view.componentSize != 0 && view.componentType != TINYGLTF_COMPONENT_TYPE_INT &&
+        (indexType ? view.components == 1 && accessor.componentType != TINYGLTF_COMPONENT_TYPE_BYTE &&
+                         accessor.componentType != TINYGLTF_COMPONENT_TYPE_SHORT &&
+                         accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT
+                   : view.components >= components);
+    if (!typeFits) {
+        failure.set("%s (accessor %d) has a type or component type it cannot have", what,
+                    accessorIndex);
+        return false;
+    }
+    if (view.count == 0) return true;
+    if (accessor.bufferView < 0 || std::size_t(accessor.bufferView) >= gltf.bufferViews.size()) {
+        failure.set("accessor %d names buffer view %d; the file has %zu", accessorIndex,
+                    accessor.bufferView, gltf.bufferViews.size());
+        return false;
+    }
+    const tinygltf::BufferView& bufferView = gltf.bufferViews[std::size_t(accessor.bufferView)];
+    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= gltf.buffers.size()) {
+        failure.set("buffer view %d names buffer %d; the file has %zu", accessor.bufferView,
+                    bufferView.buffer, gltf.buffers.size());
+        return false;
+    }
+    const std::vector<unsigned char>& data = gltf.buffers[std::size_t(bufferView.buffer)].data;
+    if (bufferView.byteOffset > data.size() ||
+        bufferView.byteLength > data.size() - bufferView.byteOffset) {
+        failure.set("buffer view %d runs past its buffer's %zu bytes", accessor.bufferView,
+                    data.size());
+        return false;
+    }
+    const std::size_t elementSize = view.componentSize * std::size_t(view.components);
+    view.stride = bufferView.byteStride != 0 ? bufferView.byteStride : elementSize;
+    const std::size_t offset = accessor.byteOffset;
+    // The last element's end, worked out so that no product can wrap.
+    const bool fits = view.stride >= elementSize && offset <= bufferView.byteLength &&
+                      elementSize <= bufferView.byteLength - offset &&
+                      view.count - 1 <= (bufferView.byteLength - offset - elementSize) / view.stride;
+    if (!fits) {
+        failure.set("accessor %d: %zu elements do not fit in buffer view %d's %zu bytes",
+                    accessorIndex, view.count, accessor.bufferView, bufferView.byteLength);
+        return false;
+    }
+    view.base = data.data() + bufferView.byteOffset + offset;
+    return true;
+}
+
+// Column-major 4 x 4, as glTF writes it.
+struct Transform {
+    double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    Transform operator*(const Transform& other) const {
+        Transform product;
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * other.m[column * 4 + k];
+                product.m[column * 4 + row] = sum;
+            }
+        }
+        return product;
+    }
+    double at(int row, int column) const { return m[column * 4 + row]; }
+    double determinant3() const {
+        return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    }
+};
+
+Transform localTransform(const tinygltf::Node& node) {
+    Transform local;
+    if (node.matrix.size() == 16) {
+        for (int i = 0; i < 16; ++i) local.m[i] = node.matrix[std::size_t(i)];
+        return local;
+    }
+    double scale[3] = {1, 1, 1};
+    if (node.scale.size() == 3) {
+        for (int i = 0; i < 3; ++i) scale[i] = node.scale[std::size_t(i)];
+    }
+    double x = 0, y = 0, z = 0, w = 1;
+    if (node.rotation.size() == 4) {
+        x = node.rotation[0];
+        y = node.rotation[1];
+        z = node.rotation[2];
+        w = node.rotation[3];
+    }
+    const double rotation[9] = {
+        1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
+        2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
+        2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y)};
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            local.m[column * 4 + row] = rotation[column * 3 + row] * scale[column];
+        }
+    }
+    if (node.translation.size() == 3) {
+        for (int i = 0; i < 3; ++i) local.m[12 + i] = node.translation[std::size_t(i)];
+    }
+    return local;
+}
+
+class Conversion {
+public:
+    Conversion(const tinygltf::Model& gltf, ModelFolder& folder, ReadModel& read,
+               LoadFailure& failure)
+        : gltf(gltf), folder(folder), read(read), failure(failure) {}
+
+    bool run() {
+        for (const std::string& extension : gltf.extensionsRequired) {
+            failure.set("needs the glTF extension %s, which this program does not read",
+                        extension.c_str());
+            return false;
+        }
+        std::vector<int> roots;
+        if (!rootsOf(roots)) return false;
+        if (!walk(roots)) return false;
+        return buildParts();
+    }
+
+private:
+    const tinygltf::Model& gltf;
+    ModelFolder& folder;
+    ReadModel& read;
+    LoadFailure& failure;
+    PartAssembly assembly;
+    bool allHaveNormals = true;
+    // Model image of each glTF image, once decoded (-1 not yet).
+    std::vector<int> imageOf;
+
+    bool rootsOf(std::vector<int>& roots) {
+        if (!gltf.scenes.empty()) {
+            const int scene = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
+            if (std::size_t(scene) >= gltf.scenes.size()) {
+                failure.set("the default scene is %d; the file has %zu", scene,
+                            gltf.scenes.size());
+                return false;
+            }
+            roots = gltf.scenes[std::size_t(scene)].nodes;
+            return true;
+        }
+        // Without scenes, every node that is no other node's child.
+        std::vector<bool> isChild(gltf.nodes.size(), false);
+        for (const tinygltf::Node& node : gltf.nodes) {
+            for (const int child : node.children) {
+                if (child >= 0 && std::size_t(child) < isChild.size()) isChild[std::size_t(child)] = true;
+            }
+        }
+        for (std::size_t i = 0; i < gltf.nodes.size(); ++i) {
+            if (!isChild[i]) roots.push_back(static_cast<int>(i));
+        }
+        return true;
+    }
+
+    // The node trees depth first without recursion; a node met twice (a cycle, or a node
+    // with two parents) is refused, so the walk ends and costs no more than the file.
+    bool walk(const std::vector<int>& roots) {
+        std::vector<bool> visited(gltf.nodes.size(), false);
+        std::vector<std::pair<int, Transform>> pending;
+        for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+            pending.emplace_back(*root, Transform{});
+        }
+        while (!pending.empty()) {
+            const auto [index, parent] = pending.back();
+            pending.pop_back();
+            if (index < 0 || std::size_t(index) >= gltf.nodes.size()) {
+                failure.set("a scene or node names node %d; the file has %zu", index,
+                            gltf.nodes.size());
+                return false;
+            }
+            if (visited[std::size_t(index)]) {
+                failure.set("node %d is reached twice: the nodes do not form trees", index);
+                return false;
+            }
+            visited[std::size_t(index)] = true;
+            const tinygltf::Node& node = gltf.nodes[std::size_t(index)];
+            const Transform world = parent * localTransform(node);
+            if (node.mesh >= 0) {
+                if (std::size_t(node.mesh) >= gltf.meshes.size()) {
+                    failure.set("node %d names mesh %d; the file has %zu", index, node.mesh,
+                                gltf.meshes.size());
+                    return false;
+                }
+                for (const tinygltf::Primitive& primitive :
+                     gltf.meshes[std::size_t(node.mesh)].primitives) {
+                    if (!addPrimitive(primitive, world)) return false;
+                }
+            }
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+                pending.emplace_back(*child, world);
+            }
+        }
+        return true;
+    }
+
+    int texcoordSetOf(int material) const {
+        if (material < 0 || std::size_t(material) >= gltf.materials.size()) return -1;
+        const tinygltf::TextureInfo& texture =
+            gltf.materials[std::size_t(material)].pbrMetallicRoughness.baseColorTexture;
+        return texture.index >= 0 ? texture.texCoord : -1;
+    }
+
+    bool addPrimitive(const tinygltf::Primitive& primitive, const Transform& world) {
+        const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+        if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+            mode != TINYGLTF_MODE_TRIANGLE_FAN) {
+            failure.set("a primitive of mode %d (points or lines); only triangles are read",
+                        mode);
+            return false;
+        }
+        const auto position = primitive.attributes.find("POSITION");
+        if (position == primitive.attributes.end()) {
+            failure.set("a primitive without positions");
+            return false;
+        }
+        AccessorView positions, normals, texcoords, indices;
+        if (!viewOf(gltf, position->second, 3, "POSITION", positions, failure)) return false;
+        const auto normal = primitive.attributes.find("NORMAL");
+        const bool hasNormals = normal != primitive.attributes.end();
+        if (hasNormals && !viewOf(gltf, normal->second, 3, "NORMAL", normals, failure))
+            return false;
+        if (!hasNormals) allHaveNormals = false;
+        const int set = texcoordSetOf(primitive.material);
+        const auto texcoord =
+            set < 0 ? primitive.attributes.end()
+                    : primitive.attributes.find("TEXCOORD_" + std::to_string(set));
+        const bool hasTexcoords = texcoord != primitive.attributes.end();
+        if (hasTexcoords && !viewOf(gltf, texcoord->second, 2, "TEXCOORD", texcoords, failure))
+            return false;
+        if ((hasNormals && normals.count != positions.count) ||
+            (hasTexcoords && texcoords.count != positions.count)) {
+            failure.set("a primitive's attributes differ in their counts");
+            return false;
+        }
+        const bool indexed = primitive.indices >= 0;
+        if (indexed && !viewOf(gltf, primitive.indices, 0, "indices", indices, failure))
+            return false;
+        const std::size_t cornerCount = indexed ? indices.count : positions.count;
+
+        const double determinant = world.determinant3();
+        // Left-handed from right-handed: z mirrored, which a mirroring node undoes.
+        const bool reverse = determinant >= 0;
+        // The normal's matrix: the cofactors, which are the inverse transposed times the
+        // determinant, its sign taken out.
+        double normalMatrix[3][3];
+        const double sign = determinant < 0 ? -1.0 : 1.0;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+                normalMatrix[r][c] =
+                    sign * (world.at(r1, c1) * world.at(r2, c2) - world.at(r1, c2) * world.at(r2, c1));
+            }
+        }
+
+        std::vector<std::uint32_t> vertexOf;
+        try {
+            vertexOf.assign(positions.count, UINT32_MAX);
+        } catch (const std::bad_alloc&) {
+            failure.set("no storage for %zu vertices", positions.count);
+            return false;
+        }
+        auto vertexFor = [&](std::size_t corner, std::uint32_t& out) {
+            const std::size_t element = indexed ? indices.index(corner) : corner;
+            if (element >= positions.count) {
+                failure.set("an index of %zu; the primitive has %zu vertices", element,
+                            positions.count);
+                return false;
+            }
+            if (vertexOf[element] != UINT32_MAX) {
+                out = vertexOf[element];
+                return true;
+            }
+            if (read.model.vertices.size() >= importLimits::vertices) {
+                failure.set("more than %llu vertices",
+                            static_cast<unsigned long long>(importLimits::vertices));
+                return false;
+            }
+            ModelVertex vertex{};
+            double p[3] = {positions.component(element, 0), positions.component(element, 1),
+                           positions.component(element, 2)};
+            double q[3];
+            for (int r = 0; r < 3; ++r) {
+                q[r] = world.at(r, 0) * p[0] + world.at(r, 1) * p[1] + world.at(r, 2) * p[2] +
+                       world.at(r, 3);
+            }
+            vertex.x = float(q[0]);
+            vertex.y = float(q[1]);
+            vertex.z = float(-q[2]);
+            if (hasNormals) {
+                const double n[3] = {normals.component(element, 0), normals.component(element, 1),
+                                     normals.component(element, 2)};
+                double m[3];
+                for (int r = 0; r < 3; ++r) {
+                    m[r] = normalMatrix[r][0] * n[0] + normalMatrix[r][1] * n[1] +
+                           normalMatrix[r][2] * n[2];
+                }
+                const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+                if (length > 0) {
+                    vertex.nx = float(m[0] / length);
+                    vertex.ny = float(m[1] / length);
+                    vertex.nz = float(-m[2] / length);
+                }
+            }
+            if (hasTexcoords) {
+                // glTF counts v from the picture's top row, as the program does.
+                vertex.tu = texcoords.component(element, 0);
+                vertex.tv = texcoords.component(element, 1);
+            }
+            out = vertexOf[element] = static_cast<std::uint32_t>(read.model.vertices.size());
+            read.model.vertices.push_back(vertex);
+            return true;
+        };
+
+        // Parts by material, and apart where a material's texture has no coordinates.
+        const int key = hasTexcoords || set < 0 ? primitive.material : -2 - primitive.material;
+        const std::size_t triangles =
+            cornerCount < 3 ? 0 : mode == TINYGLTF_MODE_TRIANGLES ? cornerCount / 3 : cornerCount - 2;
+        if (assembly.indexCount() + 3 * std::uint64_t(triangles) > importLimits::indices) {
+            failure.set("more than %llu triangles",
+                        static_cast<unsigned long long>(importLimits::indices / 3));
+            return false;
+        }
+        for (std::size_t t = 0; t < triangles; ++t) {
+            std::size_t corner[3];
+            if (mode == TINYGLTF_MODE_TRIANGLES) {
+                corner[0] = 3 * t, corner[1] = 3 * t + 1, corner[2] = 3 * t + 2;
+            } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+                // Every second triangle of a strip runs the other way round.
+                corner[0] = t;
+                corner[1] = t % 2 == 0 ? t + 1 : t + 2;
+                corner[2] = t % 2 == 0 ? t + 2 : t + 1;
+            } else {
+                corner[0] = 0, corner[1] = t + 1, corner[2] = t + 2;
+            }
+            std::uint32_t a, b, c;
+            if (!vertexFor(corner[0], a) || !vertexFor(corner[1], b) || !vertexFor(corner[2], c))
+                return false;
+            if (reverse) {
+                assembly.add(key, a, c, b);
+            } else {
+                assembly.add(key, a, b, c);
+            }
+        }
+        return true;
+    }
+
+    // The picture of glTF image index, decoded once, as an index into the model's images.
+    bool imageFor(int index, int& out) {
+        if (index < 0 || std::size_t(index) >= gltf.images.size()) {
+            failure.set("a texture names image %d; the file has %zu", index, gltf.images.size());
+            return false;
+        }
+        if (imageOf.empty()) imageOf.assign(gltf.images.size(), -1);
+        if (imageOf[std::size_t(index)] >= 0) {
+            out = imageOf[std::size_t(index)];
+            return true;
+        }
+        const tinygltf::Image& image = gltf.images[std::size_t(index)];
+        ModelImage decoded;
+        LoadFailure why;
+        if (!image.image.empty()) {
+            decoded.width = image.width;
+            decoded.height = image.height;
+            decoded.rgba = image.image;
+        } else if (image.bufferView >= 0) {
+            if (std::size_t(image.bufferView) >= gltf.bufferViews.size()) {
+                failure.set("image %d names buffer view %d; the file has %zu", index,
+                            image.bufferView, gltf.bufferViews.size());
+                return false;
+            }
+            const tinygltf::BufferView& view = gltf.bufferViews[std::size_t(image.bufferView)];
+            if (view.buffer < 0 || std::size_t(view.buffer) >= gltf.buffers.size()) {
+                failure.set("buffer view %d names buffer %d; the file has %zu",
+                            image.bufferView, view.buffer, gltf.buffers.size());
+                return false;
+            }
+            const std::vector<unsigned char>& data = gltf.buffers[std::size_t(view.buffer)].data;
+            if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
+                failure.set("image %d: buffer view %d runs past its buffer's %zu bytes", index,
+                            image.bufferView, data.size());
+                return false;
+            }
+            if (!decodeImage(data.data() + view.byteOffset, view.byteLength, decoded, why,
+                             folder.allowanceLeft()) ||
+                !folder.take(decoded.rgba.size(), "a picture", why)) {
+                failure.set("image %d: %s", index, why.text());
+                return false;
+            }
+        } else {
+            std::vector<unsigned char> bytes;
+            const std::string name = tinygltf::dlib::urldecode(image.uri);
+            if (!folder.readNamed(name, bytes, failure)) return false;
+            if (!decodeImage(bytes.data(), bytes.size(), decoded, why, folder.allowanceLeft()) ||
+                !folder.take(decoded.rgba.size(), "a picture", why)) {
+                failure.set("%s: %s", name.c_str(), why.text());
+                return false;
+            }
+        }
+        read.model.images.push_back(std::move(decoded));
+        out = imageOf[std::size_t(index)] = static_cast<int>(read.model.images.size() - 1);
+        return true;
+    }
+
+    bool buildParts() {
+        std::vector<ModelPart> parts;
+        for (const int key : assembly.materials()) {
+            ModelPart part;
+            const bool withoutTexcoords = key <= -2;
+            const int material = withoutTexcoords ? -2 - key : key;
+            if (material >= 0) {
+                if (std::size_t(material) >= gltf.materials.size()) {
+                    failure.set("a primitive names material %d; the file has %zu", material,
+                                gltf.materials.size());
+                    return false;
+                }
+                const tinygltf::Material& authored = gltf.materials[std::size_t(material)];
+                const auto& pbr = authored.pbrMetallicRoughness;
+                if (pbr.baseColorFactor.size() == 4) {
+                    for (int i = 0; i < 4; ++i) part.baseColor[i] = float(pbr.baseColorFactor[std::size_t(i)]);
+                }
+                part.doubleSided = authored.doubleSided;
+                if (!withoutTexcoords && pbr.baseColorTexture.index >= 0) {
+                    const int texture = pbr.baseColorTexture.index;
+                    if (std::size_t(texture) >= gltf.textures.size()) {
+                        failure.set("material %d names texture %d; the file has %zu", material,
+                                    texture, gltf.textures.size());
+                        return false;
+                    }
+                    const int source = gltf.textures[std::size_t(texture)].source;
+                    // A texture without a source of its own is drawn in the colour alone.
+                    if (source >= 0 && !imageFor(source, part.image)) return false;
+                }
+            }
+            parts.push_back(part);
+        }
+        assembly.layOut(read.model, parts);
+        read.hasNormals = allHaveNormals;
+        read.up = UpAxis::plusY;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
+               ReadModel& read, LoadFailure& failure) {
+    read = ReadModel{};
+    if (size > importLimits::fileBytes) {
+        failure.set("%zu bytes, more than a model may have", size);
+        return false;
+    }
+    const bool binary = size >= 4 && std::memcmp(bytes, "glTF", 4) == 0;
+    if (binary) {
+        if (!checkGlbLayout(bytes, size, failure) ||
+            !checkJsonDepth(bytes + 20, littleEndian32(bytes + 12), failure))
+            return false;
+    } else if (!checkJsonDepth(bytes, size, failure)) {
+        return false;
+    }
+
+    ReadContext context{folder, {}, false};
+    tinygltf::TinyGLTF loader;
+    loader.SetFsCallbacks({&fileExists, &expandFilePath, &readWholeFile, &writeWholeFile,
+                           &context});
+    loader.SetImageLoader(&loadImageData, &context);
+    tinygltf::Model gltf;
+    std::string errors, warnings;
+    const unsigned int length = static_cast<unsigned int>(size);
+    const bool loaded =
+        binary ? loader.LoadBinaryFromMemory(&gltf, &errors, &warnings, bytes, length, "")
+               : loader.LoadASCIIFromString(&gltf, &errors, &warnings,
+                                            reinterpret_cast<const char*>(bytes), length, "");
+    if (context.failed) {
+        failure = context.failure;
+        return false;
+    }
+    if (!loaded) {
+        failure.set("%s", errors.empty() ? "not a glTF file the parser reads"
+                                         : firstLine(errors).c_str());
+        return false;
+    }
+    return Conversion(gltf, folder, read, failure).run();
+}
+
+bool readGltf(const char* path, ReadModel& read, LoadFailure& failure) {
+    ModelFolder folder;
+    std::vector<unsigned char> bytes;
+    if (!folder.openFor(path, failure) ||
+        !readWholeFile(path, importLimits::fileBytes, bytes, failure))
+        return false;
+    return parseGltf(bytes.data(), bytes.size(), folder, read, failure);
+}
+
+#endif  // TORVEX_HAVE_GLTF

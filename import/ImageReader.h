@@ -1,0 +1,20 @@
+// Pictures of any kind stb_image decodes (PNG, JPEG, BMP, TGA of every type, GIF's first
+// frame, ...), into 8-bit RGBA with the top row first. The size is read from the header and
+// held to importLimits::imageSide before any pixel storage is asked for, so a small file
+// that would inflate to gigabytes is refused at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "import/ImportedModel.h"
+
+class LoadFailure;
+
+// Decodes the picture held in bytes; one whose pixels would take more than byteLimit bytes
+// is refused before it is decoded.
+bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
+                 LoadFailure& failure, std::uint64_t byteLimit = UINT64_MAX);
+
+// The picture file at path, read through DataFile.
+bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure);

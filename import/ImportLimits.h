@@ -1,0 +1,20 @@
+// How much a model may ask for. Every count and size read from a file is held to these
+// before anything is allocated for it, so a hostile file is refused rather than obeyed.
+#pragma once
+
+#include <cstdint>
+
+namespace importLimits {
+
+// One file: a model, or a file it names. Below 2 GiB, so that every size also fits the
+// libraries' int and unsigned int lengths.
+inline constexpr std::uint64_t fileBytes = (std::uint64_t{1} << 31) - 1;
+// Everything one model reads from its files and decodes from its pictures, together.
+inline constexpr std::uint64_t modelBytes = std::uint64_t{3} << 30;
+// Vertices and indices of the finished model (32 bytes and 4 bytes each).
+inline constexpr std::uint64_t vertices = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t indices = std::uint64_t{3} << 26;
+// A picture's width or height; the driver's own limit is checked where it is uploaded.
+inline constexpr int imageSide = 16384;
+
+}  // namespace importLimits

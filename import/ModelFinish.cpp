@@ -1,0 +1,235 @@
+// Turning upright, making normals with a crease angle, and the checks on a finished model.
+#include "import/ModelFinish.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "import/ImportLimits.h"
+#include "platform/LoadFailure.h"
+
+namespace {
+
+constexpr std::size_t maxFacesCompared = 1024;
+
+struct Vector {
+    double x = 0, y = 0, z = 0;
+};
+
+Vector operator-(Vector a, Vector b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector cross(Vector a, Vector b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(Vector a, Vector b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector positionOf(const ModelVertex& v) {
+    return {v.x, v.y, v.z};
+}
+
+// Front faces run clockwise in this left-handed space, so this cross product points out of
+// the front; its length is twice the triangle's area.
+Vector faceNormal(const ImportedModel& model, std::size_t triangle) {
+    const Vector a = positionOf(model.vertices[model.indices[3 * triangle]]);
+    const Vector b = positionOf(model.vertices[model.indices[3 * triangle + 1]]);
+    const Vector c = positionOf(model.vertices[model.indices[3 * triangle + 2]]);
+    return cross(b - a, c - a);
+}
+
+struct PositionKey {
+    float x, y, z;
+    bool operator==(const PositionKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct PositionHash {
+    std::size_t operator()(const PositionKey& k) const {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &k, sizeof bits);
+        return (std::size_t(bits[0]) * 73856093u) ^ (std::size_t(bits[1]) * 19349663u) ^
+               (std::size_t(bits[2]) * 83492791u);
+    }
+};
+
+struct SplitKey {
+    std::uint32_t vertex;
+    float nx, ny, nz;
+    bool operator==(const SplitKey& o) const {
+        return vertex == o.vertex && nx == o.nx && ny == o.ny && nz == o.nz;
+    }
+};
+struct SplitHash {
+    std::size_t operator()(const SplitKey& k) const {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &k.nx, sizeof bits);
+        return std::size_t(k.vertex) * 2654435761u ^ std::size_t(bits[0]) * 73856093u ^
+               std::size_t(bits[1]) * 19349663u ^ std::size_t(bits[2]) * 83492791u;
+    }
+};
+
+}  // namespace
+
+void turnUpright(ImportedModel& model, UpAxis up) {
+    // Each row gives a new coordinate as +-1 times an old one. The file's axes are
+    // right-handed and its z is the program's -z, so the file's +z is the program's -z.
+    struct Row {
+        int axis;
+        float sign;
+    };
+    Row rows[3] = {{0, 1}, {1, 1}, {2, 1}};
+    switch (up) {
+        case UpAxis::plusY:
+            return;
+        case UpAxis::minusY:  // half a turn about x
+            rows[1] = {1, -1}, rows[2] = {2, -1};
+            break;
+        case UpAxis::plusZ:  // the program's -z up; the file's -y (its front) comes forward
+            rows[1] = {2, -1}, rows[2] = {1, 1};
+            break;
+        case UpAxis::minusZ:
+            rows[1] = {2, 1}, rows[2] = {1, -1};
+            break;
+        case UpAxis::plusX:  // a quarter turn about z
+            rows[0] = {1, -1}, rows[1] = {0, 1};
+            break;
+        case UpAxis::minusX:
+            rows[0] = {1, 1}, rows[1] = {0, -1};
+            break;
+    }
+    for (ModelVertex& v : model.vertices) {
+        const float p[3] = {v.x, v.y, v.z};
+        const float n[3] = {v.nx, v.ny, v.nz};
+        v.x = rows[0].sign * p[rows[0].axis];
+        v.y = rows[1].sign * p[rows[1].axis];
+        v.z = rows[2].sign * p[rows[2].axis];
+        v.nx = rows[0].sign * n[rows[0].axis];
+        v.ny = rows[1].sign * n[rows[1].axis];
+        v.nz = rows[2].sign * n[rows[2].axis];
+    }
+}
+
+void makeNormals(ImportedModel& model, double creaseDegrees) {
+    const std::size_t triangles = model.indices.size() / 3;
+    const double creaseCosine = std::cos(creaseDegrees * 3.14159265358979323846 / 180.0);
+    std::vector<Vector> faces(triangles);
+    std::vector<Vector> units(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        faces[t] = faceNormal(model, t);
+        const double length = std::sqrt(dot(faces[t], faces[t]));
+        if (length > 0) units[t] = {faces[t].x / length, faces[t].y / length, faces[t].z / length};
+    }
+    // The triangles around each position, whatever vertex (texture seam) they use there.
+    std::unordered_map<PositionKey, std::vector<std::uint32_t>, PositionHash> around;
+    for (std::size_t corner = 0; corner < model.indices.size(); ++corner) {
+        const ModelVertex& v = model.vertices[model.indices[corner]];
+        around[{v.x, v.y, v.z}].push_back(static_cast<std::uint32_t>(corner / 3));
+    }
+    std::vector<ModelVertex> vertices;
+    vertices.reserve(model.vertices.size());
+    std::unordered_map<SplitKey, std::uint32_t, SplitHash> split;
+    for (std::size_t corner = 0; corner < model.indices.size(); ++corner) {
+        const std::uint32_t index = model.indices[corner];
+        ModelVertex vertex = model.vertices[index];
+        const std::size_t own = corner / 3;
+        // Faces weighted by their area, so a sliver does not tilt the normal.
+        Vector sum;
+        const std::vector<std::uint32_t>& others = around[{vertex.x, vertex.y, vertex.z}];
+        // Comparing every pair of faces at a point where very many meet would cost their
+        // square: there the corner keeps its own face's normal.
+        if (others.size() <= maxFacesCompared) {
+            for (const std::uint32_t other : others) {
+                if (dot(units[own], units[other]) >= creaseCosine) {
+                    sum.x += faces[other].x, sum.y += faces[other].y, sum.z += faces[other].z;
+                }
+            }
+        }
+        double length = std::sqrt(dot(sum, sum));
+        if (!(length > 0)) {
+            sum = units[own];
+            length = std::sqrt(dot(sum, sum));
+        }
+        if (length > 0) {
+            vertex.nx = float(sum.x / length);
+            vertex.ny = float(sum.y / length);
+            vertex.nz = float(sum.z / length);
+        } else {
+            vertex.nx = 0, vertex.ny = 1, vertex.nz = 0;
+        }
+        const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
+        const auto [found, isNew] =
+            split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
+        if (isNew) vertices.push_back(vertex);
+        model.indices[corner] = found->second;
+    }
+    model.vertices = std::move(vertices);
+}
+
+bool checkModel(const ImportedModel& model, LoadFailure& failure) {
+    if (model.vertices.size() > importLimits::vertices ||
+        model.indices.size() > importLimits::indices) {
+        failure.set("%zu vertices and %zu indices; at most %llu and %llu are taken",
+                    model.vertices.size(), model.indices.size(),
+                    static_cast<unsigned long long>(importLimits::vertices),
+                    static_cast<unsigned long long>(importLimits::indices));
+        return false;
+    }
+    if (model.indices.size() % 3 != 0) {
+        failure.set("%zu indices, not whole triangles", model.indices.size());
+        return false;
+    }
+    for (const std::uint32_t index : model.indices) {
+        if (index >= model.vertices.size()) {
+            failure.set("index %u; the model has %zu vertices", index, model.vertices.size());
+            return false;
+        }
+    }
+    for (const ModelVertex& v : model.vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            failure.set("a vertex position that is not a finite number");
+            return false;
+        }
+    }
+    std::uint64_t covered = 0;
+    for (const ModelPart& part : model.parts) {
+        if (part.firstIndex != covered || part.indexCount % 3 != 0 ||
+            part.indexCount > model.indices.size() - covered) {
+            failure.set("its parts do not divide its triangles");
+            return false;
+        }
+        covered += part.indexCount;
+        if (part.image >= 0 && std::size_t(part.image) >= model.images.size()) {
+            failure.set("a part names picture %d; the model has %zu", part.image,
+                        model.images.size());
+            return false;
+        }
+    }
+    if (covered != model.indices.size()) {
+        failure.set("its parts do not divide its triangles");
+        return false;
+    }
+    for (std::size_t t = 0; t < model.indices.size() / 3; ++t) {
+        const Vector n = faceNormal(model, t);
+        if (dot(n, n) > 0) return true;
+    }
+    failure.set(model.indices.empty() ? "no triangles" : "no triangle of non-zero area");
+    return false;
+}
+
+bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& model,
+                 LoadFailure& failure) {
+    model = ImportedModel{};
+    ImportedModel& candidate = read.model;
+    // The checks come first: the steps after them index the vertices.
+    if (!checkModel(candidate, failure)) return false;
+    turnUpright(candidate, options.upGiven ? options.up : read.up);
+    if (!read.hasNormals) {
+        makeNormals(candidate, 60.0);
+        if (candidate.vertices.size() > importLimits::vertices) {
+            failure.set("more than %llu vertices once split at creases",
+                        static_cast<unsigned long long>(importLimits::vertices));
+            return false;
+        }
+    }
+    model = std::move(candidate);
+    return true;
+}

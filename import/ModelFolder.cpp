@@ -1,0 +1,70 @@
+// Reading the files a model names, held to its folder and its allowance of bytes.
+#include "import/ModelFolder.h"
+
+#include <new>
+
+#include "platform/ConfinedPath.h"
+#include "platform/DataFile.h"
+#include "platform/LoadFailure.h"
+
+bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
+                   LoadFailure& failure) {
+    DataFile file;
+    if (!file.open(path, &failure)) return false;
+    if (file.size() > limit) {
+        failure.set("%llu bytes, more than the %llu a model may read",
+                    static_cast<unsigned long long>(file.size()),
+                    static_cast<unsigned long long>(limit));
+        return false;
+    }
+    try {
+        bytes.resize(static_cast<std::size_t>(file.size()));
+    } catch (const std::bad_alloc&) {
+        failure.set("no storage for its %llu bytes", static_cast<unsigned long long>(file.size()));
+        return false;
+    }
+    return file.read(bytes.data(), bytes.size(), &failure) && file.close(&failure);
+}
+
+bool ModelFolder::openFor(const char* modelPath, LoadFailure& failure) {
+    allowance = importLimits::modelBytes;
+    return resolvedFolderOf(modelPath, folder, failure);
+}
+
+bool ModelFolder::canOpen(const std::string& name, LoadFailure& failure) const {
+    std::string path;
+    if (!resolveInsideFolder(folder, name, path, failure)) return false;
+    DataFile file;
+    LoadFailure why;
+    if (!file.open(path.c_str(), &why)) {
+        failure.set("%s: %s", name.c_str(), why.text());
+        return false;
+    }
+    return true;
+}
+
+bool ModelFolder::readNamed(const std::string& name, std::vector<unsigned char>& bytes,
+                            LoadFailure& failure) {
+    std::string path;
+    if (!resolveInsideFolder(folder, name, path, failure)) return false;
+    LoadFailure why;
+    const std::uint64_t limit =
+        allowance < importLimits::fileBytes ? allowance : importLimits::fileBytes;
+    if (!readWholeFile(path.c_str(), limit, bytes, why)) {
+        failure.set("%s: %s", name.c_str(), why.text());
+        return false;
+    }
+    allowance -= bytes.size();
+    return true;
+}
+
+bool ModelFolder::take(std::uint64_t count, const char* what, LoadFailure& failure) {
+    if (count > allowance) {
+        failure.set("%s needs %llu bytes, more than the %llu left of what a model may hold",
+                    what, static_cast<unsigned long long>(count),
+                    static_cast<unsigned long long>(allowance));
+        return false;
+    }
+    allowance -= count;
+    return true;
+}

@@ -1,0 +1,42 @@
+// The folder a model file sits in, through which the model reads the files it names
+// (materials, buffers, pictures): inside that folder only, regular files only, and no more
+// bytes, all files together, than one model may hold.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "import/ImportLimits.h"
+
+class LoadFailure;
+
+class ModelFolder {
+public:
+    // The folder of the model file at modelPath.
+    bool openFor(const char* modelPath, LoadFailure& failure);
+    // A folder given directly (already resolved), for reading a model held in memory.
+    void openAt(std::string resolvedFolder) { folder = std::move(resolvedFolder); }
+
+    // Reads the file the model names (a relative path) whole into bytes. Fails, saying why
+    // with the name, when it lies outside the folder, is not a regular file, or is larger
+    // than what is left of the model's allowance.
+    bool readNamed(const std::string& name, std::vector<unsigned char>& bytes,
+                   LoadFailure& failure);
+    // Whether the named file could be read, without reading it (why not, in failure).
+    bool canOpen(const std::string& name, LoadFailure& failure) const;
+
+    // Takes count bytes of the model's allowance, for storage made from what it read (a
+    // decoded picture); false, saying why, when too little is left.
+    bool take(std::uint64_t count, const char* what, LoadFailure& failure);
+    std::uint64_t allowanceLeft() const { return allowance; }
+
+private:
+    std::string folder;
+    std::uint64_t allowance = importLimits::modelBytes;
+};
+
+// Reads the file at path whole into bytes, through DataFile, refusing one over limit bytes
+// before storage for it is asked for.
+bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
+                   LoadFailure& failure);

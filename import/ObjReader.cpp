@@ -1,0 +1,284 @@
+// OBJ through tinyobjloader, from our own reads: the .obj and every .mtl it names are read
+// whole through the model's folder and parsed from memory.
+#include <cstring>
+#include <istream>
+#include <map>
+#include <streambuf>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "import/FormatReaders.h"
+#include "import/ImageReader.h"
+#include "import/ModelFolder.h"
+#include "import/PartAssembly.h"
+#include "platform/LoadFailure.h"
+
+#ifdef TORVEX_HAVE_OBJ
+
+#define TINYOBJLOADER_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <tiny_obj_loader.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+// A stream over bytes already read, so the parser never opens a file of its own.
+class MemoryStreamBuffer : public std::streambuf {
+public:
+    MemoryStreamBuffer(const unsigned char* bytes, std::size_t size) {
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+        setg(begin, begin, begin + size);
+    }
+};
+
+// The .mtl files an .obj names, read through the model's folder. The first failure is
+// kept: the model is refused with it, as a missing or forbidden material file would
+// otherwise turn silently into a grey model.
+class FolderMaterialReader : public tinyobj::MaterialReader {
+public:
+    FolderMaterialReader(ModelFolder& folder, LoadFailure& failure)
+        : folder(folder), failure(failure) {}
+
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* materialIndices, std::string* warnings,
+                    std::string* errors) override {
+        std::vector<unsigned char> bytes;
+        LoadFailure why;
+        if (!folder.readNamed(name, bytes, why)) {
+            if (!failed) failure = why;
+            failed = true;
+            if (errors != nullptr) *errors += why.text();
+            return false;
+        }
+        MemoryStreamBuffer buffer(bytes.data(), bytes.size());
+        std::istream stream(&buffer);
+        tinyobj::LoadMtl(materialIndices, materials, &stream, warnings, errors);
+        return true;
+    }
+
+    bool failed = false;
+
+private:
+    ModelFolder& folder;
+    LoadFailure& failure;
+};
+
+struct CornerKey {
+    int position, texcoord, normal;
+    bool operator==(const CornerKey& other) const {
+        return position == other.position && texcoord == other.texcoord &&
+               normal == other.normal;
+    }
+};
+
+struct CornerKeyHash {
+    std::size_t operator()(const CornerKey& key) const {
+        std::size_t hash = static_cast<std::size_t>(key.position) * 0x9E3779B97F4A7C15ull;
+        hash ^= static_cast<std::size_t>(key.texcoord) * 0xC2B2AE3D27D4EB4Full + (hash >> 29);
+        hash ^= static_cast<std::size_t>(key.normal) * 0x165667B19E3779F9ull + (hash >> 31);
+        return hash;
+    }
+};
+
+// The materials' pictures, each decoded once, by file name.
+class MaterialImages {
+public:
+    MaterialImages(ModelFolder& folder, ImportedModel& model) : folder(folder), model(model) {}
+
+    // Index into model.images of the picture named, or -1 with failure set.
+    int indexOf(const std::string& name, LoadFailure& failure) {
+        const auto known = indices.find(name);
+        if (known != indices.end()) return known->second;
+        std::vector<unsigned char> bytes;
+        if (!folder.readNamed(name, bytes, failure)) return -1;
+        ModelImage image;
+        LoadFailure why;
+        if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft())) {
+            failure.set("%s: %s", name.c_str(), why.text());
+            return -1;
+        }
+        if (!folder.take(image.rgba.size(), name.c_str(), failure)) return -1;
+        model.images.push_back(std::move(image));
+        const int index = static_cast<int>(model.images.size() - 1);
+        indices.emplace(name, index);
+        return index;
+    }
+
+private:
+    ModelFolder& folder;
+    ImportedModel& model;
+    std::unordered_map<std::string, int> indices;
+};
+
+// The parser's first line of complaint, for a file it could not read at all.
+std::string firstLine(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+struct Conversion {
+    const tinyobj::attrib_t& attrib;
+    ImportedModel& model;
+    LoadFailure& failure;
+    std::unordered_map<CornerKey, std::uint32_t, CornerKeyHash> vertexOf;
+    bool allHaveNormals = true;
+    // Per material (index + 1, so that "none" is 0): whether every corner has a texcoord.
+    std::vector<bool> allHaveTexcoords;
+
+    // The model's vertex for a corner, made the first time the corner is seen.
+    bool vertexFor(const tinyobj::index_t& corner, std::uint32_t& index) {
+        const std::size_t positions = attrib.vertices.size() / 3;
+        const std::size_t texcoords = attrib.texcoords.size() / 2;
+        const std::size_t normals = attrib.normals.size() / 3;
+        if (corner.vertex_index < 0 || std::size_t(corner.vertex_index) >= positions) {
+            failure.set("a face names vertex %d; the file has %zu", corner.vertex_index + 1,
+                        positions);
+            return false;
+        }
+        if (corner.texcoord_index >= 0 && std::size_t(corner.texcoord_index) >= texcoords) {
+            failure.set("a face names texture coordinate %d; the file has %zu",
+                        corner.texcoord_index + 1, texcoords);
+            return false;
+        }
+        if (corner.normal_index >= 0 && std::size_t(corner.normal_index) >= normals) {
+            failure.set("a face names normal %d; the file has %zu", corner.normal_index + 1,
+                        normals);
+            return false;
+        }
+        const CornerKey key{corner.vertex_index, corner.texcoord_index, corner.normal_index};
+        const auto [found, isNew] =
+            vertexOf.try_emplace(key, static_cast<std::uint32_t>(model.vertices.size()));
+        index = found->second;
+        if (!isNew) return true;
+        if (model.vertices.size() >= importLimits::vertices) {
+            failure.set("more than %llu vertices",
+                        static_cast<unsigned long long>(importLimits::vertices));
+            return false;
+        }
+        ModelVertex vertex{};
+        const float* p = &attrib.vertices[3 * std::size_t(corner.vertex_index)];
+        // Right-handed to left-handed: z runs away from the viewer.
+        vertex.x = p[0];
+        vertex.y = p[1];
+        vertex.z = -p[2];
+        if (corner.texcoord_index >= 0) {
+            const float* t = &attrib.texcoords[2 * std::size_t(corner.texcoord_index)];
+            // OBJ counts v from the picture's bottom row.
+            vertex.tu = t[0];
+            vertex.tv = 1.0f - t[1];
+        }
+        if (corner.normal_index >= 0) {
+            const float* n = &attrib.normals[3 * std::size_t(corner.normal_index)];
+            vertex.nx = n[0];
+            vertex.ny = n[1];
+            vertex.nz = -n[2];
+        }
+        model.vertices.push_back(vertex);
+        return true;
+    }
+
+    bool addShape(const tinyobj::shape_t& shape, PartAssembly& assembly) {
+        const tinyobj::mesh_t& mesh = shape.mesh;
+        std::size_t first = 0;
+        for (std::size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
+            const std::size_t corners = mesh.num_face_vertices[face];
+            if (first + corners > mesh.indices.size()) {
+                failure.set("a face runs past the file's corners");
+                return false;
+            }
+            int material = face < mesh.material_ids.size() ? mesh.material_ids[face] : -1;
+            if (material < -1) material = -1;
+            for (std::size_t k = 0; k < corners; ++k) {
+                const tinyobj::index_t& corner = mesh.indices[first + k];
+                if (corner.normal_index < 0) allHaveNormals = false;
+                if (corner.texcoord_index < 0) allHaveTexcoords[std::size_t(material + 1)] = false;
+            }
+            // A polygon the parser left whole is a fan about its first corner.
+            for (std::size_t k = 2; k < corners; ++k) {
+                std::uint32_t a, b, c;
+                if (!vertexFor(mesh.indices[first], a) ||
+                    !vertexFor(mesh.indices[first + k - 1], b) ||
+                    !vertexFor(mesh.indices[first + k], c))
+                    return false;
+                if (assembly.indexCount() + 3 > importLimits::indices) {
+                    failure.set("more than %llu triangles",
+                                static_cast<unsigned long long>(importLimits::indices / 3));
+                    return false;
+                }
+                // Mirroring z turns the file's anticlockwise fronts clockwise again only
+                // with the corners in reverse order.
+                assembly.add(material, a, c, b);
+            }
+            first += corners;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool parseObj(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
+              ReadModel& read, LoadFailure& failure) {
+    read = ReadModel{};
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings, errors;
+    FolderMaterialReader materialReader(folder, failure);
+    MemoryStreamBuffer buffer(bytes, size);
+    std::istream stream(&buffer);
+    const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors,
+                                         &stream, &materialReader, true, false);
+    if (materialReader.failed) return false;
+    if (!parsed) {
+        failure.set("%s", errors.empty() ? "not an OBJ file the parser reads"
+                                         : firstLine(errors).c_str());
+        return false;
+    }
+
+    ImportedModel& model = read.model;
+    Conversion conversion{attrib, model, failure, {}, true, {}};
+    conversion.allHaveTexcoords.assign(materials.size() + 1, true);
+    PartAssembly assembly;
+    for (const tinyobj::shape_t& shape : shapes) {
+        if (!conversion.addShape(shape, assembly)) return false;
+    }
+
+    MaterialImages images(folder, model);
+    std::vector<ModelPart> parts;
+    for (const int material : assembly.materials()) {
+        ModelPart part;
+        if (material >= 0 && std::size_t(material) < materials.size()) {
+            const tinyobj::material_t& authored = materials[std::size_t(material)];
+            for (int i = 0; i < 3; ++i) part.baseColor[i] = authored.diffuse[i];
+            if (!authored.diffuse_texname.empty() &&
+                conversion.allHaveTexcoords[std::size_t(material + 1)]) {
+                part.image = images.indexOf(authored.diffuse_texname, failure);
+                if (part.image < 0) return false;
+            }
+        }
+        parts.push_back(part);
+    }
+    assembly.layOut(model, parts);
+    read.hasNormals = conversion.allHaveNormals;
+    read.up = UpAxis::plusY;
+    return true;
+}
+
+bool readObj(const char* path, ReadModel& read, LoadFailure& failure) {
+    ModelFolder folder;
+    std::vector<unsigned char> bytes;
+    if (!folder.openFor(path, failure) ||
+        !readWholeFile(path, importLimits::fileBytes, bytes, failure))
+        return false;
+    return parseObj(bytes.data(), bytes.size(), folder, read, failure);
+}
+
+#endif  // TORVEX_HAVE_OBJ
