@@ -6,6 +6,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "import/ImageReader.h"
 #include "import/ModelImport.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneFiles.h"
@@ -38,6 +39,11 @@ bool Model::initialize(GlDevice* device, const SceneFiles& files) {
     }
     if (!loadModelFile(files.model)) return false;
     if (!createBuffers(device, files.model)) return false;
+    // The user's own picture may be of any kind; the program's own is our TGA.
+    if (files.textureNamed) {
+        textures.resize(1);
+        return loadNamedTexture(device, files.texture, textures[0]);
+    }
 
     texture = new (std::nothrow) TgaTexture;
     if (!texture) return false;
@@ -127,7 +133,25 @@ bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
     // The file's texture coordinates count v from the picture's top, as the mesh text's do.
     for (ModelVertex& vertex : model.vertices) vertex.tv = 1.0f - vertex.tv;
     uploadBuffers(device, model.vertices.data(), model.indices.data());
-    return createTextures(device, model, files.model);
+    model.vertices = {};
+    model.indices = {};
+    if (!createTextures(device, model, files.model)) return false;
+    if (!files.textureNamed) return true;
+    // The picture the user named goes on every part, in place of the model's own.
+    textures.emplace_back();
+    if (!loadNamedTexture(device, files.texture, textures.back())) return false;
+    for (Part& part : parts) part.texture = textures.size() - 1;
+    return true;
+}
+
+bool Model::loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named) {
+    ModelImage image;
+    LoadFailure reason;
+    if (!readImageFile(path, image, reason) || !named.initialize(device, image, reason)) {
+        fail(path, reason);
+        return false;
+    }
+    return true;
 }
 
 // Texture 0 is one white texel, for the parts without a picture of their own.

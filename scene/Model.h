@@ -52,6 +52,7 @@ private:
 
     bool initializeImported(GlDevice* device, const SceneFiles& files);
     bool createTextures(GlDevice* device, ImportedModel& model, const char* path);
+    bool loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named);
     bool loadModelFile(const char* path);
     bool createBuffers(GlDevice* device, const char* path);
     void uploadBuffers(GlDevice* device, const ModelVertex* vertices, const GLuint* indices);
