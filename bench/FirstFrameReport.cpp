@@ -1,12 +1,14 @@
 // Linked into the benchmarks' copies of the real and the minimal program: reports when the
-// first frame was presented, and optionally what the frames after it cost, on the
-// descriptor named by TORVEX_BENCH_REPORT_FD; then presses Escape as a user would.
+// first frame was presented and the most memory the process had resident until then, and
+// optionally what the frames after it cost, on the descriptor named by
+// TORVEX_BENCH_REPORT_FD; then presses Escape as a user would.
 // With that variable unset it does nothing, so both programs also run by hand.
 //
 // It arms the probe from a static initializer, before main, so the programs' own code runs
 // exactly as shipped: nothing in it knows it is being watched.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/Clocks.h"
 #include "probe/Probe.h"
@@ -22,6 +24,23 @@ std::FILE* report = nullptr;
 void put(const char* key, long long value) {
     std::fprintf(report, "%s %lld\n", key, value);
     std::fflush(report);
+}
+
+// The peak resident set so far (VmHWM), in bytes; -1 where it cannot be read. NOTE: not
+// getrusage's ru_maxrss, which Linux carries across exec from the benchmark that started us.
+long long peakResidentBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kilobytes = std::atoll(line + 6);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kilobytes < 0 ? -1 : kilobytes * 1024;
 }
 
 void measureFrames(int frames) {
@@ -50,6 +69,7 @@ struct FirstFrameReport {
         probe::afterSwaps(1, [frames] {
             put("first_frame_ns", monotonicNs());
             put("startup_cpu_ns", processCpuNs());
+            put("peak_bytes", peakResidentBytes());
             if (frames > 0) {
                 measureFrames(frames);
             } else {

@@ -2,9 +2,14 @@
 // frame, over the same platform layer: the same hidden bootstrap window and context for the
 // entry points, the same full-screen window and 4.0 context, the same texture uploaded and
 // mipmapped, the same two shaders compiled and linked, the same mesh in buffers, one draw,
-// one swap. Each file is taken with one fread and the mesh with a plain from_chars loop.
-// The start-up benchmark holds the real program against it.
+// one swap. The mesh and the texture are read as the program reads them (its own readers:
+// the same parallel reads and parse on the same threads, v turned over as it is read, no
+// text left when the vertices go to GL), each copy released once GL holds it; the shaders
+// are taken with one fread each. The start-up benchmark holds the real program against it,
+// so the ratio is what the program adds around its readers.
 #include <cstdio>
+
+#include <memory>
 
 #include "bench/PlainReaders.h"
 #include "gl/GlConstants.h"
@@ -13,7 +18,9 @@
 #include "platform/FunctionCast.h"
 #include "platform/wgl.h"
 #include "platform/win32.h"
+#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
+#include "scene/TgaFile.h"
 
 using namespace glc;
 using namespace wgl;
@@ -24,12 +31,23 @@ const wchar_t* const className = L"TorvexMinimal";
 constexpr float fieldOfView = 0.7853982f;
 constexpr float screenNear = 0.1f;
 constexpr float screenDepth = 1000.0f;
-constexpr size_t tgaHeaderSize = 18;
 
 constexpr int pixelFormatRequest[] = {
-    WGL_SUPPORT_OPENGL_ARB, 1,  WGL_DRAW_TO_WINDOW_ARB, 1,  WGL_DOUBLE_BUFFER_ARB, 1,
-    WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB, WGL_COLOR_BITS_ARB, 24, WGL_DEPTH_BITS_ARB, 24,
-    WGL_STENCIL_BITS_ARB, 8, 0,
+    WGL_SUPPORT_OPENGL_ARB,
+    1,
+    WGL_DRAW_TO_WINDOW_ARB,
+    1,
+    WGL_DOUBLE_BUFFER_ARB,
+    1,
+    WGL_PIXEL_TYPE_ARB,
+    WGL_TYPE_RGBA_ARB,
+    WGL_COLOR_BITS_ARB,
+    24,
+    WGL_DEPTH_BITS_ARB,
+    24,
+    WGL_STENCIL_BITS_ARB,
+    8,
+    0,
 };
 constexpr int contextRequest[] = {
     WGL_CONTEXT_MAJOR_VERSION_ARB, 4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0,
@@ -87,19 +105,15 @@ bool createContext(HDC dc) {
 }
 
 bool uploadTexture() {
-    WholeFile file;
-    if (!readWholeFile(sceneText::textureFile, file) || file.size < tgaHeaderSize) {
-        return fail("cannot read the texture");
-    }
-    const auto* header = reinterpret_cast<const unsigned char*>(file.bytes.get());
-    const int width = header[12] | header[13] << 8;
-    const int height = header[14] | header[15] << 8;
+    TgaImage image;
+    if (!loadTgaFile(sceneText::textureFile, image)) return fail("cannot read the texture");
     gl.glActiveTexture(GL_TEXTURE0);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 file.bytes.get() + tgaHeaderSize + header[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 image.pixels.get());
+    image.pixels.reset();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -139,18 +153,12 @@ bool buildProgram(GLuint& program) {
 }
 
 bool uploadMesh(GLsizei& indexCount) {
-    WholeFile file;
     ModelData model;
-    if (!readWholeFile(sceneText::modelFile, file) ||
-        !parsePlainModel(file.bytes.get(), file.size, model)) {
+    if (!loadModelFile(sceneText::modelFile, model, nullptr, ModelReading{.vFromBottom = true})) {
         return fail("cannot read the mesh");
     }
-    // GL counts v from the picture's bottom row, the file from its top.
     std::unique_ptr<GLuint[]> indices(new GLuint[model.vertexCount]);
-    for (int i = 0; i < model.vertexCount; ++i) {
-        model.vertices[i].tv = 1.0f - model.vertices[i].tv;
-        indices[i] = static_cast<GLuint>(i);
-    }
+    for (int i = 0; i < model.vertexCount; ++i) indices[i] = static_cast<GLuint>(i);
     GLuint vertexArray = 0;
     GLuint buffers[2] = {};
     gl.glGenVertexArrays(1, &vertexArray);
@@ -159,6 +167,7 @@ bool uploadMesh(GLsizei& indexCount) {
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr{model.vertexCount} * 32, model.vertices.get(),
                     GL_STATIC_DRAW);
+    model.vertices.reset();
     constexpr GLint components[] = {3, 2, 3};
     constexpr size_t offsets[] = {0, 12, 20};
     for (GLuint index = 0; index < 3; ++index) {
@@ -181,7 +190,8 @@ void setUniforms(GLuint program, float aspect) {
     const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
     const GLfloat ambient[] = {0.15f, 0.15f, 0.15f, 1.0f};
     gl.glUseProgram(program);
-    gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "worldMatrix"), 1, GL_FALSE, world.data());
+    gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "worldMatrix"), 1, GL_FALSE,
+                          world.data());
     gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "viewMatrix"), 1, GL_FALSE, view.data());
     gl.glUniformMatrix4fv(gl.glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
                           projection.data());

@@ -15,6 +15,16 @@ OPTION_PART = re.compile(r"^(min_time|iterations|repeats):|^(manual_time|real_ti
 MESH_SIZES = ["36", "100k", "1m", "4m"]
 TEXTURE_SIZES = ["256", "1024", "4096", "8192"]
 SCENES = ["cube", "mesh4m", "texture8192"]
+# What each scene shows, named by what it holds: a mesh's vertices and its triangles (every
+# three vertices one).
+SCENE_NAMES = {
+    "cube": "our cube (36 vertices, 12 triangles)",
+    "mesh4m": "4 M vertices (1.33 M triangles)",
+    "texture8192": "8192^2 texture",
+}
+# The generated file each large scene puts in our cube's or texture's place.
+SCENE_FILES = {"mesh4m": "mesh/4m/read", "texture8192": "texture/8192/read"}
+VERTEX_COUNTS = {"36": 36, "100k": 100_000, "1m": 1_000_000, "4m": 4_000_000}
 # Sizes the targets are set for; smaller files are shown but not judged.
 TARGET_MESH_SIZES = ["1m", "4m"]
 TARGET_TEXTURE_SIZES = ["4096", "8192"]
@@ -29,7 +39,13 @@ TARGETS = [
     ("mesh peak / (file + 2 x vertex data)", "mesh_peak_per_bound", 1.0, True),
     ("texture load / one fread", "texture_load_per_read", 1.2, True),
     ("texture peak / file", "texture_peak_per_file", 1.05, True),
-    ("start-up, program / minimal", "startup_program_per_minimal", 1.15, True),
+    ("start-up, program / minimal", "startup_program_per_minimal", 1.05, True),
+    ("start-up, 4 M-vertex mesh's time over our cube's / one fread of it", "startup_per_read",
+     2.5, True),
+    ("start-up peak over our cube's, 4 M-vertex mesh / its file", "mesh_extra_peak_per_file",
+     1.0, True),
+    ("start-up peak over our cube's, 8192^2 texture / its file",
+     "texture_extra_peak_per_file", 2.4, True),
 ]
 
 
@@ -99,9 +115,10 @@ def main():
     for size in MESH_SIZES:
         base = f"mesh/{size}/"
         file_bytes = counter(base + "read", "file_bytes")
-        rows.append([size, fmt(file_bytes / 1e6 if file_bytes else None, 1)] +
+        rows.append([size, fmt(VERTEX_COUNTS[size] / 3 / 1e6, 3),
+                     fmt(file_bytes / 1e6 if file_bytes else None, 1)] +
                     [fmt(time(base + load), 3 if size == "36" else 1) for load in mesh_loads])
-    out.append(table(["vertices", "file MB", "one fread", "one fread, page-aligned",
+    out.append(table(["vertices", "triangles, M", "file MB", "one fread", "one fread, page-aligned",
                       "fread + from_chars", "fread + parse, 1 thread", "fread + parse, 4 threads",
                       "load (auto threads)", "load on 4 cores", "old stream reader"], rows))
 
@@ -160,17 +177,35 @@ def main():
 
     out.append("\nStart-up to the first frame (fresh process each), and the frame:\n")
     rows = []
+    cube_peak = counter("startup/cube/program", "peak_bytes")
+    cube_time = time("startup/cube/program")
     for scene in SCENES:
         program = time(f"startup/{scene}/program")
         minimal = time(f"startup/{scene}/minimal")
         judged["startup_program_per_minimal"].append((scene, ratio(program, minimal)))
         frame = f"frame/{scene}/program"
-        rows.append([scene, fmt(program, 0), fmt(minimal, 0), fmt(ratio(program, minimal)),
+        file_bytes = counter(SCENE_FILES[scene], "file_bytes") if scene in SCENE_FILES else None
+        peak = counter(f"startup/{scene}/program", "peak_bytes")
+        extra = None if peak is None or cube_peak is None or not file_bytes else \
+            (peak - cube_peak) / file_bytes
+        read = time(SCENE_FILES[scene]) if scene in SCENE_FILES else None
+        added = None if program is None or cube_time is None or scene == "cube" else \
+            program - cube_time
+        if scene == "mesh4m":
+            judged["startup_per_read"].append((scene, ratio(added, read)))
+            judged["mesh_extra_peak_per_file"].append((scene, extra))
+        if scene == "texture8192":
+            judged["texture_extra_peak_per_file"].append((scene, extra))
+        rows.append([SCENE_NAMES[scene], fmt(program, 0), fmt(minimal, 0),
+                     fmt(ratio(program, minimal)), fmt(ratio(added, read)),
+                     fmt(peak / 1e6 if peak else None, 0), fmt(extra),
                      fmt(counter(f"startup/{scene}/program", "cpu_s"), 2),
                      fmt(counter(f"startup/{scene}/minimal", "cpu_s"), 2),
                      fmt(counter(frame, "cpu_ms_per_frame"), 2),
                      fmt(counter(frame, "wall_ms_per_frame"), 2)])
     out.append(table(["scene", "program, ms", "minimal, ms", "program / minimal",
+                      "program's time over our cube's / one fread of its file", "program's peak, MB",
+                      "peak over our cube's / its file",
                       "program CPU to frame, s", "minimal CPU to frame, s",
                       "CPU per frame, ms", "wall per frame, ms"], rows))
 

@@ -53,7 +53,9 @@ bool Model::initialize(GlDevice* device, const SceneFiles& files) {
 bool Model::loadModelFile(const char* path) {
     ModelData data;
     LoadFailure failure;
-    if (!::loadModelFile(path, data, &failure)) {
+    // GL counts v from the picture's bottom row, the file from its top: the reader turns
+    // each v over as it stores it, so no second copy is made for that.
+    if (!::loadModelFile(path, data, &failure, ModelReading{.vFromBottom = true})) {
         fail(path, failure);
         return false;
     }
@@ -64,28 +66,23 @@ bool Model::loadModelFile(const char* path) {
 }
 
 bool Model::createBuffers(GlDevice* device, const char* path) {
-    std::unique_ptr<ModelVertex[]> vertices(new (std::nothrow) ModelVertex[vertexCount]);
     std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
-    if (!vertices || !indices) {
+    if (!indices) {
         LoadFailure noMemory;
         noMemory.set("no memory for the GL copy of its %d vertices", vertexCount);
         fail(path, noMemory);
         return false;
     }
+    for (int i = 0; i < indexCount; ++i) indices[i] = static_cast<GLuint>(i);
 
-    // The file's texture coordinates count v from the picture's top; GL's
-    // count from its bottom row, so v is turned over on the way in.
-    for (int i = 0; i < vertexCount; ++i) {
-        vertices[i] = modelData[i];
-        vertices[i].tv = 1.0f - modelData[i].tv;
-        indices[i] = static_cast<GLuint>(i);
-    }
-
-    uploadBuffers(device, vertices.get(), indices.get());
+    uploadVertices(device, modelData.get());
+    // The driver holds its own copy now; ours would only double the mesh's memory.
+    modelData.reset();
+    uploadIndices(device, indices.get());
     return true;
 }
 
-void Model::uploadBuffers(GlDevice* device, const ModelVertex* vertices, const GLuint* indices) {
+void Model::uploadVertices(GlDevice* device, const ModelVertex* vertices) {
     const GlEntryPoints& gl = device->gl();
     gl.glGenVertexArrays(1, &vertexArray);
     gl.glBindVertexArray(vertexArray);
@@ -103,7 +100,10 @@ void Model::uploadBuffers(GlDevice* device, const ModelVertex* vertices, const G
         gl.glVertexAttribPointer(attribute.index, attribute.components, GL_FLOAT, GL_FALSE,
                                  vertexStride, reinterpret_cast<const void*>(attribute.offset));
     }
+}
 
+void Model::uploadIndices(GlDevice* device, const GLuint* indices) {
+    const GlEntryPoints& gl = device->gl();
     gl.glGenBuffers(1, &indexBuffer);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -132,8 +132,9 @@ bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
     indexCount = static_cast<int>(model.indices.size());
     // The file's texture coordinates count v from the picture's top, as the mesh text's do.
     for (ModelVertex& vertex : model.vertices) vertex.tv = 1.0f - vertex.tv;
-    uploadBuffers(device, model.vertices.data(), model.indices.data());
+    uploadVertices(device, model.vertices.data());
     model.vertices = {};
+    uploadIndices(device, model.indices.data());
     model.indices = {};
     if (!createTextures(device, model, files.model)) return false;
     if (!files.textureNamed) return true;

@@ -55,7 +55,9 @@ private:
     bool loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named);
     bool loadModelFile(const char* path);
     bool createBuffers(GlDevice* device, const char* path);
-    void uploadBuffers(GlDevice* device, const ModelVertex* vertices, const GLuint* indices);
+    // The vertex array with the vertex buffer, then the index buffer the array holds.
+    void uploadVertices(GlDevice* device, const ModelVertex* vertices);
+    void uploadIndices(GlDevice* device, const GLuint* indices);
     void fail(const char* path, const LoadFailure& reason);
     void releaseTexture();
     void releaseBuffers(GlDevice* device);

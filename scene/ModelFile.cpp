@@ -1,4 +1,5 @@
-// Mesh file parsing in place over the file's bytes, on several threads for a large mesh.
+// Mesh file parsing: over text in memory, or straight from the file in parts that are
+// released as soon as they are parsed, on several threads for a large mesh.
 //
 // The accepted language is that of the first reader, which folded CR LF pairs and then took
 // the count with `stream >> int` and each value with `stream >> float` in the classic
@@ -11,10 +12,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -45,6 +48,16 @@ constexpr std::size_t minimumCharsPerVertex = 16;
 // threads start at twice this, one more for each further part of this size.
 constexpr std::size_t bytesPerThread = std::size_t{1} << 20;
 constexpr unsigned maximumThreads = 8;
+
+// A large file is read and parsed in parts of at most this size, each in a buffer of its
+// thread's own, so the text never stands whole beside the vertices; small enough that the
+// threads' parts together stay a small share of the vertex storage.
+constexpr std::size_t filePartSize = std::size_t{4} << 20;
+// A part is read this far past its end, so that the number it ends with is whole; a
+// longer number sends the read to one thread, which knows every case.
+constexpr std::size_t partOverlap = 256;
+// What one thread reads a file through at a time: the heading and a small mesh whole.
+constexpr std::size_t windowSize = std::size_t{64} << 10;
 
 // What the words of a failure quote of the file, at most.
 constexpr std::size_t quotedLength = 40;
@@ -115,19 +128,20 @@ Conversion convert(const char* begin, const char* end, float& value) {
     return Conversion::ok;
 }
 
-void setValue(ModelVertex* vertices, std::size_t index, float value) {
-    vertices[index / valuesPerVertex].*vertexFields[index % valuesPerVertex] = value;
-}
+// Takes one number at p (not white space, before end) into value; returns where it ends,
+// or null after saying in stop why there is none. Only the number's own characters and
+// the one after them are looked at.
+// Why a run of values stopped short.
+enum class StopKind { none, end, notANumber, outOfRange, unread };
 
-// Where a run of values stopped short, if it did.
+// Where it stopped, as an offset into the text (notANumber, outOfRange: the offending
+// characters).
 struct Stop {
-    enum Kind { none, end, notANumber, outOfRange } kind = none;
-    const char* at = nullptr;  // the offending characters (notANumber, outOfRange)
+    StopKind kind = StopKind::none;
+    std::uint64_t at = 0;
 };
 
-// Takes one number at p (not white space, before end) into value; returns where it ends,
-// or null after saying in stop why there is none.
-const char* takeNumber(const char* p, const char* end, float& value, Stop& stop) {
+const char* takeNumber(const char* p, const char* end, float& value, StopKind& stop) {
     // Nearly every number starts with a digit or a minus and ends at white space; then
     // from_chars takes exactly what extraction takes, and its value is the same. A '-'
     // must be followed by a digit or a point, or from_chars would take "-inf".
@@ -139,34 +153,14 @@ const char* takeNumber(const char* p, const char* end, float& value, Stop& stop)
     }
     const char* const numberStop = numberEnd(p, end);
     if (numberStop == nullptr) {
-        stop = {Stop::notANumber, p};
+        stop = StopKind::notANumber;
         return nullptr;
     }
     if (convert(p, numberStop, value) != Conversion::ok) {
-        stop = {Stop::outOfRange, p};
+        stop = StopKind::outOfRange;
         return nullptr;
     }
     return numberStop;
-}
-
-// Parses up to wanted values from [p, end) into vertices (or only checks them when
-// vertices is null). Returns how many were taken before a stop.
-std::size_t parseValues(const char* p, const char* end, std::size_t wanted, ModelVertex* vertices,
-                        Stop& stop) {
-    std::size_t taken = 0;
-    while (taken < wanted) {
-        p = skipSpace(p, end);
-        if (p == end) {
-            stop = {Stop::end, p};
-            return taken;
-        }
-        float value = 0.0f;
-        p = takeNumber(p, end, value, stop);
-        if (p == nullptr) return taken;
-        if (vertices != nullptr) setValue(vertices, taken, value);
-        ++taken;
-    }
-    return taken;
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -209,23 +203,6 @@ std::size_t countWords(const char* begin, const char* end) {
     return words;
 }
 
-// Parses the first wanted words of [p, end) into vertices from value index first on,
-// each word being exactly one number. False when a word is anything else: the caller
-// then reads the values on one thread, which knows every other case.
-bool parseWords(const char* p, const char* end, std::size_t wanted, ModelVertex* vertices,
-                std::size_t first) {
-    for (std::size_t word = 0; word < wanted; ++word) {
-        p = skipSpace(p, end);
-        if (p == end) return false;
-        float value = 0.0f;
-        Stop stop;
-        p = takeNumber(p, end, value, stop);
-        if (p == nullptr || (p < end && !isSpace(*p))) return false;
-        setValue(vertices, first + word, value);
-    }
-    return true;
-}
-
 // Runs work(0) ... work(parts - 1), each part on a thread of its own where one can be had
 // and on this thread otherwise; returns when all are done.
 template <typename Work>
@@ -243,23 +220,220 @@ void runParts(std::size_t parts, const Work& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// The line (from 1) that position is on, in the file as stored: one per LF, so a CR LF
-// pair is one line break.
-std::size_t lineOf(std::string_view text, const char* position) {
-    const std::size_t offset = static_cast<std::size_t>(position - text.data());
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+// What becomes of the values read: only checked, stored as written, or stored with each v
+// turned over (1 - v), as GL counts v from the picture's bottom row.
+enum class Store { checkOnly, asWritten, vFromBottom };
+
+// Where the values go: vertex after vertex.
+struct Destination {
+    ModelVertex* vertices = nullptr;  // null: the values are only checked
+    bool vFromBottom = false;
+
+    Store store() const {
+        if (vertices == nullptr) return Store::checkOnly;
+        return vFromBottom ? Store::vFromBottom : Store::asWritten;
+    }
+};
+
+// Decided when compiled, so the loops that store every value test nothing more for it.
+template <Store store>
+void put(ModelVertex* vertices, std::size_t index, float value) {
+    if constexpr (store != Store::checkOnly) {
+        const std::size_t field = index % valuesPerVertex;
+        if constexpr (store == Store::vFromBottom) {
+            if (field == 4) value = 1.0f - value;
+        }
+        vertices[index / valuesPerVertex].*vertexFields[field] = value;
+    }
 }
 
-// The white-space-delimited word around position, for quoting: printable ASCII as it is,
-// every other byte as \xNN, cut short with "..." when long.
-std::string wordAround(std::string_view text, const char* position) {
-    const char* begin = position;
-    while (begin > text.data() && !isSpace(begin[-1])) --begin;
-    const char* end = position;
-    while (end < text.data() + text.size() && !isSpace(*end)) ++end;
+// Calls work.template operator()<store>() for the destination's way of storing.
+template <typename Work>
+auto byStore(const Destination& destination, const Work& work) {
+    switch (destination.store()) {
+        case Store::checkOnly:
+            return work.template operator()<Store::checkOnly>();
+        case Store::vFromBottom:
+            return work.template operator()<Store::vFromBottom>();
+        case Store::asWritten:
+            break;
+    }
+    return work.template operator()<Store::asWritten>();
+}
 
+// The text, in memory or in a file, read by offset; a file's bytes are read as they are
+// asked for, so no more of it is held than its reader holds at once.
+class TextSource {
+public:
+    explicit TextSource(std::string_view text) : text(text), textSize(text.size()) {}
+    explicit TextSource(const DataFile& file)
+        : file(&file), textSize(static_cast<std::size_t>(file.size())) {}
+
+    std::size_t size() const { return textSize; }
+    bool inMemory() const { return file == nullptr; }
+
+    // Bytes [offset, offset + count): in place for text in memory, read into scratch
+    // (which holds count bytes) for a file. Null when the read fails, failure saying why.
+    const char* view(std::size_t offset, std::size_t count, char* scratch,
+                     LoadFailure* failure) const {
+        if (file == nullptr) return text.data() + offset;
+        if (count == 0) return scratch;
+        return file->readAt(scratch, count, offset, failure) ? scratch : nullptr;
+    }
+
+private:
+    std::string_view text;
+    const DataFile* file = nullptr;
+    std::size_t textSize = 0;
+};
+
+// The stretch of the text one thread reads through: all of it for text in memory, a
+// buffer's worth at a time for a file, moved on as the reading goes.
+class TextWindow {
+public:
+    explicit TextWindow(const TextSource& source) : source(source) {}
+
+    // Holds the text from offset on, as much as the buffer takes; grown twice over when
+    // it already started there, so a number longer than the buffer still fits. False
+    // when the read fails (failure says why) or no memory is left for the buffer.
+    bool moveTo(std::size_t offset, LoadFailure* failure) {
+        if (source.inMemory()) {
+            bytes = source.view(0, 0, nullptr, nullptr);
+            start = 0;
+            length = source.size();
+            return true;
+        }
+        const std::size_t left = source.size() - offset;
+        std::size_t wanted = std::max<std::size_t>(1, std::min(left, windowSize));
+        if (offset == start && length == capacity && capacity > 0) {
+            wanted = std::min(left, capacity > SIZE_MAX / 2 ? SIZE_MAX : capacity * 2);
+        }
+        if (wanted > capacity && !grow(wanted, failure)) return false;
+        const std::size_t count = std::min(left, capacity);
+        if (!source.view(offset, count, buffer.get(), failure)) {
+            failed = true;
+            return false;
+        }
+        bytes = buffer.get();
+        start = offset;
+        length = count;
+        return true;
+    }
+
+    const char* begin() const { return bytes; }
+    const char* end() const { return bytes + length; }
+    std::size_t offsetOf(const char* p) const {
+        return start + static_cast<std::size_t>(p - bytes);
+    }
+    bool reachesEnd() const { return start + length == source.size(); }
+    bool readFailed() const { return failed; }
+
+private:
+    bool grow(std::size_t wanted, LoadFailure* failure) {
+        std::unique_ptr<char[]> larger(new (std::nothrow) char[wanted]);
+        if (!larger) {
+            if (failure != nullptr) {
+                if (wanted == source.size()) {
+                    failure->set("no memory to read its %zu bytes", wanted);
+                } else {
+                    failure->set("no memory for a %zu-byte buffer to read it through", wanted);
+                }
+            }
+            failed = true;
+            return false;
+        }
+        buffer = std::move(larger);
+        capacity = wanted;
+        length = 0;
+        return true;
+    }
+
+    const TextSource& source;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    const char* bytes = nullptr;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool failed = false;
+};
+
+// One character at a time through a window, for the heading. A read that fails ends the
+// text there, and readFailure (when given) says why.
+class Cursor {
+public:
+    Cursor(TextWindow& window, LoadFailure* readFailure)
+        : window(window), readFailure(readFailure), p(window.begin()) {}
+
+    // Whether a character is left, reading on where the window ends.
+    bool more() {
+        if (p < window.end()) return true;
+        if (window.reachesEnd() || window.readFailed()) return false;
+        if (!window.moveTo(window.offsetOf(p), readFailure)) return false;
+        p = window.begin();
+        return p < window.end();
+    }
+    char peek() const { return *p; }
+    void advance() { ++p; }
+    std::size_t offset() const { return window.offsetOf(p); }
+
+    // Past the next c, reading on as far as it takes; false when there is none.
+    bool skipPast(char c) {
+        while (more()) {
+            const auto* found = static_cast<const char*>(
+                std::memchr(p, c, static_cast<std::size_t>(window.end() - p)));
+            if (found != nullptr) {
+                p = found + 1;
+                return true;
+            }
+            p = window.end();
+        }
+        return false;
+    }
+
+private:
+    TextWindow& window;
+    LoadFailure* readFailure;
+    const char* p;
+};
+
+// For the words of a failure, read again from the text: failures are rare, and this way
+// the reading never keeps what it has passed.
+constexpr std::size_t describeBlock = 4096;
+
+// The line (from 1) that offset is on, in the file as stored: one per LF, so a CR LF
+// pair is one line break.
+std::size_t lineOf(const TextSource& source, std::size_t offset) {
+    char scratch[describeBlock];
+    std::size_t lines = 1;
+    for (std::size_t at = 0; at < offset;) {
+        const std::size_t count = std::min(describeBlock, offset - at);
+        const char* bytes = source.view(at, count, scratch, nullptr);
+        if (bytes == nullptr) break;
+        lines += static_cast<std::size_t>(std::count(bytes, bytes + count, '\n'));
+        at += count;
+    }
+    return lines;
+}
+
+// The white-space-delimited word around offset, for quoting: printable ASCII as it is,
+// every other byte as \xNN, cut short with "..." when long.
+std::string wordAround(const TextSource& source, std::size_t offset) {
+    char scratch[describeBlock];
+    std::size_t begin = offset;
+    while (begin > 0) {
+        const std::size_t count = std::min(describeBlock, begin);
+        const char* bytes = source.view(begin - count, count, scratch, nullptr);
+        if (bytes == nullptr) break;
+        std::size_t back = count;
+        while (back > 0 && !isSpace(bytes[back - 1])) --back;
+        begin -= count - back;
+        if (back > 0) break;
+    }
+    const std::size_t count = std::min(quotedLength + 1, source.size() - begin);
+    const char* bytes = source.view(begin, count, scratch, nullptr);
     std::string word;
-    for (const char* c = begin; c < end; ++c) {
+    if (bytes == nullptr) return word;
+    for (const char* c = bytes; c < bytes + count && !isSpace(*c); ++c) {
         if (word.size() >= quotedLength) {
             word += "...";
             break;
@@ -275,23 +449,32 @@ std::string wordAround(std::string_view text, const char* position) {
     return word;
 }
 
-void describeStop(std::string_view text, const Stop& stop, int count, std::size_t taken,
+// Up to limit characters of the text from offset, as they are.
+std::string textAt(const TextSource& source, std::size_t offset, std::size_t limit) {
+    char scratch[64];
+    const std::size_t count = std::min({limit, sizeof scratch, source.size() - offset});
+    const char* bytes = source.view(offset, count, scratch, nullptr);
+    return bytes == nullptr ? std::string() : std::string(bytes, count);
+}
+
+void describeStop(const TextSource& source, const Stop& stop, int count, std::size_t taken,
                   LoadFailure* failure) {
-    if (failure == nullptr) return;
+    if (failure == nullptr || stop.kind == StopKind::unread) return;
     try {
         switch (stop.kind) {
-            case Stop::end:
-            case Stop::none:
+            case StopKind::end:
+            case StopKind::none:
+            case StopKind::unread:
                 failure->set("%d vertices announced, the data ends after %zu", count,
                              taken / valuesPerVertex);
                 break;
-            case Stop::notANumber:
-                failure->set("line %zu: expected a number, found \"%s\"", lineOf(text, stop.at),
-                             wordAround(text, stop.at).c_str());
+            case StopKind::notANumber:
+                failure->set("line %zu: expected a number, found \"%s\"", lineOf(source, stop.at),
+                             wordAround(source, stop.at).c_str());
                 break;
-            case Stop::outOfRange:
+            case StopKind::outOfRange:
                 failure->set("line %zu: \"%s\" is beyond the range of a float",
-                             lineOf(text, stop.at), wordAround(text, stop.at).c_str());
+                             lineOf(source, stop.at), wordAround(source, stop.at).c_str());
                 break;
         }
     } catch (const std::bad_alloc&) {
@@ -299,102 +482,183 @@ void describeStop(std::string_view text, const Stop& stop, int count, std::size_
     }
 }
 
+constexpr bool isNumberCharacter(char c) {
+    return isDigit(c) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+// Parses up to wanted values from offset on into destination, on this thread, reading on
+// through the window as it goes. Returns how many were taken before a stop. Every case of
+// the language is decided here; a number is only taken once its characters and the one
+// after them are in the window (or the text ends), so where the window ends never shows.
+template <Store store>
+std::size_t parseValuesAs(TextWindow& window, std::size_t offset, std::size_t wanted,
+                          ModelVertex* vertices, Stop& stop, LoadFailure* failure) {
+    std::size_t taken = 0;
+    if (wanted > 0 &&
+        (window.offsetOf(window.begin()) > offset || offset >= window.offsetOf(window.end()))) {
+        if (!window.moveTo(offset, failure)) {
+            stop = {StopKind::unread, offset};
+            return taken;
+        }
+    }
+    const char* p = window.begin() + (offset - window.offsetOf(window.begin()));
+    while (taken < wanted) {
+        const char* const end = window.end();
+        const bool whole = window.reachesEnd();
+        p = skipSpace(p, end);
+        bool readOn = p == end && !whole;
+        if (p < end && !whole) {
+            const char* q = p;
+            while (q < end && isNumberCharacter(*q)) ++q;
+            readOn = q == end;
+        }
+        if (readOn) {
+            if (!window.moveTo(window.offsetOf(p), failure)) {
+                stop = {StopKind::unread, window.offsetOf(p)};
+                return taken;
+            }
+            p = window.begin();
+            continue;
+        }
+        if (p == end) {
+            stop = {StopKind::end, window.offsetOf(p)};
+            return taken;
+        }
+        float value = 0.0f;
+        StopKind kind = StopKind::none;
+        const char* const next = takeNumber(p, end, value, kind);
+        if (next == nullptr) {
+            stop = {kind, window.offsetOf(p)};
+            return taken;
+        }
+        put<store>(vertices, taken, value);
+        ++taken;
+        p = next;
+    }
+    return taken;
+}
+
+// Parses the first wanted words of [p, end) into destination from value index first on,
+// each word being exactly one number, and end falling at white space or the text's end.
+// False when a word is anything else: the caller then reads the values on one thread.
+template <Store store>
+bool parseWordsAs(const char* p, const char* end, std::size_t wanted, ModelVertex* vertices,
+                  std::size_t first) {
+    for (std::size_t word = 0; word < wanted; ++word) {
+        p = skipSpace(p, end);
+        if (p == end) return false;
+        float value = 0.0f;
+        StopKind kind = StopKind::none;
+        p = takeNumber(p, end, value, kind);
+        if (p == nullptr || (p < end && !isSpace(*p))) return false;
+        put<store>(vertices, first + word, value);
+    }
+    return true;
+}
+
+std::size_t parseValues(TextWindow& window, std::size_t offset, std::size_t wanted,
+                        const Destination& destination, Stop& stop, LoadFailure* failure) {
+    return byStore(destination, [&]<Store store>() {
+        return parseValuesAs<store>(window, offset, wanted, destination.vertices, stop, failure);
+    });
+}
+
+bool parseWords(const char* p, const char* end, std::size_t wanted, const Destination& destination,
+                std::size_t first) {
+    return byStore(destination, [&]<Store store>() {
+        return parseWordsAs<store>(p, end, wanted, destination.vertices, first);
+    });
+}
+
 // The count and where the values start, read as extraction reads them.
 struct Header {
     int count = 0;
-    const char* values = nullptr;
+    std::size_t values = 0;
 };
 
 // The count as `stream >> int` takes it: white space, an optional sign, digits. Any value
 // an int cannot hold fails there, and any the storage cannot hold fails after, so a
 // saturated value stands for all of them.
-bool parseCount(std::string_view text, const char*& p, Header& header, LoadFailure* failure) {
-    const char* const end = text.data() + text.size();
-    p = skipSpace(p, end);
-    const char* const start = p;
+bool parseCount(const TextSource& source, Cursor& cursor, Header& header, LoadFailure* failure) {
+    while (cursor.more() && isSpace(cursor.peek())) cursor.advance();
+    const std::size_t start = cursor.offset();
+    const bool atEnd = !cursor.more();
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    const char* const digits = p;
+    if (!atEnd && (cursor.peek() == '+' || cursor.peek() == '-')) {
+        negative = cursor.peek() == '-';
+        cursor.advance();
+    }
+    const std::size_t digits = cursor.offset();
     unsigned long long value = 0;
-    for (; p < end && isDigit(*p); ++p) {
-        value = std::min<unsigned long long>(value * 10 + static_cast<unsigned>(*p - '0'),
-                                             vertexCountLimit);
+    for (; cursor.more() && isDigit(cursor.peek()); cursor.advance()) {
+        value = std::min<unsigned long long>(
+            value * 10 + static_cast<unsigned>(cursor.peek() - '0'), vertexCountLimit);
     }
-    if (p == digits) {
-        if (failure != nullptr) {
-            if (start == end) {
-                failure->set("the file ends before the vertex count");
-            } else {
-                failure->set("line %zu: expected the vertex count, found \"%s\"",
-                             lineOf(text, start), wordAround(text, start).c_str());
-            }
+    if (failure == nullptr) {
+        // Nothing to say: only whether it is a count.
+    } else if (cursor.offset() == digits) {
+        if (atEnd) {
+            failure->set("the file ends before the vertex count");
+        } else {
+            failure->set("line %zu: expected the vertex count, found \"%s\"", lineOf(source, start),
+                         wordAround(source, start).c_str());
         }
-        return false;
-    }
-    const int shown = static_cast<int>(std::min(p - start, std::ptrdiff_t{24}));
-    if (negative && value != 0) {
-        if (failure != nullptr) {
-            failure->set("line %zu: the vertex count %.*s is negative", lineOf(text, start), shown,
-                         start);
+    } else if ((negative && value != 0) ||
+               value >= static_cast<unsigned long long>(vertexCountLimit)) {
+        const std::string shown =
+            textAt(source, start, std::min<std::size_t>(cursor.offset() - start, 24));
+        if (negative && value != 0) {
+            failure->set("line %zu: the vertex count %s is negative", lineOf(source, start),
+                         shown.c_str());
+        } else {
+            failure->set("line %zu: the vertex count %s is over the limit of %lld",
+                         lineOf(source, start), shown.c_str(), vertexCountLimit - 1);
         }
-        return false;
     }
-    if (value >= static_cast<unsigned long long>(vertexCountLimit)) {
-        if (failure != nullptr) {
-            failure->set("line %zu: the vertex count %.*s is over the limit of %lld",
-                         lineOf(text, start), shown, start, vertexCountLimit - 1);
-        }
-        return false;
-    }
+    if (cursor.offset() == digits) return false;
+    if (negative && value != 0) return false;
+    if (value >= static_cast<unsigned long long>(vertexCountLimit)) return false;
     header.count = static_cast<int>(value);
     return true;
 }
 
 // Past one character of the text as extraction saw it, where a CR LF pair is one.
-bool takeCharacter(const char*& p, const char* end) {
-    if (p == end) return false;
-    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-    ++p;
+bool takeCharacter(Cursor& cursor) {
+    if (!cursor.more()) return false;
+    const char c = cursor.peek();
+    cursor.advance();
+    if (c == '\r' && cursor.more() && cursor.peek() == '\n') cursor.advance();
     return true;
 }
 
-bool parseHeader(std::string_view text, Header& header, LoadFailure* failure) {
-    const char* const end = text.data() + text.size();
-    const char* p = static_cast<const char*>(std::memchr(text.data(), ':', text.size()));
-    if (p == nullptr) {
-        if (failure != nullptr) failure->set("no ':' before the vertex count");
-        return false;
+// Reads the heading from the text's first bytes on: a file that does not start as a mesh
+// does is refused from them, and only a heading that goes on asks for more.
+bool parseHeader(const TextSource& source, TextWindow& window, Header& header,
+                 LoadFailure* failure) {
+    if (!window.moveTo(0, failure)) return false;
+    Cursor cursor(window, failure);
+    // What the text itself is refused for; a failed read keeps its own reason instead.
+    LoadFailure refusal;
+    LoadFailure* const said = failure != nullptr ? &refusal : nullptr;
+    bool read = cursor.skipPast(':');
+    if (!read && said != nullptr) said->set("no ':' before the vertex count");
+    read = read && parseCount(source, cursor, header, said);
+    if (read && !cursor.skipPast(':')) {
+        if (said != nullptr) said->set("no ':' after the vertex count");
+        read = false;
     }
-    ++p;
-    if (!parseCount(text, p, header, failure)) return false;
-
-    p = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
-    if (p == nullptr) {
-        if (failure != nullptr) failure->set("no ':' after the vertex count");
-        return false;
-    }
-    ++p;
     // The heading's own line break and the blank line after it.
-    if (!takeCharacter(p, end) || !takeCharacter(p, end)) {
-        if (failure != nullptr) failure->set("the file ends right after the second heading");
+    if (read && (!takeCharacter(cursor) || !takeCharacter(cursor))) {
+        if (said != nullptr) said->set("the file ends right after the second heading");
+        read = false;
+    }
+    if (window.readFailed()) return false;
+    if (!read) {
+        if (failure != nullptr) *failure = refusal;
         return false;
     }
-    header.values = p;
+    header.values = cursor.offset();
     return true;
-}
-
-// The values' text cut into parts at white space, so that no number is split.
-std::vector<const char*> partBoundaries(const char* begin, const char* end, std::size_t parts) {
-    std::vector<const char*> bounds{begin};
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    for (std::size_t part = 1; part < parts; ++part) {
-        const char* p = std::max(begin + length / parts * part, bounds.back());
-        while (p < end && !isSpace(*p)) ++p;
-        if (p == end) break;
-        if (p > bounds.back()) bounds.push_back(p);
-    }
-    bounds.push_back(end);
-    return bounds;
 }
 
 std::size_t partsFor(std::size_t length, unsigned threads) {
@@ -405,92 +669,146 @@ std::size_t partsFor(std::size_t length, unsigned threads) {
     return std::min<std::size_t>({byLength, available, maximumThreads});
 }
 
-// The values on several threads. The text is cut into parts at white space; each part
-// counts its words, the counts say where each part's values go, and each part parses
-// into its place. A well-formed mesh has one number a word; a text where that does not
-// hold (two numbers run together, or a stop before the last vertex) returns false, and
-// the caller reads it on one thread, which also says where it stopped.
-bool parseValuesInParts(const char* begin, const char* end, std::size_t parts, std::size_t wanted,
-                        ModelVertex* vertices) {
-    try {
-        const std::vector<const char*> bounds = partBoundaries(begin, end, parts);
-        parts = bounds.size() - 1;
-        std::vector<std::size_t> words(parts, 0);
-        runParts(parts, [&](std::size_t part) {
-            words[part] = countWords(bounds[part], bounds[part + 1]);
-        });
+// The values on several threads, in parts of the text cut at fixed offsets. A part owns
+// the words that start in it; each thread takes the next part, reads it (with a little
+// more, so its last word is whole), counts its words, learns from the part before where
+// its values go, passes on where the next part's go, and parses into place. Reading and
+// parsing overlap, and a thread's buffer is used again for its next part.
+//
+// A well-formed mesh has one number a word; a text where that does not hold (two numbers
+// run together, a word longer than the overlap, a stop before the last vertex) returns
+// false, and the caller reads it on one thread, which also says where it stopped.
+class PartedParse {
+public:
+    PartedParse(const TextSource& source, std::size_t begin, std::size_t partSize,
+                std::size_t wanted, const Destination& destination)
+        : source(source),
+          begin(begin),
+          partSize(partSize),
+          parts((source.size() - begin + partSize - 1) / partSize),
+          wanted(wanted),
+          destination(destination) {}
 
-        std::vector<std::size_t> first(parts, 0);
-        std::vector<std::size_t> share(parts, 0);
-        std::size_t total = 0;
-        for (std::size_t part = 0; part < parts && total < wanted; ++part) {
-            first[part] = total;
-            share[part] = std::min(words[part], wanted - total);
-            total += share[part];
+    bool run(std::size_t threads) {
+        try {
+            firstValue.assign(parts + 1, 0);
+            known.assign(parts + 1, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        if (total < wanted) return false;
+        known[0] = 1;
+        runParts(std::min(threads, parts), [this](std::size_t) { work(); });
+        if (failed) return false;
+        std::lock_guard<std::mutex> lock(mutex);
+        return enough;
+    }
 
-        std::vector<char> parsed(parts, 1);
-        runParts(parts, [&](std::size_t part) {
-            if (share[part] == 0) return;
-            parsed[part] =
-                parseWords(bounds[part], bounds[part + 1], share[part], vertices, first[part]);
-        });
-        return std::find(parsed.begin(), parsed.end(), 0) == parsed.end();
-    } catch (const std::bad_alloc&) {
-        return false;
+private:
+    void work() {
+        std::unique_ptr<char[]> buffer;
+        if (!source.inMemory()) {
+            buffer.reset(new (std::nothrow) char[partSize + partOverlap + 1]);
+            if (!buffer) return fail();
+        }
+        for (;;) {
+            std::size_t part;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (failed || enough || nextPart == parts) return;
+                part = nextPart++;
+            }
+            if (!parsePart(part, buffer.get())) return fail();
+        }
     }
-}
 
-// The file's bytes in one read, or in parts read at once on several threads when the
-// file is large enough for that to pay.
-bool readWholeFile(const DataFile& file, char* text, std::size_t size, LoadFailure* failure) {
-    const std::size_t parts = partsFor(size, 0);
-    if (parts < 2) return file.readAt(text, size, 0, failure);
-    std::vector<char> complete;
-    std::vector<LoadFailure> failures;
-    try {
-        complete.assign(parts, 0);
-        failures.resize(parts);
-    } catch (const std::bad_alloc&) {
-        return file.readAt(text, size, 0, failure);
+    bool parsePart(std::size_t part, char* buffer) {
+        // [from, to) is the part; one character before it says whether a word runs into
+        // it, and what is read after it lets its last word end.
+        const std::size_t from = begin + part * partSize;
+        const std::size_t to = std::min(source.size(), from + partSize);
+        const std::size_t readFrom = part == 0 ? from : from - 1;
+        const std::size_t readTo =
+            source.inMemory() ? source.size() : std::min(source.size(), to + partOverlap);
+        const char* const bytes = source.view(readFrom, readTo - readFrom, buffer, nullptr);
+        if (bytes == nullptr) return false;
+        const char* const partBegin = bytes + (from - readFrom);
+        const char* const partEnd = bytes + (to - readFrom);
+        const char* const readEnd = bytes + (readTo - readFrom);
+
+        // Its words, without one that started before it.
+        const bool runsIn = part > 0 && !isSpace(partBegin[-1]);
+        const std::size_t words =
+            countWords(part == 0 ? partBegin : partBegin - 1, partEnd) - (runsIn ? 1 : 0);
+        const char* ownedBegin = partBegin;
+        if (runsIn) {
+            while (ownedBegin < partEnd && !isSpace(*ownedBegin)) ++ownedBegin;
+        }
+        const char* ownedEnd = partEnd;
+        if (!isSpace(partEnd[-1])) {
+            while (ownedEnd < readEnd && !isSpace(*ownedEnd)) ++ownedEnd;
+        }
+        if (ownedEnd == readEnd && readTo < source.size()) return false;
+
+        std::size_t first;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return known[part] || failed; });
+            if (failed) return true;
+            first = firstValue[part];
+            firstValue[part + 1] = first + words;
+            known[part + 1] = 1;
+            if (first + words >= wanted) enough = true;
+        }
+        ready.notify_all();
+        if (first >= wanted) return true;
+        const std::size_t share = std::min(words, wanted - first);
+        return parseWords(ownedBegin, ownedEnd, share, destination, first);
     }
-    runParts(parts, [&](std::size_t part) {
-        const std::size_t begin = size / parts * part;
-        const std::size_t end = part + 1 == parts ? size : size / parts * (part + 1);
-        complete[part] = file.readAt(text + begin, end - begin, begin, &failures[part]);
-    });
-    for (std::size_t part = 0; part < parts; ++part) {
-        if (complete[part]) continue;
-        if (failure != nullptr) *failure = failures[part];
-        return false;
+
+    void fail() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            failed = true;
+        }
+        ready.notify_all();
     }
-    return true;
-}
+
+    const TextSource& source;
+    const std::size_t begin;
+    const std::size_t partSize;
+    const std::size_t parts;
+    const std::size_t wanted;
+    const Destination destination;
+
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::size_t> firstValue;  // of each part, once known
+    std::vector<char> known;
+    std::size_t nextPart = 0;
+    bool enough = false;  // the parts so far hold every value wanted
+    bool failed = false;
+};
 
 void clear(ModelData& model) {
     model.vertexCount = 0;
     model.vertices.reset();
 }
 
-}  // namespace
-
-bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failure,
-                    unsigned threads) {
-    clear(model);
+bool readModel(const TextSource& source, ModelData& model, LoadFailure* failure,
+               const ModelReading& reading) {
+    TextWindow window(source);
     Header header;
-    if (!parseHeader(text, header, failure)) return false;
+    if (!parseHeader(source, window, header, failure)) return false;
 
-    const char* const end = text.data() + text.size();
     const std::size_t wanted = static_cast<std::size_t>(header.count) * valuesPerVertex;
-    const std::size_t length = static_cast<std::size_t>(end - header.values);
+    const std::size_t length = source.size() - header.values;
     Stop stop;
 
     // A count the rest of the file could never hold is refused before any storage is
     // obtained, so a file claiming a hundred million vertices cannot ask for gigabytes.
     if (static_cast<std::size_t>(header.count) > (length + 1) / minimumCharsPerVertex) {
-        const std::size_t taken = parseValues(header.values, end, wanted, nullptr, stop);
-        describeStop(text, stop, header.count, taken, failure);
+        const std::size_t taken = parseValues(window, header.values, wanted, {}, stop, failure);
+        describeStop(source, stop, header.count, taken, failure);
         return false;
     }
 
@@ -505,12 +823,24 @@ bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failur
             return false;
         }
     }
+    const Destination destination{vertices.get(), reading.vFromBottom};
 
-    const std::size_t parts = partsFor(length, threads);
-    if (parts < 2 || !parseValuesInParts(header.values, end, parts, wanted, vertices.get())) {
-        const std::size_t taken = parseValues(header.values, end, wanted, vertices.get(), stop);
+    const std::size_t threads = partsFor(length, reading.threads);
+    bool parsed = false;
+    if (threads >= 2 && wanted > 0) {
+        // Given a number of threads, the text is cut into that many parts; left to its
+        // size, a file is cut into parts of at most filePartSize.
+        std::size_t partSize = (length + threads - 1) / threads;
+        if (reading.threads == 0 && !source.inMemory()) partSize = std::min(partSize, filePartSize);
+        parsed = PartedParse(source, header.values, std::max<std::size_t>(partSize, 1), wanted,
+                             destination)
+                     .run(threads);
+    }
+    if (!parsed) {
+        const std::size_t taken =
+            parseValues(window, header.values, wanted, destination, stop, failure);
         if (taken < wanted) {
-            describeStop(text, stop, header.count, taken, failure);
+            describeStop(source, stop, header.count, taken, failure);
             return false;
         }
     }
@@ -520,7 +850,16 @@ bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failur
     return true;
 }
 
-bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure) {
+}  // namespace
+
+bool parseModelText(std::string_view text, ModelData& model, LoadFailure* failure,
+                    unsigned threads) {
+    clear(model);
+    return readModel(TextSource(text), model, failure, ModelReading{.threads = threads});
+}
+
+bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure,
+                   const ModelReading& reading) {
     clear(model);
     DataFile file;
     if (!file.open(path, failure)) return false;
@@ -528,14 +867,12 @@ bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure) {
         if (failure != nullptr) failure->set("the file is too large to read");
         return false;
     }
-    const std::size_t size = static_cast<std::size_t>(file.size());
-    // The text lives only while it is parsed: it is released before the caller makes
-    // the GL copies of the vertices.
-    std::unique_ptr<char[]> text(new (std::nothrow) char[size > 0 ? size : 1]);
-    if (!text) {
-        if (failure != nullptr) failure->set("no memory to read its %zu bytes", size);
+    ModelData read;
+    if (!readModel(TextSource(file), read, failure, reading)) {
         return false;
     }
-    if (!readWholeFile(file, text.get(), size, failure) || !file.close(failure)) return false;
-    return parseModelText(std::string_view(text.get(), size), model, failure);
+    // A close that fails may have lost what was read; the mesh is not trusted then.
+    if (!file.close(failure)) return false;
+    model = std::move(read);
+    return true;
 }

@@ -34,6 +34,19 @@ inline constexpr long long vertexCountLimit = 134217728;
 bool parseModelText(std::string_view fileBytes, ModelData& model, LoadFailure* failure = nullptr,
                     unsigned threads = 0);
 
-// Reads the whole file (a regular file only) and parses it, releasing the text before it
-// returns; a file that cannot be opened or read fails.
-bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure = nullptr);
+// How loadModelFile reads a mesh.
+struct ModelReading {
+    // As parseModelText's threads.
+    unsigned threads = 0;
+    // The file counts v from the picture's top row; true stores 1 - v for each, as GL
+    // counts it from the bottom row, while the values are read.
+    bool vFromBottom = false;
+};
+
+// Reads the file (a regular file only) and parses it as parseModelText does: the heading
+// from the first bytes read, so a file that does not start as a mesh is refused before the
+// rest is read; then the values in parts read and parsed at once, each part's text
+// released once parsed, so at most a few parts of the text are held beside the vertices.
+// A file that cannot be opened, read or closed fails.
+bool loadModelFile(const char* path, ModelData& model, LoadFailure* failure = nullptr,
+                   const ModelReading& reading = {});

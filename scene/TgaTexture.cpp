@@ -38,13 +38,16 @@ bool TgaTexture::fitsThisDriver(const TgaImage& image, LoadFailure& failure) {
     return false;
 }
 
-void TgaTexture::upload(GlDevice* device, const TgaImage& image) {
+void TgaTexture::upload(GlDevice* device, TgaImage& image) {
     const GlEntryPoints& gl = device->gl();
     gl.glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  image.pixels.get());
+    // The driver holds level 0 now: ours goes before the mipmaps are made, so the picture
+    // is never held three times over.
+    image.pixels.reset();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -17,7 +17,8 @@ public:
 private:
     bool loadTarga(GlDevice* device, const char* path);
     static bool fitsThisDriver(const TgaImage& image, LoadFailure& failure);
-    void upload(GlDevice* device, const TgaImage& image);
+    // Hands the pixels to GL and releases them.
+    void upload(GlDevice* device, TgaImage& image);
 
     bool loaded = false;
     GLuint texture = 0;

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <filesystem>
 #include <locale>
 #include <string>
+#include <vector>
+
+#include "platform/LoadFailure.h"
 
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/LineEndings.h"
@@ -269,6 +274,168 @@ TEST_F(ModelFileOnDisk, UnreadablePathsFailLeavingNothing) {
         EXPECT_FALSE(loadModelFile(path.c_str(), model));
         EXPECT_EQ(model.vertexCount, 0);
         EXPECT_EQ(model.vertices, nullptr);
+    }
+}
+
+// The file is read through a window and in parts that end anywhere: wherever the text is
+// cut, a file reads as the same text in memory does, with the same reason when it is
+// refused.
+constexpr unsigned fileThreadCounts[] = {0, 1, 2, 3, 5};
+// What one read of the file takes at a time: a cut falls at this offset.
+constexpr std::size_t windowBytes = 64 * 1024;
+
+struct FileRead {
+    bool loaded = false;
+    std::string reason;
+    ModelData model;
+};
+
+FileRead readText(const std::string& text) {
+    FileRead read;
+    LoadFailure failure;
+    read.loaded = parseModelText(text, read.model, &failure, 1);
+    read.reason = failure.text();
+    return read;
+}
+
+FileRead readFile(const std::string& path, ModelReading reading) {
+    FileRead read;
+    LoadFailure failure;
+    read.loaded = loadModelFile(path.c_str(), read.model, &failure, reading);
+    read.reason = failure.text();
+    return read;
+}
+
+void expectSameRead(const FileRead& file, const FileRead& text) {
+    ASSERT_EQ(file.loaded, text.loaded) << file.reason;
+    EXPECT_EQ(file.reason, text.reason);
+    ASSERT_EQ(file.model.vertexCount, text.model.vertexCount);
+    if (text.model.vertexCount == 0) return;
+    EXPECT_EQ(std::memcmp(file.model.vertices.get(), text.model.vertices.get(),
+                          sizeof(ModelVertex) * static_cast<std::size_t>(text.model.vertexCount)),
+              0);
+}
+
+// Values of every width, a number longer than a part's overlap and one longer than the
+// window, mixed separators and CR LF, so the cuts fall inside and between all of them.
+std::string variedValues(int vertices) {
+    std::string data;
+    char value[32];
+    for (int i = 0; i < vertices * 8; ++i) {
+        if (i == 8 * 700 + 3) {
+            data += std::string(300, '0') + "1.25";
+        } else if (i == 8 * 1500 + 6) {
+            data += "-" + std::string(windowBytes + 10, '0') + "0.5e-1";
+        } else {
+            std::snprintf(value, sizeof value, "%.*f", i % 7, (i % 1013) * 0.0078125 - 3.0);
+            data += value;
+        }
+        data += i % 8 == 7 ? (i % 16 == 7 ? "\r\n" : "\n") : (i % 5 == 0 ? "\t " : " ");
+    }
+    return data;
+}
+
+class ModelFileInParts : public ScratchDirTest {};
+
+TEST_F(ModelFileInParts, ReadsAsTheTextWhereverItIsCut) {
+    const int vertices = 3000;
+    const std::string values = variedValues(vertices);
+    const std::string heading =
+        "Vertex Count: " + std::to_string(vertices) + "\r\n\r\nData:\r\n\r\n";
+    struct Variant {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+    const Variant variants[] = {
+        {"Whole", heading + values, true},
+        {"TextAfterTheLastVertex", heading + values + "end 1 2 x\n", true},
+        {"OneVertexShort",
+         "Vertex Count: " + std::to_string(vertices + 1) + "\n\nData:\n\n" + values, false},
+        {"LetterInTheLastPart",
+         heading + values.substr(0, values.size() - 40) + "q" + values.substr(values.size() - 39),
+         false},
+        {"ValueBeyondAFloat", heading + values.substr(0, 100000) + " 1e39 " + values.substr(100000),
+         false},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const FileRead text = readText(variant.text);
+        ASSERT_EQ(text.loaded, variant.loads) << text.reason;
+        const std::string path = writeFile("mesh.txt", variant.text);
+        for (unsigned threads : fileThreadCounts) {
+            SCOPED_TRACE(threads);
+            expectSameRead(readFile(path, {.threads = threads}), text);
+        }
+    }
+}
+
+// The heading itself cut by the window's end at each of its characters, after a prefix
+// that the format allows before the first ':'.
+TEST_F(ModelFileInParts, ReadsAHeadingCutAtAnyCharacter) {
+    const std::string heading = "Vertex Count:\r\n -0002\r\n\r\nData:\r\n\r\n";
+    const std::string values = "1 2 3 4 5 6 7 8\r\n-1 -2 -3 -4 -5 -6 -7 -8\r\n";
+    for (std::size_t cut = 0; cut <= heading.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        // A negative count of 2 is refused; "-0" would be 0. Both are read as the text is.
+        for (const std::string& count : {std::string("-0002"), std::string("+0002")}) {
+            std::string shaped = heading;
+            shaped.replace(shaped.find("-0002"), 5, count);
+            const std::string text = std::string(windowBytes - cut, 'x') + shaped + values;
+            const std::string path = writeFile("mesh.txt", text);
+            expectSameRead(readFile(path, {}), readText(text));
+        }
+    }
+}
+
+TEST_F(ModelFileInParts, TurnsVOverAsItReadsWhenAsked) {
+    const int vertices = 3000;
+    const std::string text =
+        "Vertex Count: " + std::to_string(vertices) + "\n\nData:\n\n" + variedValues(vertices);
+    const FileRead asWritten = readText(text);
+    ASSERT_TRUE(asWritten.loaded) << asWritten.reason;
+    const std::string path = writeFile("mesh.txt", text);
+    for (unsigned threads : fileThreadCounts) {
+        SCOPED_TRACE(threads);
+        const FileRead turned = readFile(path, {.threads = threads, .vFromBottom = true});
+        ASSERT_TRUE(turned.loaded) << turned.reason;
+        ASSERT_EQ(turned.model.vertexCount, vertices);
+        for (int i = 0; i < vertices; ++i) {
+            ModelVertex expected = asWritten.model.vertices[i];
+            expected.tv = 1.0f - expected.tv;
+            ASSERT_EQ(std::memcmp(&turned.model.vertices[i], &expected, sizeof expected), 0)
+                << "vertex " << i;
+        }
+    }
+}
+
+// A large file that is no mesh, or whose values are not numbers, is refused with storage
+// for no more than its heading announces and a few parts of the text: never its size.
+TEST_F(ModelFileInParts, LargeFileThatIsNoMeshIsRefusedInLittleMemory) {
+    constexpr std::uintmax_t fileBytes = std::uintmax_t{512} << 20;
+    constexpr std::size_t fewParts = std::size_t{16} << 20;
+    struct Case {
+        const char* name;
+        std::string start;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Zeros", "", "no ':' before the vertex count"},
+        {"HeadingThenZeros", "Vertex Count: 1000\n\nData:\n\n",
+         "line 5: expected a number, found "
+         "\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        // Sparse: the zeros take no disk.
+        const std::string path = writeFile("zeros.txt", testCase.start);
+        std::filesystem::resize_file(path, fileBytes);
+        allocationWatch::reset();
+        const FileRead read = readFile(path, {});
+        EXPECT_FALSE(read.loaded);
+        EXPECT_EQ(read.reason, testCase.reason);
+        EXPECT_LT(allocationWatch::largestRequest(), fewParts);
+        std::filesystem::remove(path);
     }
 }
 
