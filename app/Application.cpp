@@ -10,6 +10,7 @@
 #include "app/FrameStats.h"
 #include "app/KeyState.h"
 #include "app/PerformanceClock.h"
+#include "app/StatsOutput.h"
 #include "gl/GlDevice.h"
 #include "math/Rotation.h"
 #include "scene/SceneRenderer.h"
@@ -30,13 +31,13 @@ DWORD displayFrequency() {
 }
 
 // The frame just presented is counted: one clock reading per frame, and once a
-// second the process's CPU time and a line on stdout.
-void countFrame(FrameStats& stats, const PerformanceClock& clock, FrameClock::Duration now) {
+// second the process's CPU time and a line for stdout, which never waits on it.
+void countFrame(FrameStats& stats, StatsOutput& output, const PerformanceClock& clock,
+                FrameClock::Duration now) {
     if (!stats.countFrame(now)) return;
     char line[FrameStats::lineCapacity];
     stats.endPeriod(now, clock.cpuTime(), line);
-    std::fputs(line, stdout);
-    std::fflush(stdout);
+    output.offer(line);
 }
 
 }  // namespace
@@ -68,8 +69,9 @@ void Application::run() {
     FramePacer pacer;
     pacer.setDisplayFrequency(displayFrequency());
     FrameStats stats;
+    StatsOutput output;
     // Without a stdout (a Windows program started from Explorer) the figures would go nowhere.
-    const bool counting = options->stats && hasStream(STD_OUTPUT_HANDLE);
+    const bool counting = options->stats && hasStream(STD_OUTPUT_HANDLE) && output.start();
     if (counting) stats.start(clock.now(), clock.cpuTime());
 
     MSG msg = {};
@@ -85,7 +87,7 @@ void Application::run() {
         rotationAngle = advanceRotation(rotationAngle);
         if (!renderer->render(rotationAngle)) return;
         pacer.afterSwap(clock);
-        if (counting) countFrame(stats, clock, clock.now());
+        if (counting) countFrame(stats, output, clock, clock.now());
     }
 }
 

@@ -33,17 +33,33 @@ constexpr int largestWindowSide = 16384;
 // characters and "...".
 constexpr std::size_t shownCharacters = 48;
 
+// What an argument looks like in a message: cut to shownCharacters, and with each
+// control character as "\\x1b", so an argument cannot drive the terminal it is shown on.
+void showArgument(const wchar_t* argument, char* shown, std::size_t capacity) {
+    wchar_t escaped[4 * shownCharacters + 4] = {};
+    std::size_t length = 0;
+    std::size_t taken = 0;
+    for (; argument[taken] != L'\0' && taken < shownCharacters; ++taken) {
+        const wchar_t c = argument[taken];
+        if (c < 0x20 || c == 0x7f) {
+            std::swprintf(escaped + length, 5, L"\\x%02x", static_cast<unsigned>(c));
+            length += 4;
+        } else {
+            escaped[length++] = c;
+        }
+    }
+    if (argument[taken] != L'\0') {
+        std::wcscpy(escaped + length, L"...");
+    }
+    if (!toNarrowText(escaped, shown, capacity)) shown[0] = '\0';
+}
+
 void refuse(CommandLine& line, const char* format, const wchar_t* argument) {
     line.verdict = CommandLineVerdict::refuse;
-    wchar_t shown[shownCharacters + 4] = {};
-    std::swprintf(shown, std::size(shown),
-                  std::wcslen(argument) > shownCharacters ? L"%.*ls..." : L"%.*ls",
-                  static_cast<int>(shownCharacters), argument);
-    // NOTE: a conversion that does not fit writes nothing on Linux, so the cut
-    // comes first: a character takes at most 4 bytes.
-    char narrow[4 * std::size(shown)] = {};
-    WideCharToMultiByte(CP_ACP, 0, shown, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
-    std::snprintf(line.problem, sizeof line.problem, format, narrow);
+    // A character takes at most 4 bytes.
+    char shown[4 * (4 * shownCharacters + 4)] = {};
+    showArgument(argument, shown, sizeof shown);
+    std::snprintf(line.problem, sizeof line.problem, format, shown);
 }
 
 // An option's value: after '=' in the same argument, or the next argument.
@@ -112,9 +128,7 @@ void readPathOption(CommandLine& line, const wchar_t* name, char (&path)[pathCap
     if (value == nullptr || *value == L'\0') {
         refuse(line, "%s needs a file name", name);
     } else if (!readPath(value, path)) {
-        refuse(line,
-               "%s: the file name cannot be used (too long, or not in the system's code page)",
-               name);
+        refuse(line, "%s: the file name cannot be used (too long, or not a valid name)", name);
     }
 }
 

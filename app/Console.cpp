@@ -1,6 +1,7 @@
 // Writing to stdout or stderr, or a box where the process has no such stream.
 #include "app/Console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 
@@ -12,20 +13,24 @@ bool hasStream(DWORD stream) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-void tell(DWORD stream, const char* text) {
+bool tell(DWORD stream, const char* text, int* writeError) {
     if (hasStream(stream)) {
         std::FILE* file = stream == STD_OUTPUT_HANDLE ? stdout : stderr;
-        std::fputs(text, file);
-        std::fflush(file);
-        return;
+        errno = 0;
+        const bool written = std::fputs(text, file) >= 0 && std::fflush(file) == 0;
+        if (!written && writeError != nullptr) *writeError = errno != 0 ? errno : EIO;
+        return written;
     }
     static wchar_t wide[4096];
     std::size_t converted = 0;
-    if (mbstowcs_s(&converted, wide, std::size(wide), text, std::size(wide) - 1) != 0) return;
+    if (mbstowcs_s(&converted, wide, std::size(wide), text, std::size(wide) - 1) != 0) {
+        return true;
+    }
     // A box needs no line end after its last line.
     for (std::size_t end = converted > 0 ? converted - 1 : 0; end > 0 && wide[end - 1] == L'\n';
          --end) {
         wide[end - 1] = L'\0';
     }
     MessageBoxW(nullptr, wide, appText::applicationName, MB_OK);
+    return true;
 }

@@ -9,5 +9,6 @@ bool hasStream(DWORD stream);
 
 // Writes the text to the standard stream named (STD_OUTPUT_HANDLE or
 // STD_ERROR_HANDLE). A Windows program started from Explorer has neither, so
-// there the same text goes in a message box.
-void tell(DWORD stream, const char* text);
+// there the same text goes in a message box. False when the stream would not
+// take it all (a full disk, a closed pipe), with the runtime's errno in writeError.
+bool tell(DWORD stream, const char* text, int* writeError = nullptr);

@@ -23,6 +23,17 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_KEYUP:
             if (KeyState* keys = liveKeyState()) keys->keyUp(wParam);
             return 0;
+#ifdef _WIN32
+        case WM_ENDSESSION:
+            // The session ends: Windows may end the process as soon as this returns,
+            // so the desktop's mode goes back first; if the process lives on, the
+            // quit ends the run as Escape does.
+            if (wParam != FALSE) {
+                ChangeDisplaySettingsW(nullptr, 0);
+                PostQuitMessage(0);
+            }
+            return 0;
+#endif
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }

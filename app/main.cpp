@@ -1,16 +1,20 @@
 // The program's entry: read the command line, then start, run, stop. Every
-// run exits with 0; a command line that asks for no run exits 0 or, refused, 2.
+// run exits with 0; a command line that asks for no run exits 0 or, refused, 2,
+// or 1 when what it asked for could not be written.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
 #include "app/DataFolder.h"
+#include "app/SystemEnd.h"
 
 namespace {
 
 constexpr int refusedExitCode = 2;
+constexpr int unwrittenExitCode = 1;
 
 // False when the system cannot split the line: the run then takes no options.
 bool readArguments(CommandLine& line) {
@@ -22,17 +26,26 @@ bool readArguments(CommandLine& line) {
     return true;
 }
 
+// The usage or the version on stdout; a stream that does not take it all (a full
+// disk, a closed pipe) is a failure the user is told of.
+int answerOnStdout(const char* text) {
+    int error = 0;
+    if (tell(STD_OUTPUT_HANDLE, text, &error)) return 0;
+    char line[256];
+    std::snprintf(line, sizeof line, "torvex: write error: %s\n", std::strerror(error));
+    tell(STD_ERROR_HANDLE, line);
+    return unwrittenExitCode;
+}
+
 // What a command line that asks for no run gets: the usage, the version, or
 // why it was refused followed by the usage.
 int answer(const CommandLine& line) {
     static char text[4096];
     switch (line.verdict) {
         case CommandLineVerdict::showHelp:
-            tell(STD_OUTPUT_HANDLE, usageText);
-            return 0;
+            return answerOnStdout(usageText);
         case CommandLineVerdict::showVersion:
-            tell(STD_OUTPUT_HANDLE, "torvex " TORVEX_VERSION "\n");
-            return 0;
+            return answerOnStdout("torvex " TORVEX_VERSION "\n");
         case CommandLineVerdict::refuse:
         case CommandLineVerdict::run:
             break;
@@ -52,6 +65,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         delete line;
         return exitCode;
     }
+    endOnSystemRequests();
     const SceneFiles files = locateSceneFiles(line->options);
 
     Application* application = new (std::nothrow) Application;

@@ -6,6 +6,8 @@
 // Fixed storage: describing a failure never needs storage that could itself be refused.
 class LoadFailure {
 public:
+    static constexpr std::size_t capacity = 320;
+
     // printf-style; a text too long for the storage is cut short.
     void set(const char* format, ...)
 #if defined(__MINGW32__)
@@ -25,16 +27,28 @@ public:
     }
 
 private:
-    char buffer[320] = {};
+    char buffer[capacity] = {};
 };
 
-// Room for "torvex: PATH: REASON" with the longest path a message names.
-inline constexpr std::size_t loadFailureLineCapacity = sizeof "torvex: " + 1024 + 2 + 320 + 1;
+// Room for "torvex: PATH: REASON" with the longest path, every byte of it escaped.
+inline constexpr std::size_t loadFailureLineCapacity =
+    sizeof "torvex: " + 4 * 4096 + 2 + LoadFailure::capacity + 1;
 
-// "torvex: PATH: REASON", without a line end: the line reportLoadFailure writes.
+// "torvex: PATH: REASON" without a line end, the path's control characters escaped: the
+// line reportLoadFailure writes, for a box that repeats it.
 void formatLoadFailure(const char* path, const LoadFailure& failure,
                        char (&line)[loadFailureLineCapacity]);
 
 // Writes "torvex: PATH: REASON" as one line on stderr (on Windows also to the debugger),
-// before the message boxes of the same failure. An empty reason writes nothing.
+// before the message boxes of the same failure. An empty reason writes nothing. The
+// path's control characters are shown escaped ("\x1b"), so a name cannot drive the
+// terminal.
 void reportLoadFailure(const char* path, const LoadFailure& failure);
+
+// Writes what belongs with the line just reported (a compiler's log that had nowhere
+// else to go) as it is, ending it with a line end, to the same places.
+void reportLoadDetail(const char* text);
+
+// The text with each control character (below 0x20, and 0x7f) as "\xHH", terminated,
+// cut short where it does not fit.
+void escapeControls(const char* text, char* shown, std::size_t capacity);

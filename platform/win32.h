@@ -62,6 +62,12 @@
 //      bit counts minimums. A success may return no format.
 //  [x] wglCreateContextAttribsARB: major and minor version, profile mask (core
 //      by default). wglSwapIntervalEXT.
+//  [x] SetConsoleCtrlHandler: SIGINT comes as CTRL_C_EVENT, SIGHUP as
+//      CTRL_CLOSE_EVENT, SIGTERM as CTRL_SHUTDOWN_EVENT, each to the handler on a
+//      thread of its own; after a close or shutdown has been handled, or with no
+//      handler, the signal ends the process. PostThreadMessageW of WM_QUIT to the
+//      thread that makes windows, from any thread: queued behind what waits, and a
+//      message box up then goes, as a modal loop ends on WM_QUIT. GetCurrentThreadId.
 //  [x] main() calls WinMain as the runtime does.
 //
 // Left out on purpose, as the program never asks for them:
@@ -313,6 +319,13 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 
 constexpr int VK_ESCAPE = 0x1B;
 
+constexpr DWORD CTRL_C_EVENT = 0;
+constexpr DWORD CTRL_BREAK_EVENT = 1;
+constexpr DWORD CTRL_CLOSE_EVENT = 2;
+constexpr DWORD CTRL_LOGOFF_EVENT = 5;
+constexpr DWORD CTRL_SHUTDOWN_EVENT = 6;
+using PHANDLER_ROUTINE = BOOL(WINAPI*)(DWORD event);
+
 constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
 constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
@@ -367,6 +380,11 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Only WM_QUIT, to the thread that makes windows; safe from any thread.
+BOOL PostThreadMessageW(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam);
+DWORD GetCurrentThreadId();
+// The console's events (end signals here), to the one handler registered.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 // A monotonic counter and its fixed rate in counts per second; neither fails.
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

@@ -2,13 +2,17 @@
 // and uploading a frame's values to it.
 #include "scene/LightShader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "platform/FullPath.h"
 #include "platform/LoadFailure.h"
+#include "platform/PathCapacity.h"
 #include "platform/crt.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
@@ -34,15 +38,43 @@ constexpr AttributeBinding attributeBindings[] = {
 constexpr std::size_t captionLength = 128;
 
 // Writes the log's characters up to its terminating NUL, replacing the file's
-// earlier content. A file that cannot be opened is skipped: the box still
-// tells the user something failed.
-void writeLogFile(const char* path, const char* log) {
+// earlier content. Returns 0, or the runtime's errno when the file could not be
+// opened or written (a folder the user cannot write to, a full disk): the box
+// still tells the user something failed, and the log goes to stderr instead.
+int writeLogFile(const char* path, const char* log) {
     FILE* file = nullptr;
-    if (fopen_s(&file, path, "w") != 0 || file == nullptr) return;
-    for (const char* c = log; *c != '\0'; ++c) {
-        std::fputc(*c, file);
+    const errno_t opened = fopen_s(&file, path, "w");
+    if (opened != 0 || file == nullptr) return opened != 0 ? opened : EIO;
+    errno = 0;
+    bool written = true;
+    for (const char* c = log; *c != '\0' && written; ++c) {
+        written = std::fputc(*c, file) != EOF;
     }
-    std::fclose(file);
+    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    return error;
+}
+
+// Writes the log to its file and tells the user where it went, as the reason
+// `failure` ("does not compile") goes on: the file's full path, or why it
+// could not be written and the log itself on stderr.
+void keepLog(const char* path, const char* logFile, const char* log, LoadFailure& failure,
+             const char* logName) {
+    char reason[LoadFailure::capacity];
+    std::snprintf(reason, sizeof reason, "%s", failure.text());
+    const int error = writeLogFile(logFile, log);
+    char full[pathCapacity];
+    if (error == 0) {
+        if (!fullPathOf(logFile, full, sizeof full))
+            std::snprintf(full, sizeof full, "%s", logFile);
+        failure.set("%s; %s is in %s", reason, logName, full);
+        reportLoadFailure(path, failure);
+        return;
+    }
+    failure.set("%s; %s could not be written (%s); %s follows", reason, logFile,
+                std::strerror(error), logName);
+    reportLoadFailure(path, failure);
+    reportLoadDetail(log);
 }
 
 // A shader's or program's info log, NUL-terminated even when the driver
@@ -115,14 +147,16 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const SceneFiles
 
 void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
                                   const char* fileName) {
-    LoadFailure failure;
-    failure.set("does not compile; the compiler's log is in %s", sceneText::shaderErrorFile);
-    reportLoadFailure(fileName, failure);
-
     const GlEntryPoints& gl = device->gl();
     std::unique_ptr<char[]> log = readInfoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, shader);
-    if (!log) return;
-    writeLogFile(sceneText::shaderErrorFile, log.get());
+    LoadFailure failure;
+    failure.set("does not compile");
+    if (!log) {
+        failure.set("does not compile; there is no memory for the compiler's log");
+        reportLoadFailure(fileName, failure);
+        return;
+    }
+    keepLog(fileName, sceneText::shaderErrorFile, log.get(), failure, "the compiler's log");
 
     WCHAR caption[captionLength];
     std::size_t converted = 0;
@@ -132,15 +166,17 @@ void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
 
 void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program,
                                const SceneFiles& files) {
-    LoadFailure failure;
-    failure.set("does not link with %s; the linker's log is in %s", files.fragmentShader,
-                sceneText::linkerErrorFile);
-    reportLoadFailure(files.vertexShader, failure);
-
     const GlEntryPoints& gl = device->gl();
     std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);
-    if (!log) return;
-    writeLogFile(sceneText::linkerErrorFile, log.get());
+    LoadFailure failure;
+    failure.set("does not link with %s", files.fragmentShader);
+    if (!log) {
+        failure.set("does not link with %s; there is no memory for the linker's log",
+                    files.fragmentShader);
+        reportLoadFailure(files.vertexShader, failure);
+        return;
+    }
+    keepLog(files.vertexShader, sceneText::linkerErrorFile, log.get(), failure, "the linker's log");
 
     MessageBoxW(window, sceneText::linkFailed, sceneText::linkerCaption, MB_OK);
 }

@@ -9,7 +9,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "math/MatrixBuilders.h"
-#include "platform/crt.h"
+#include "platform/Utf8Path.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/LightShader.h"
@@ -76,14 +76,12 @@ void SceneRenderer::showModelFailure(HWND window, const SceneFiles& files) const
         MessageBoxW(window, sceneText::modelFailed, sceneText::errorCaption, MB_OK);
         return;
     }
-    char line[loadFailureLineCapacity];
+    static char line[loadFailureLineCapacity];
     formatLoadFailure(failed, model->getFailure(), line);
     static wchar_t text[loadFailureLineCapacity + 64];
     const int length = std::swprintf(text, std::size(text), L"%ls\n", sceneText::modelFailed);
-    std::size_t converted = 0;
-    if (length < 0 || mbstowcs_s(&converted, text + length, std::size(text) - length, line,
-                                 std::size(text) - length - 1) != 0) {
-        text[length > 0 ? length - 1 : 0] = L'\0';
+    if (length < 0 || !utf8ToWindowText(line, text + length, std::size(text) - length)) {
+        std::swprintf(text, std::size(text), L"%ls", sceneText::modelFailed);
     }
     MessageBoxW(window, text, sceneText::errorCaption, MB_OK);
 }

@@ -14,9 +14,9 @@
 namespace {
 
 // Both passes read the file as a DataFile: a regular file, no further than its size.
-bool readFailed(const DataFile& file, LoadFailure* failure) {
-    if (!std::ferror(file.stream())) return false;
-    if (failure != nullptr) failure->set("%s", std::strerror(errno));
+bool readFailed(const TextReader& reader, LoadFailure* failure) {
+    if (reader.failure().empty()) return false;
+    if (failure != nullptr) *failure = reader.failure();
     return true;
 }
 
@@ -24,10 +24,10 @@ bool readFailed(const DataFile& file, LoadFailure* failure) {
 bool countCharacters(const char* path, std::size_t& count, LoadFailure* failure) {
     DataFile file;
     if (!file.open(path, failure)) return false;
-    TextReader reader(file.stream(), file.size());
+    TextReader reader(file);
     count = 0;
     while (reader.get() != EOF) ++count;
-    return !readFailed(file, failure);
+    return !readFailed(reader, failure);
 }
 
 // Reads count characters into buffer; a file that is gone or now shorter fails, since
@@ -35,12 +35,12 @@ bool countCharacters(const char* path, std::size_t& count, LoadFailure* failure)
 bool readCharacters(const char* path, char* buffer, std::size_t count, LoadFailure* failure) {
     DataFile file;
     if (!file.open(path, failure)) return false;
-    TextReader reader(file.stream(), file.size());
+    TextReader reader(file);
     std::size_t read = 0;
     for (int c; read < count && (c = reader.get()) != EOF; ++read) {
         buffer[read] = static_cast<char>(c);
     }
-    if (readFailed(file, failure)) return false;
+    if (readFailed(reader, failure)) return false;
     if (read != count) {
         if (failure != nullptr) failure->set("the file changed while it was read");
         return false;

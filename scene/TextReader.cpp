@@ -1,12 +1,23 @@
 // The CR LF folding reader of the shader sources.
 #include "scene/TextReader.h"
 
-TextReader::TextReader(std::FILE* file, std::uint64_t limit) : file(file), fileBytesLeft(limit) {}
+#include <algorithm>
+
+#include "platform/DataFile.h"
+
+TextReader::TextReader(DataFile& file) : file(file), fileBytesLeft(file.size()) {}
 
 int TextReader::nextByte() {
-    if (fileBytesLeft == 0) return EOF;
-    --fileBytesLeft;
-    return std::fgetc(file);
+    if (next == buffered) {
+        if (fileBytesLeft == 0 || !readFailure.empty()) return EOF;
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, fileBytesLeft));
+        if (!file.read(buffer, count, &readFailure)) return EOF;
+        fileBytesLeft -= count;
+        buffered = count;
+        next = 0;
+    }
+    return buffer[next++];
 }
 
 int TextReader::get() {

@@ -40,7 +40,7 @@ std::string repeated(const std::string& text, int times) {
 const std::string windowedProblemTail =
     ": expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720";
 const std::string unusablePathTail =
-    ": the file name cannot be used (too long, or not in the system's code page)";
+    ": the file name cannot be used (too long, or not a valid name)";
 
 class ReadCommandLine : public testing::TestWithParam<LineCase> {};
 
@@ -272,6 +272,28 @@ const LineCase lines[] = {
      .arguments = {L"a.glb", std::wstring(60, L'\u00e9')},
      .verdict = refuse,
      .problem = "unexpected argument '" + repeated("\xc3\xa9", 48) + "...'"},
+    // Control characters are shown escaped, so an argument cannot drive the terminal;
+    // an escape counts as one character of the 48 shown.
+    {.name = "StrayEscapeSequence",
+     .arguments = {L"\x1b[2J\x1b]0;title\x07"},
+     .verdict = refuse,
+     .problem = "unexpected argument '\\x1b[2J\\x1b]0;title\\x07'"},
+    {.name = "UnknownOptionWithLineEndAndDelete",
+     .arguments = {L"--foo\r\n\x7f"},
+     .verdict = refuse,
+     .problem = "unknown option '--foo\\x0d\\x0a\\x7f'"},
+    {.name = "WindowedSizeWithTab",
+     .arguments = {L"--windowed=80\tx60"},
+     .verdict = refuse,
+     .problem = "--windowed=80\\x09x60" + windowedProblemTail},
+    {.name = "StrayLongControls",
+     .arguments = {std::wstring(60, L'\x1b')},
+     .verdict = refuse,
+     .problem = "unexpected argument '" + repeated("\\x1b", 48) + "...'"},
+    // Only the echo is escaped: a path is taken as it is.
+    {.name = "PathWithControlCharacter",
+     .arguments = {L"--model=a\x1b.txt"},
+     .options = {.model = "a\x1b.txt"}},
     {.name = "StrayJustFits",
      .arguments = {L"a.glb", std::wstring(48, L'a')},
      .verdict = refuse,

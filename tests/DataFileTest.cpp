@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/DataFile.h"
 #include "platform/LoadFailure.h"
 #include "scene/ModelFile.h"
 #include "scene/ShaderSource.h"
@@ -138,6 +139,42 @@ INSTANTIATE_TEST_SUITE_P(EachReader, SpecialDataFiles,
                              return std::string(std::get<0>(info.param).name) +
                                     std::get<1>(info.param).name;
                          });
+
+// Files under /proc state a size of 0 and hold text: each is read to its real end, by
+// every way a reader reads a DataFile, and the readers see that text.
+TEST(FileLargerThanItsStatedSize, IsReadToItsRealEnd) {
+    constexpr const char* path = "/proc/self/status";
+    struct stat status = {};
+    ASSERT_EQ(stat(path, &status), 0);
+    ASSERT_EQ(status.st_size, 0) << "this kernel states a size for " << path;
+
+    DataFile file;
+    LoadFailure failure;
+    ASSERT_TRUE(file.open(path, &failure)) << failure.text();
+    ASSERT_GT(file.size(), 5u);
+    ASSERT_LE(file.size(), DataFile::heldLimit);
+    std::string whole(file.size(), '\0');
+    ASSERT_TRUE(file.read(whole.data(), whole.size(), &failure)) << failure.text();
+    EXPECT_EQ(whole.rfind("Name:", 0), 0u) << whole;
+    EXPECT_EQ(whole.back(), '\n') << "cut short: " << whole;
+    char tail[5] = {};
+    ASSERT_TRUE(file.readAt(tail, 4, file.size() - 4, &failure)) << failure.text();
+    EXPECT_EQ(std::string(tail), whole.substr(whole.size() - 4));
+    EXPECT_FALSE(file.read(tail, 1, &failure)) << "read past the end it found";
+    char streamed[6] = {};
+    ASSERT_NE(file.stream(), nullptr);
+    ASSERT_EQ(std::fread(streamed, 1, 5, file.stream()), 5u);
+    EXPECT_EQ(std::string(streamed), "Name:");
+
+    std::unique_ptr<char[]> source(loadSourceFile(path, &failure));
+    ASSERT_NE(source, nullptr) << failure.text();
+    EXPECT_EQ(std::string(source.get()).rfind("Name:", 0), 0u);
+    // The mesh reader sees the text, not an empty file: its first word is the heading.
+    ModelData model;
+    EXPECT_FALSE(loadModelFile(path, model, &failure));
+    EXPECT_EQ(std::string(failure.text()).rfind("line 1: expected the vertex count", 0), 0u)
+        << failure.text();
+}
 
 // A large mesh is read in parts on several threads and parsed in parts: the result is the
 // mesh one thread reads from the same text, bit for bit.

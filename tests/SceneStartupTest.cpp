@@ -31,10 +31,11 @@ struct BrokenData {
     std::function<void(const DataTree&)> breakIt;
     std::vector<ExpectedBox> boxes;
     // The line on stderr that says why, before the boxes; "{limit}" and "{limit + 1}" stand
-    // for the driver's largest texture side and one more.
+    // for the driver's largest texture side and one more, "{run}" for the full path of
+    // the folder the program runs in.
     std::string reason;
-    const char* errorFile = nullptr;  // the file that must hold the driver's log
-    const char* logMentions = nullptr;
+    const char* errorFile = nullptr;    // the file that must hold the driver's log
+    const char* logMentions = nullptr;  // in the log file, or on stderr where it was blocked
     const char* logMustNotMention = nullptr;
     const char* blockedFile = nullptr;  // a log file the program cannot open for writing
 };
@@ -81,10 +82,10 @@ const char* const compileLog = sceneText::shaderErrorFile;
 const char* const linkLog = sceneText::linkerErrorFile;
 
 const std::string notCompiled =
-    reasonLine(vertexShader, "does not compile; the compiler's log is in shader-error.txt");
+    reasonLine(vertexShader, "does not compile; the compiler's log is in {run}/shader-error.txt");
 const std::string notLinked =
     reasonLine(vertexShader, std::string("does not link with ") + fragmentShader +
-                                 "; the linker's log is in linker-error.txt");
+                                 "; the linker's log is in {run}/linker-error.txt");
 
 const BrokenData brokenData[] = {
     {.name = "ModelFileMissing",
@@ -179,8 +180,8 @@ const BrokenData brokenData[] = {
      .breakIt =
          [](const DataTree& d) { addToMain(d, fragmentShader, "undeclaredInFragment = 1.0;"); },
      .boxes = {fragmentCompileBox, shaderBox},
-     .reason =
-         reasonLine(fragmentShader, "does not compile; the compiler's log is in shader-error.txt"),
+     .reason = reasonLine(fragmentShader,
+                          "does not compile; the compiler's log is in {run}/shader-error.txt"),
      .errorFile = compileLog,
      .logMentions = "undeclaredInFragment"},
     {.name = "NeitherShaderCompiles",
@@ -200,7 +201,8 @@ const BrokenData brokenData[] = {
      .reason = notLinked,
      .errorFile = linkLog,
      .logMentions = "unresolvedShade"},
-    // A log that cannot be written still leaves the user its box.
+    // A log that cannot be written still leaves the user its box, and the log itself
+    // on stderr.
     {.name = "CompileLogCannotBeWritten",
      .breakIt =
          [](const DataTree& d) {
@@ -208,7 +210,10 @@ const BrokenData brokenData[] = {
              blockOutput(d, compileLog);
          },
      .boxes = {vertexCompileBox, shaderBox},
-     .reason = notCompiled,
+     .reason = reasonLine(vertexShader,
+                          "does not compile; shader-error.txt could not be written (Is a "
+                          "directory); the compiler's log follows"),
+     .logMentions = "undeclaredInVertex",
      .blockedFile = compileLog},
     {.name = "LinkLogCannotBeWritten",
      .breakIt =
@@ -217,7 +222,10 @@ const BrokenData brokenData[] = {
              blockOutput(d, linkLog);
          },
      .boxes = {linkBox, shaderBox},
-     .reason = notLinked,
+     .reason = reasonLine(vertexShader, std::string("does not link with ") + fragmentShader +
+                                            "; linker-error.txt could not be written (Is a "
+                                            "directory); the linker's log follows"),
+     .logMentions = "unresolvedShade",
      .blockedFile = linkLog},
 };
 
@@ -227,7 +235,12 @@ TEST_P(BrokenDataStart, ShowsItsBoxesWritesTheLogAndReleasesEverything) {
     const BrokenData& broken = GetParam();
     DataTree data;
     broken.breakIt(data);
-    const std::string reason = withTextureLimit(broken.reason);
+    std::string reason = withTextureLimit(broken.reason);
+    if (const std::size_t at = reason.find("{run}"); at != std::string::npos) {
+        const std::filesystem::path run =
+            std::filesystem::path(data.pathOf(compileLog)).parent_path();
+        reason.replace(at, 5, std::filesystem::canonical(run).string());
+    }
     // Should the start wrongly succeed, the program still ends.
     probe::afterSwaps(1, [] { probe::pressKey(VK_ESCAPE); });
 
@@ -248,6 +261,9 @@ TEST_P(BrokenDataStart, ShowsItsBoxesWritesTheLogAndReleasesEverything) {
             EXPECT_EQ(log.find(broken.logMustNotMention), std::string::npos) << log;
         }
         EXPECT_EQ(log.find('\0'), std::string::npos) << "the log's NUL was written";
+    }
+    if (broken.blockedFile != nullptr) {
+        EXPECT_NE(errors.find(broken.logMentions), std::string::npos) << errors;
     }
     for (const std::string file : {compileLog, linkLog}) {
         if (broken.errorFile != nullptr && file == broken.errorFile) continue;

@@ -5,6 +5,7 @@
 
 #include "platform/win32.h"
 #include "sdlwin/layer/ChildProcesses.h"
+#include "sdlwin/layer/EndSignals.h"
 #include "sdlwin/layer/Video.h"
 #include "sdlwin/win32/CommandLine.h"
 #include "sdlwin/win32/StandardStreams.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // A closed stderr must cost only the line written to it, never the box
     // that follows or the teardown: Windows has no such signal.
     signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts, so that every thread leaves the end signals to the layer's.
+    sdlwin::process::watchEndSignals();
     sdlwin::process::holdMissingStreams();
     sdlwin::process::ownEveryChild();
     // Video starts on first need, with these same hints; setting them here

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "sdlwin/layer/EndSignals.h"
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/layer/Utf8.h"
 #include "sdlwin/layer/Video.h"
+#include "sdlwin/win32/MessageQueue.h"
 
 using namespace sdlwin;
 
@@ -37,7 +39,13 @@ bool showBox(HWND owner, const std::string& caption, const std::string& text) {
     box.numbuttons = 1;
     box.buttons = &ok;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    // Up before the quit is looked for, so a quit posted in between still ends it.
+    process::boxShown(true);
+    // As Windows' modal loop, a box meets a waiting WM_QUIT first and ends at once.
+    const bool shown = queue::quitWaiting() || SDL_ShowMessageBox(&box, &pressed) == 0;
+    process::boxShown(false);
+    // A box ended by a quit is no failure of SDL's.
+    if (!shown && !queue::quitWaiting()) {
         video::reportFailure("SDL_ShowMessageBox");
         return false;
     }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "sdlwin/layer/LayerState.h"
@@ -13,6 +14,10 @@
 namespace sdlwin::queue {
 
 namespace {
+
+// Set from another thread; taken into the queue by the program's own thread.
+std::atomic<bool> threadQuitPosted{false};
+std::atomic<int> threadQuitCode{0};
 
 POINT cursorPosition() {
     POINT point{0, 0};
@@ -68,7 +73,17 @@ void postEvent(const SDL_Event& event) {
     }
 }
 
+void takeThreadQuit() {
+    if (!threadQuitPosted.exchange(false)) return;
+    MSG message{};
+    message.message = WM_QUIT;
+    message.wParam = static_cast<WPARAM>(threadQuitCode.load());
+    message.pt = cursorPosition();
+    post(message);
+}
+
 void pumpEvents() {
+    takeThreadQuit();
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         return;
     }
@@ -98,6 +113,18 @@ BOOL takeQuit(MSG* msg) {
 
 void post(const MSG& message) {
     layer().messages.push_back(message);
+}
+
+void postThreadQuit(int exitCode) {
+    threadQuitCode.store(exitCode);
+    threadQuitPosted.store(true);
+}
+
+bool quitWaiting() {
+    if (threadQuitPosted.load() || layer().quitPending) return true;
+    const std::deque<MSG>& messages = layer().messages;
+    return std::any_of(messages.begin(), messages.end(),
+                       [](const MSG& m) { return m.message == WM_QUIT; });
 }
 
 void dropMessagesFor(HWND window) {

@@ -155,7 +155,7 @@ struct Misuse {
 
 class ConvertUsage : public testing::TestWithParam<Misuse> {};
 
-constexpr const char* usageLine = "Usage: torvex-convert INPUT OUTPUT [--keep-scale]\n";
+constexpr const char* usageLine = "Usage: torvex-convert INPUT OUTPUT [--keep-scale] [--up=AXIS]\n";
 
 TEST_P(ConvertUsage, AMisuseShowsTheUsageOnStderrAndExits2) {
     const Misuse& c = GetParam();

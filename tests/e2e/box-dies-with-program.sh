@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The Linux program killed while it shows a box (SDL shows it from a process of
 # its own): within 2 s nothing of it is left, neither a process nor a window on
-# the screen. One case per signal that ends it without its say.
+# the screen, however it is killed (the signals that ask it to end: end-signals.sh).
 # Usage: box-dies-with-program.sh PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 program="$1"
 require_program linux "$program"
-signals=(KILL HUP)
+signals=(KILL)
 
 # Whether any of the processes $@ still runs (a zombie has ended).
 any_running() {

@@ -23,12 +23,13 @@ prefix="$root/prefix"
 # The layout, exactly: no other file, and the data byte for byte.
 expected=(bin/torvex share/torvex/data/cube.txt share/torvex/data/opengl.tga
     share/torvex/light.ps share/torvex/light.vs)
-[ "$has_converter" = 1 ] && expected+=(bin/torvex-convert)
+# The converter needs Assimp, and where Assimp is found the importer's child is built too.
+[ "$has_converter" = 1 ] && expected+=(bin/torvex-convert libexec/torvex/torvex-assimp)
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$installed" = "$wanted" ] ||
     fail "installed [${installed//$'\n'/ }], expected [${wanted//$'\n'/ }]"
-for file in bin/torvex bin/torvex-convert; do
+for file in bin/torvex bin/torvex-convert libexec/torvex/torvex-assimp; do
     [ ! -e "$prefix/$file" ] || [ -x "$prefix/$file" ] || fail "$file is not executable"
 done
 for file in data/cube.txt data/opengl.tga light.ps light.vs; do

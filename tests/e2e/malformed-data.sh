@@ -150,6 +150,15 @@ run_case() {
     ../*) reason_line="torvex: $reason" ;;
     *) reason_line="torvex: ../Torvex/$file: $reason" ;;
     esac
+    local run_folder
+    if [ "$platform" = linux ]; then
+        run_folder="$(readlink -f "$root/run")/"
+    else
+        # Wine's drive Z: is the root of the file system.
+        run_folder="$(readlink -f "$root/run")"
+        run_folder="Z:${run_folder//\//\\}\\"
+    fi
+    reason_line="${reason_line//\{run\}/$run_folder}"
     local expected_titles="" expected_lines="" shown_lines
     [ "$platform" = linux ] && expected_lines="$reason_line"$'\n'
     for box in "${expected_boxes[@]}"; do

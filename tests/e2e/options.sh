@@ -119,6 +119,9 @@ model-without-file         | --model                  | 2 | -            | refus
 texture-without-file       | --stats --texture=       | 2 | -            | refused: --texture needs a file name
 windowed-one-number        | --windowed=12            | 2 | -            | refused: --windowed=12: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
 windowed-too-wide          | --windowed=16385x10      | 2 | -            | refused: --windowed=16385x10: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
+# Control characters come back escaped: an argument cannot drive the terminal.
+stray-escape-sequence      | $'\e[2J\e]0;x\a'         | 2 | -            | refused: unexpected argument '\x1b[2J\x1b]0;x\x07'
+unknown-option-with-tab    | $'--foo\tbar'             | 2 | -            | refused: unknown option '--foo\x09bar'
 EOF
 }
 
@@ -183,6 +186,26 @@ printing_case() {
         exit 1
     fi
     echo "exit code $code, streams exact, no window"
+}
+
+# --help and --version into a stream that takes nothing (a full disk): one line saying so on
+# stderr, exit code 1, no window.
+write_error_case() {
+    [ -w /dev/full ] || skip "no /dev/full to write to"
+    local work code expected
+    work=$(mktemp -d)
+    at_exit rm -rf "$work"
+    case_winedebug=-all start_with "$(dirname "$program")" /dev/full "$work/err" direct "$@"
+    poll_until "$print_bound" ended_without_window ||
+        give_up "$PROGRAM_PID" "$work/err" "still running after $print_bound s"
+    wait "$PROGRAM_PID"
+    code=$?
+    [ "$code" = 1 ] || fail "exit code $code, expected 1; stderr [$(shown "$work/err")]"
+    printf 'torvex: write error: No space left on device\n' >"$work/lf"
+    platform_text "$work/lf" >"$work/expected"
+    cmp -s "$work/expected" "$work/err" ||
+        fail "stderr [$(shown "$work/err")], expected [$(shown "$work/expected")]"
+    echo "one line on stderr, exit code 1, no window"
 }
 
 # Makes a copy of the data in directory $1 ($1/Torvex, run from $1/run) and a folder
@@ -397,6 +420,8 @@ while IFS='|' read -r name arguments exit_code stdout stderr; do
     run_case "$(trim "$name")" printing_case "$(trim "$arguments")" "$(trim "$exit_code")" \
         "$(trim "$stdout")" "$(trim "$stderr")"
 done < <(printing_cases)
+run_case help-unwritten write_error_case --help
+run_case version-unwritten write_error_case --version
 run_case model-elsewhere model_elsewhere_case
 run_case texture-elsewhere texture_elsewhere_case
 run_case model-non-ascii-name model_non_ascii_case

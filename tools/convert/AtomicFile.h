@@ -4,6 +4,17 @@
 #include <string>
 #include <string_view>
 
+// Where writing to path lands: path itself, or the file a symbolic link there points to
+// (resolved link by link). Refuses (saying why) a directory, FIFO, device or socket in its
+// place, and the file at inputPath itself (the same device and inode).
+bool outputTarget(const std::string& path, const std::string& inputPath, std::string& target,
+                  std::string& reason);
+
 // Writes bytes to a temporary file in path's folder and renames it over path once it is
-// complete. On failure path is as it was, the temporary is gone and reason says why.
+// complete; an existing file's permissions (and, where allowed, its owner) are kept. On
+// failure path is as it was, the temporary is gone and reason says why.
 bool replaceFile(const std::string& path, std::string_view bytes, std::string& reason);
+
+// From now on SIGTERM, SIGINT and SIGHUP remove a temporary file being written before the
+// process ends by the signal as it would have.
+void removeTemporaryOnSignals();

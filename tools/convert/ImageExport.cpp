@@ -3,6 +3,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <memory>
 
@@ -70,6 +72,30 @@ bool convertImage(const std::string& path, std::string& tga, std::string& reason
     int width = 0, height = 0, channels = 0;
     const std::unique_ptr<unsigned char, StbFree> rgba(
         stbi_load(path.c_str(), &width, &height, &channels, 4));
+    if (!rgba) {
+        reason = stbi_failure_reason();
+        return false;
+    }
+    tga = tgaBytes(width, height, rgba.get());
+    return true;
+}
+
+bool convertImageBytes(const std::string& bytes, std::string& tga, std::string& reason) {
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
+        reason = stbi_failure_reason();
+        return false;
+    }
+    if (width > tgaSideLimit || height > tgaSideLimit) {
+        reason = std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels is over the TGA limit of " + std::to_string(tgaSideLimit) +
+                 " pixels a side";
+        return false;
+    }
+    const std::unique_ptr<unsigned char, StbFree> rgba(
+        stbi_load_from_memory(data, length, &width, &height, &channels, 4));
     if (!rgba) {
         reason = stbi_failure_reason();
         return false;

@@ -13,3 +13,6 @@ std::string tgaBytes(int width, int height, const unsigned char* rgba);
 // Decodes any image stb_image reads (PNG, JPEG, BMP, TGA, ...) into tga; on failure tga is
 // untouched and reason says why.
 bool convertImage(const std::string& path, std::string& tga, std::string& reason);
+
+// The same for a picture file's bytes held in memory (a texture inside a model).
+bool convertImageBytes(const std::string& bytes, std::string& tga, std::string& reason);

@@ -19,6 +19,14 @@
 #include <limits>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <climits>
+#include <cstdlib>
+
+#include "import/assimp/PlyCompleteness.h"
 #include "tools/MeshWriter.h"
 
 namespace {
@@ -234,7 +242,137 @@ std::string oneLine(std::string message) {
     std::replace(message.begin(), message.end(), '\n', ' ');
     std::replace(message.begin(), message.end(), '\r', ' ');
     while (!message.empty() && message.back() == ' ') message.pop_back();
+    // Assimp passes on what an exception says; an allocation's says only its type.
+    if (message == "std::bad_alloc") return "out of memory";
     return message.empty() ? "Assimp could not read it" : message;
+}
+
+// Polygons are triangulated and points and lines have no surface; a face of any other
+// number of corners is one Assimp could not turn into triangles, and is not dropped unseen.
+std::string unconvertibleFaces(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const unsigned corners = mesh.mFaces[f].mNumIndices;
+            if (corners < 1 || corners > 3) {
+                return "a face of " + std::to_string(corners) +
+                       " corners cannot be turned into triangles";
+            }
+        }
+    }
+    return {};
+}
+
+// A PLY file must hold every element its header announces: Assimp's reader loops without
+// end on a header cut short and makes up what a cut body lacks.
+bool wholeEnough(const std::string& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) {
+        if (fd >= 0) ::close(fd);
+        return true;
+    }
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return true;
+    const std::string_view bytes(static_cast<const char*>(mapped), size);
+    const bool whole = !looksLikePly(bytes) || plyIsComplete(bytes, reason);
+    ::munmap(mapped, size);
+    return whole;
+}
+
+// FBX says which of its axes is up; every other format is taken as +y.
+UpAxis fileUp(const aiScene& scene) {
+    int axis = 1, sign = 1;
+    if (scene.mMetaData == nullptr || !scene.mMetaData->Get("UpAxis", axis)) return UpAxis::plusY;
+    scene.mMetaData->Get("UpAxisSign", sign);
+    constexpr UpAxis positive[3] = {UpAxis::plusX, UpAxis::plusY, UpAxis::plusZ};
+    constexpr UpAxis negative[3] = {UpAxis::minusX, UpAxis::minusY, UpAxis::minusZ};
+    if (axis < 0 || axis > 2) return UpAxis::plusY;
+    return sign < 0 ? negative[axis] : positive[axis];
+}
+
+// Turns (x, y, z) of the program's frame so that the file's up becomes +y. The file's z is
+// the program's -z, so the file's +z names the program's -z. Each turn is a rotation: the
+// winding of every triangle stays as it was.
+void turnUpright(UpAxis up, float& x, float& y, float& z) {
+    const float ox = x, oy = y, oz = z;
+    switch (up) {
+        case UpAxis::plusY:
+            return;
+        case UpAxis::minusY:
+            y = -oy;
+            z = -oz;
+            return;
+        case UpAxis::minusZ:
+            y = oz;
+            z = -oy;
+            return;  // the program's +z
+        case UpAxis::plusZ:
+            y = -oz;
+            z = oy;
+            return;  // the program's -z
+        case UpAxis::plusX:
+            x = -oy;
+            y = ox;
+            return;
+        case UpAxis::minusX:
+            x = oy;
+            y = -ox;
+            return;
+    }
+}
+
+void turnUpright(UpAxis up, std::vector<ModelVertex>& vertices) {
+    for (ModelVertex& v : vertices) {
+        turnUpright(up, v.x, v.y, v.z);
+        turnUpright(up, v.nx, v.ny, v.nz);
+    }
+}
+
+bool isInside(const std::string& resolved, const std::string& folder) {
+    return folder == "/" ||
+           (resolved.size() > folder.size() && resolved.compare(0, folder.size(), folder) == 0 &&
+            resolved[folder.size()] == '/');
+}
+
+// The first material's diffuse texture that a triangle mesh uses: a file inside the
+// model's folder, or a picture held in the model.
+FirstTexture firstTexture(const aiScene& scene, const std::string& modelPath) {
+    FirstTexture texture;
+    char resolved[PATH_MAX];
+    if (::realpath(modelPath.c_str(), resolved) == nullptr) return texture;
+    const std::string model(resolved);
+    const std::string folder = model.substr(0, std::max<std::size_t>(model.rfind('/'), 1));
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        if (!mesh.HasTextureCoords(0) || mesh.mMaterialIndex >= scene.mNumMaterials) continue;
+        aiString name;
+        const aiMaterial& material = *scene.mMaterials[mesh.mMaterialIndex];
+        if (material.GetTexture(aiTextureType_DIFFUSE, 0, &name) != aiReturn_SUCCESS &&
+            material.GetTexture(aiTextureType_BASE_COLOR, 0, &name) != aiReturn_SUCCESS) {
+            continue;
+        }
+        texture.name = name.C_Str();
+        if (const aiTexture* embedded = scene.GetEmbeddedTexture(name.C_Str())) {
+            if (embedded->mHeight == 0 && embedded->pcData != nullptr) {
+                texture.encoded.assign(reinterpret_cast<const char*>(embedded->pcData),
+                                       embedded->mWidth);
+            }
+            return texture;
+        }
+        std::string relative = texture.name;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        char found[PATH_MAX];
+        if (!relative.empty() && relative[0] != '/' &&
+            ::realpath((folder + "/" + relative).c_str(), found) != nullptr &&
+            isInside(found, folder)) {
+            texture.path = found;
+        }
+        return texture;
+    }
+    return texture;
 }
 
 }  // namespace
@@ -257,7 +395,9 @@ std::string vertexCountProblem(std::size_t count) {
            std::to_string(vertexCountLimit - 1);
 }
 
-bool convertModel(const std::string& path, bool keepScale, std::string& text, std::string& reason) {
+bool convertModel(const std::string& path, const ModelChoices& choices, std::string& text,
+                  FirstTexture& texture, std::string& reason) {
+    if (!wholeEnough(path, reason)) return false;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, importSteps);
     if (scene == nullptr || scene->mRootNode == nullptr) {
@@ -265,6 +405,8 @@ bool convertModel(const std::string& path, bool keepScale, std::string& text, st
         return false;
     }
 
+    reason = unconvertibleFaces(*scene);
+    if (!reason.empty()) return false;
     const std::size_t corners = triangleCorners(*scene);
     if (corners == 0) {
         reason = "no triangles";
@@ -279,11 +421,13 @@ bool convertModel(const std::string& path, bool keepScale, std::string& text, st
                       [&](const aiMesh& mesh, const Placement& placement) {
                           addTriangles(mesh, placement, vertices);
                       });
-    if (!keepScale) centreAndScale(vertices);
+    turnUpright(choices.upGiven ? choices.up : fileUp(*scene), vertices);
+    if (!choices.keepScale) centreAndScale(vertices);
     if (!allFinite(vertices)) {
         reason = "a value is beyond what a float holds, or not a number";
         return false;
     }
     text = meshText(vertices);
+    texture = firstTexture(*scene, path);
     return true;
 }

@@ -18,15 +18,18 @@ namespace {
 constexpr const char* programName = "torvex-convert";
 
 constexpr const char* usage =
-    "Usage: torvex-convert INPUT OUTPUT [--keep-scale]\n"
+    "Usage: torvex-convert INPUT OUTPUT [--keep-scale] [--up=AXIS]\n"
     "\n"
     "Converts a model that Assimp reads (OBJ, glTF 2.0, FBX, PLY, STL, Collada, ...) into\n"
     "Torvex's mesh text, or, when OUTPUT ends in .tga, an image (PNG, JPEG, BMP, TGA, ...)\n"
     "into the 32-bit uncompressed TGA that Torvex reads. OUTPUT is replaced only once the\n"
-    "conversion has succeeded.\n"
+    "conversion has succeeded. A model's first texture is written beside OUTPUT as a TGA of\n"
+    "the same name (model.txt, model.tga), which torvex --model model.txt puts on it.\n"
     "\n"
     "  --keep-scale  keep the model's position and size as authored; by default it is\n"
     "                centred on the origin and scaled so that its largest extent is 2\n"
+    "  --up=AXIS     which of the model's axes is up: +x, -x, +y, -y, +z or -z; by default\n"
+    "                the file's own (FBX says it; every other format is taken as +y)\n"
     "  --help        show this help\n";
 
 constexpr int failed = 1;
@@ -34,7 +37,7 @@ constexpr int misused = 2;
 
 struct Arguments {
     std::vector<std::string> files;
-    bool keepScale = false;
+    ModelChoices model;
     bool help = false;
 };
 
@@ -58,7 +61,12 @@ std::string parseArguments(int argc, char** argv, Arguments& arguments) {
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--keep-scale") {
-            arguments.keepScale = true;
+            arguments.model.keepScale = true;
+        } else if (argument.rfind("--up=", 0) == 0) {
+            if (!parseUpAxis(argument.c_str() + 5, arguments.model.up)) {
+                return "--up=" + argument.substr(5) + ": expected +x, -x, +y, -y, +z or -z";
+            }
+            arguments.model.upGiven = true;
         } else if (argument == "--help") {
             arguments.help = true;
         } else {
@@ -100,18 +108,47 @@ bool readable(const std::string& path, std::string& reason) {
     return true;
 }
 
+// OUTPUT with its extension replaced by .tga: where the program looks for a mesh's texture.
+std::string textureBeside(const std::string& output) {
+    std::filesystem::path path(output);
+    path.replace_extension(".tga");
+    return path.string();
+}
+
+// The model's first texture as a TGA beside its output. A texture that cannot be had is
+// said on stderr; the model itself is converted all the same.
+void writeTexture(const std::string& input, const std::string& output,
+                  const FirstTexture& texture) {
+    if (texture.name.empty()) return;
+    std::string tga, reason, target;
+    const bool converted = !texture.path.empty() ? convertImage(texture.path, tga, reason)
+                           : !texture.encoded.empty()
+                               ? convertImageBytes(texture.encoded, tga, reason)
+                               : (reason = "not inside the model's folder", false);
+    const std::string path = textureBeside(output);
+    if (!converted || !outputTarget(path, input, target, reason) ||
+        !replaceFile(target, tga, reason)) {
+        std::fprintf(stderr, "%s: %s: texture %s: %s; the model is converted without it\n",
+                     programName, input.c_str(), texture.name.c_str(), reason.c_str());
+    }
+}
+
 int convert(const Arguments& arguments) {
     const std::string& input = arguments.files[0];
     const std::string& output = arguments.files[1];
     std::string reason;
     if (!readable(input, reason)) return failure(input, reason);
+    std::string target;
+    if (!outputTarget(output, input, target, reason)) return failure(output, reason);
 
     std::string bytes;
-    const bool converted = isImageOutput(output)
-                               ? convertImage(input, bytes, reason)
-                               : convertModel(input, arguments.keepScale, bytes, reason);
+    FirstTexture texture;
+    const bool image = isImageOutput(output);
+    const bool converted = image ? convertImage(input, bytes, reason)
+                                 : convertModel(input, arguments.model, bytes, texture, reason);
     if (!converted) return failure(input, reason);
-    if (!replaceFile(output, bytes, reason)) return failure(output, reason);
+    if (!replaceFile(target, bytes, reason)) return failure(output, reason);
+    if (!image) writeTexture(input, output, texture);
     return 0;
 }
 
@@ -122,12 +159,19 @@ int main(int argc, char** argv) {
     const std::string problem = parseArguments(argc, argv, arguments);
     if (!problem.empty()) return usageError(problem);
     if (arguments.help) {
-        std::fputs(usage, stdout);
-        return 0;
+        // A usage that did not reach stdout (a full disk, a closed pipe) is no success.
+        errno = 0;
+        if (std::fputs(usage, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+        std::fprintf(stderr, "%s: write error: %s\n", programName,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return failed;
     }
-    if (arguments.keepScale && isImageOutput(arguments.files[1])) {
-        return usageError("--keep-scale is for models; OUTPUT ends in .tga");
+    if ((arguments.model.keepScale || arguments.model.upGiven) &&
+        isImageOutput(arguments.files[1])) {
+        return usageError(std::string(arguments.model.keepScale ? "--keep-scale" : "--up") +
+                          " is for models; OUTPUT ends in .tga");
     }
+    removeTemporaryOnSignals();
     try {
         return convert(arguments);
     } catch (const std::bad_alloc&) {

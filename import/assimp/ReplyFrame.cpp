@@ -1,0 +1,263 @@
+// Writing and reading the child's answer.
+#include "import/assimp/ReplyFrame.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint32_t magic = 0x4d585654;    // "TVXM"
+constexpr std::uint32_t endMark = 0x45585654;  // "TVXE"
+constexpr std::uint32_t version = 1;
+constexpr std::uint32_t kindModel = 0;
+constexpr std::uint32_t kindRefusal = 1;
+
+// A reason is one short line; the parent's own storage for it holds about this much.
+constexpr std::uint32_t longestReason = 300;
+// A file name inside a model; longer than any path the system opens.
+constexpr std::uint64_t longestName = 4096;
+
+constexpr std::size_t partBytes = 32;
+static_assert(sizeof(ModelVertex) == 32);
+
+bool writeAll(int fd, const void* data, std::size_t count) {
+    const char* at = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t written = ::write(fd, at, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        at += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+template <typename T>
+bool put(int fd, T value) {
+    return writeAll(fd, &value, sizeof value);
+}
+
+bool putHeading(int fd, std::uint32_t kind) {
+    return put(fd, magic) && put(fd, version) && put(fd, kind);
+}
+
+void encodePart(const ModelPart& part, unsigned char (&bytes)[partBytes]) {
+    const std::uint32_t sided = part.doubleSided ? 1 : 0;
+    const std::int32_t image = part.image;
+    std::memcpy(bytes, &part.firstIndex, 4);
+    std::memcpy(bytes + 4, &part.indexCount, 4);
+    std::memcpy(bytes + 8, part.baseColor, 16);
+    std::memcpy(bytes + 24, &image, 4);
+    std::memcpy(bytes + 28, &sided, 4);
+}
+
+void decodePart(const unsigned char (&bytes)[partBytes], ModelPart& part) {
+    std::uint32_t sided = 0;
+    std::int32_t image = 0;
+    std::memcpy(&part.firstIndex, bytes, 4);
+    std::memcpy(&part.indexCount, bytes + 4, 4);
+    std::memcpy(part.baseColor, bytes + 8, 16);
+    std::memcpy(&image, bytes + 24, 4);
+    std::memcpy(&sided, bytes + 28, 4);
+    part.image = image;
+    part.doubleSided = sided != 0;
+}
+
+// The reader's side: counts the bytes taken against the cap.
+class Intake {
+public:
+    Intake(const ReadExactly& read, std::uint64_t cap) : read(read), left(cap) {}
+
+    template <typename T>
+    bool take(T& value) {
+        return bytes(&value, sizeof value);
+    }
+    bool bytes(void* destination, std::size_t count) {
+        return count == 0 || read(destination, count);
+    }
+    // Whether count items of size bytes still fit under the cap; they are charged to it.
+    bool reserve(std::uint64_t count, std::uint64_t size) {
+        if (size != 0 && count > left / size) return false;
+        left -= count * size;
+        return true;
+    }
+
+private:
+    const ReadExactly& read;
+    std::uint64_t left;
+};
+
+ReplyKind malformed(std::string& problem, const char* what) {
+    problem = what;
+    return ReplyKind::malformed;
+}
+
+constexpr const char* endsEarly = "it ends early";
+
+ReplyKind tooLarge(std::string& problem) {
+    problem = "over the cap";
+    return ReplyKind::tooLarge;
+}
+
+ReplyKind readRefusal(Intake& in, std::string& problem) {
+    std::uint32_t length = 0;
+    if (!in.take(length)) return malformed(problem, endsEarly);
+    if (length > longestReason) return malformed(problem, "the reason is too long");
+    std::string reason(length, '\0');
+    std::uint32_t end = 0;
+    if (!in.bytes(reason.data(), length) || !in.take(end)) return malformed(problem, endsEarly);
+    if (end != endMark) return malformed(problem, "no end mark");
+    problem = reason;
+    return ReplyKind::refusal;
+}
+
+bool validUp(std::uint32_t up) {
+    return up <= static_cast<std::uint32_t>(UpAxis::minusZ);
+}
+
+ReplyKind readSources(Intake& in, std::uint32_t count, AssimpReply& reply, std::string& problem) {
+    // Each source costs at least its own heading.
+    if (!in.reserve(count, sizeof(TextureSource) + 20)) return tooLarge(problem);
+    reply.sources.resize(count);
+    for (TextureSource& source : reply.sources) {
+        std::uint32_t kind = 0;
+        std::uint64_t size = 0;
+        if (!in.take(kind) || !in.take(source.width) || !in.take(source.height) || !in.take(size)) {
+            return malformed(problem, endsEarly);
+        }
+        if (kind > static_cast<std::uint32_t>(TextureSource::Kind::pixels)) {
+            return malformed(problem, "a texture of an unknown kind");
+        }
+        source.kind = static_cast<TextureSource::Kind>(kind);
+        if (source.kind == TextureSource::Kind::file && size > longestName) {
+            return malformed(problem, "a texture's name is too long");
+        }
+        if (source.kind == TextureSource::Kind::pixels &&
+            size != std::uint64_t{source.width} * source.height * 4) {
+            return malformed(problem, "a texture's pixels do not match its size");
+        }
+        if (!in.reserve(size, 1)) return tooLarge(problem);
+        source.bytes.resize(static_cast<std::size_t>(size));
+        if (!in.bytes(source.bytes.data(), source.bytes.size())) {
+            return malformed(problem, endsEarly);
+        }
+    }
+    return ReplyKind::model;
+}
+
+// Parts lie in the index array, in order, and name only sources that were sent.
+bool partsFit(const AssimpReply& reply) {
+    const std::uint64_t indexCount = reply.read.model.indices.size();
+    for (const ModelPart& part : reply.read.model.parts) {
+        if (std::uint64_t{part.firstIndex} + part.indexCount > indexCount) return false;
+        if (part.indexCount % 3 != 0) return false;
+        if (part.image < -1 || part.image >= static_cast<long long>(reply.sources.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool indicesFit(const ImportedModel& model) {
+    const std::size_t vertexCount = model.vertices.size();
+    for (const std::uint32_t index : model.indices) {
+        if (index >= vertexCount) return false;
+    }
+    return true;
+}
+
+ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
+    std::uint32_t up = 0, hasNormals = 0, partCount = 0, sourceCount = 0;
+    std::uint64_t vertexCount = 0, indexCount = 0;
+    if (!in.take(up) || !in.take(hasNormals) || !in.take(vertexCount) || !in.take(indexCount) ||
+        !in.take(partCount) || !in.take(sourceCount)) {
+        return malformed(problem, endsEarly);
+    }
+    if (!validUp(up)) return malformed(problem, "an unknown up axis");
+    if (vertexCount > std::numeric_limits<std::uint32_t>::max() || indexCount % 3 != 0 ||
+        indexCount > std::numeric_limits<std::uint32_t>::max()) {
+        return malformed(problem, "impossible counts");
+    }
+    if (!in.reserve(vertexCount, sizeof(ModelVertex)) || !in.reserve(indexCount, 4) ||
+        !in.reserve(partCount, sizeof(ModelPart))) {
+        return tooLarge(problem);
+    }
+    ImportedModel& model = reply.read.model;
+    reply.read.up = static_cast<UpAxis>(up);
+    reply.read.hasNormals = hasNormals != 0;
+    model.vertices.resize(static_cast<std::size_t>(vertexCount));
+    model.indices.resize(static_cast<std::size_t>(indexCount));
+    if (!in.bytes(model.vertices.data(), model.vertices.size() * sizeof(ModelVertex)) ||
+        !in.bytes(model.indices.data(), model.indices.size() * 4)) {
+        return malformed(problem, endsEarly);
+    }
+    model.parts.resize(partCount);
+    for (ModelPart& part : model.parts) {
+        unsigned char bytes[partBytes];
+        if (!in.bytes(bytes, sizeof bytes)) return malformed(problem, endsEarly);
+        decodePart(bytes, part);
+    }
+    const ReplyKind sources = readSources(in, sourceCount, reply, problem);
+    if (sources != ReplyKind::model) return sources;
+    std::uint32_t end = 0;
+    if (!in.take(end)) return malformed(problem, endsEarly);
+    if (end != endMark) return malformed(problem, "no end mark");
+    if (!indicesFit(model)) return malformed(problem, "an index out of range");
+    if (!partsFit(reply)) return malformed(problem, "a part out of range");
+    return ReplyKind::model;
+}
+
+}  // namespace
+
+bool writeReplyModel(int fd, const AssimpReply& reply) {
+    const ImportedModel& model = reply.read.model;
+    if (!putHeading(fd, kindModel) || !put(fd, static_cast<std::uint32_t>(reply.read.up)) ||
+        !put(fd, std::uint32_t{reply.read.hasNormals ? 1u : 0u}) ||
+        !put(fd, std::uint64_t{model.vertices.size()}) ||
+        !put(fd, std::uint64_t{model.indices.size()}) ||
+        !put(fd, static_cast<std::uint32_t>(model.parts.size())) ||
+        !put(fd, static_cast<std::uint32_t>(reply.sources.size())) ||
+        !writeAll(fd, model.vertices.data(), model.vertices.size() * sizeof(ModelVertex)) ||
+        !writeAll(fd, model.indices.data(), model.indices.size() * 4)) {
+        return false;
+    }
+    for (const ModelPart& part : model.parts) {
+        unsigned char bytes[partBytes];
+        encodePart(part, bytes);
+        if (!writeAll(fd, bytes, sizeof bytes)) return false;
+    }
+    for (const TextureSource& source : reply.sources) {
+        if (!put(fd, static_cast<std::uint32_t>(source.kind)) || !put(fd, source.width) ||
+            !put(fd, source.height) || !put(fd, std::uint64_t{source.bytes.size()}) ||
+            !writeAll(fd, source.bytes.data(), source.bytes.size())) {
+            return false;
+        }
+    }
+    return put(fd, endMark);
+}
+
+bool writeReplyRefusal(int fd, const char* reason) {
+    std::string_view text(reason);
+    if (text.size() > longestReason) text = text.substr(0, longestReason);
+    return putHeading(fd, kindRefusal) && put(fd, static_cast<std::uint32_t>(text.size())) &&
+           writeAll(fd, text.data(), text.size()) && put(fd, endMark);
+}
+
+ReplyKind readReply(const ReadExactly& read, std::uint64_t byteCap, AssimpReply& reply,
+                    std::string& problem) {
+    Intake in(read, byteCap);
+    std::uint32_t heading[3] = {};
+    if (!in.take(heading)) return malformed(problem, endsEarly);
+    if (heading[0] != magic || heading[1] != version) return malformed(problem, "no heading");
+    if (heading[2] == kindRefusal) return readRefusal(in, problem);
+    if (heading[2] != kindModel) return malformed(problem, "an unknown kind");
+    const ReplyKind kind = readModel(in, reply, problem);
+    if (kind != ReplyKind::model) reply = AssimpReply{};
+    return kind;
+}

@@ -1,0 +1,34 @@
+// The child's answer on its pipe, in one simple framed form: a heading with every count,
+// then the arrays those counts announce, then an end mark. Both sides run on the same
+// machine from the same build, so numbers travel in the machine's own byte order.
+//
+//   u32 magic, u32 version, u32 kind (0 a model, 1 a refusal)
+//   a refusal: u32 length, that many bytes of text
+//   a model:   u32 up, u32 hasNormals, u64 vertexCount, u64 indexCount, u32 partCount,
+//              u32 sourceCount, then vertexCount vertices (32 bytes each), indexCount u32
+//              indices, partCount parts (32 bytes each), sourceCount sources (u32 kind,
+//              u32 width, u32 height, u64 byte count, the bytes)
+//   u32 end mark
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "import/assimp/AssimpReply.h"
+
+// Writes everything to fd; false when the pipe fails.
+bool writeReplyModel(int fd, const AssimpReply& reply);
+bool writeReplyRefusal(int fd, const char* reason);
+
+// Fills exactly count bytes; false when the stream ends or fails first.
+using ReadExactly = std::function<bool(void* destination, std::size_t count)>;
+
+enum class ReplyKind { model, refusal, malformed, tooLarge };
+
+// Reads one answer. Every count is checked against the bytes that must follow it and against
+// byteCap before anything is allocated for it. On malformed, problem says what was wrong;
+// on refusal, it holds the child's reason; tooLarge, the counts ask for more than byteCap.
+ReplyKind readReply(const ReadExactly& read, std::uint64_t byteCap, AssimpReply& reply,
+                    std::string& problem);

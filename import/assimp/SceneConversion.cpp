@@ -1,0 +1,358 @@
+// Assimp's scene flattened into one indexed model in the program's frame, a part per material.
+//
+// Assimp hands every format over in one convention: right-handed, front faces counter-
+// clockwise, v counted up from the picture's bottom. The program draws in a left-handed
+// frame, front faces clockwise, with v counted down from the picture's top. Mirroring z
+// turns the one frame into the other; reversing each triangle's corners keeps its front
+// side at the front, and v becomes 1 - v.
+#include "import/assimp/SceneConversion.h"
+
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <assimp/Importer.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "import/assimp/AssimpTexts.h"
+#include "import/assimp/ConfinedIoSystem.h"
+#include "import/assimp/PlyCompleteness.h"
+
+namespace {
+
+// Polygons become triangles; vertices that are equal in every attribute are stored once.
+// Normals a mesh lacks are left to the import's finishing steps, which make them with a
+// crease angle. Points and lines stay what they are, so that they can be told apart.
+constexpr unsigned importSteps =
+    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;
+
+constexpr std::uint64_t vertexLimit = std::numeric_limits<std::uint32_t>::max();
+
+// Where a node puts its meshes: positions by its whole transform, normals by the inverse
+// transpose of its linear part, which keeps them perpendicular to the surface under a
+// scale that is not the same on every axis.
+struct Placement {
+    aiMatrix4x4 transform;
+    aiMatrix3x3 normalTransform;
+    bool mirrors;  // the transform turns the winding of every triangle round
+};
+
+Placement placementOf(const aiMatrix4x4& transform) {
+    const aiMatrix3x3 linear(transform);
+    aiMatrix3x3 normalTransform = linear;
+    normalTransform.Inverse().Transpose();
+    return {transform, normalTransform, linear.Determinant() < 0};
+}
+
+// Calls visit(mesh, meshIndex, placement) for every mesh of every node, with the node's
+// transform composed with all its parents'. Depth is bounded: ValidateDataStructure keeps
+// the graph a tree, and a hostile file's depth must not exhaust the stack.
+template <typename Visit>
+bool forEachPlacedMesh(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
+                       int depth, const Visit& visit) {
+    if (depth > 1000) return false;
+    const aiMatrix4x4 transform = parent * node.mTransformation;
+    const Placement placement = placementOf(transform);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        if (node.mMeshes[i] >= scene.mNumMeshes) return false;
+        if (!visit(*scene.mMeshes[node.mMeshes[i]], placement)) return false;
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        if (!forEachPlacedMesh(scene, *node.mChildren[i], transform, depth + 1, visit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+aiVector3D unitOrZero(const aiVector3D& v) {
+    const float length = v.Length();
+    return std::isfinite(length) && length > 0 ? v / length : aiVector3D();
+}
+
+bool finite(const ModelVertex& v) {
+    for (const float value : {v.x, v.y, v.z, v.tu, v.tv, v.nx, v.ny, v.nz}) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}
+
+// One part per material and per whether its vertices carry texture coordinates: a part
+// without them draws in its colour alone.
+using PartKey = std::pair<unsigned, bool>;
+
+class ModelBuilder {
+public:
+    ModelBuilder(const aiScene& scene, AssimpReply& reply) : scene(scene), reply(reply) {}
+
+    // Appends the mesh's triangles; false (saying why) where it cannot be converted.
+    bool add(const aiMesh& mesh, const Placement& placement) {
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const unsigned corners = mesh.mFaces[f].mNumIndices;
+            if (corners == 1 || corners == 2) {
+                pointsOrLines = true;
+            } else if (corners != 3) {
+                failure(assimpText::unconvertibleFace, corners);
+                return false;
+            }
+        }
+        const std::uint64_t base = reply.read.model.vertices.size();
+        if (base + mesh.mNumVertices > vertexLimit) {
+            failure(assimpText::tooManyVertices, static_cast<unsigned>(vertexLimit));
+            return false;
+        }
+        if (mesh.mNormals == nullptr) reply.read.hasNormals = false;
+        const bool textured = mesh.HasTextureCoords(0);
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            ModelVertex vertex = programVertex(mesh, placement, i, textured);
+            if (!finite(vertex)) {
+                reason = assimpText::notFinite;
+                return false;
+            }
+            reply.read.model.vertices.push_back(vertex);
+        }
+        // The program's front faces run the other way round from Assimp's, so the corners
+        // are taken in reverse; a placement that mirrors has reversed them already.
+        static constexpr unsigned reversed[3] = {0, 2, 1};
+        static constexpr unsigned kept[3] = {0, 1, 2};
+        const unsigned* order = placement.mirrors ? kept : reversed;
+        std::vector<std::uint32_t>& indices = partIndices(PartKey{mesh.mMaterialIndex, textured});
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3) continue;
+            for (int i = 0; i < 3; ++i) {
+                const unsigned index = face.mIndices[order[i]];
+                if (index >= mesh.mNumVertices) {
+                    reason = "an index out of range";
+                    return false;
+                }
+                indices.push_back(static_cast<std::uint32_t>(base + index));
+            }
+        }
+        return true;
+    }
+
+    // The parts laid end to end in the index array, in the order they were first met.
+    bool finish() {
+        ImportedModel& model = reply.read.model;
+        for (auto& [key, indices] : parts) {
+            if (indices.empty()) continue;
+            ModelPart part = describePart(key);
+            part.firstIndex = static_cast<std::uint32_t>(model.indices.size());
+            part.indexCount = static_cast<std::uint32_t>(indices.size());
+            model.indices.insert(model.indices.end(), indices.begin(), indices.end());
+            model.parts.push_back(part);
+        }
+        if (model.indices.empty()) {
+            reason = pointsOrLines ? assimpText::onlyPointsAndLines : assimpText::noTriangles;
+            return false;
+        }
+        if (model.indices.size() > vertexLimit) {
+            failure(assimpText::tooManyVertices, static_cast<unsigned>(vertexLimit));
+            return false;
+        }
+        return true;
+    }
+
+    std::string reason;
+
+private:
+    template <typename... Values>
+    void failure(const char* format, Values... values) {
+        char line[200];
+        std::snprintf(line, sizeof line, format, values...);
+        reason = line;
+    }
+
+    static ModelVertex programVertex(const aiMesh& mesh, const Placement& placement, unsigned index,
+                                     bool textured) {
+        const aiVector3D position = placement.transform * mesh.mVertices[index];
+        ModelVertex vertex{position.x, position.y, -position.z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        if (mesh.mNormals != nullptr) {
+            const aiVector3D normal = unitOrZero(placement.normalTransform * mesh.mNormals[index]);
+            vertex.nx = normal.x;
+            vertex.ny = normal.y;
+            vertex.nz = -normal.z;
+        }
+        if (textured) {
+            vertex.tu = mesh.mTextureCoords[0][index].x;
+            vertex.tv = 1.0f - mesh.mTextureCoords[0][index].y;
+        }
+        return vertex;
+    }
+
+    std::vector<std::uint32_t>& partIndices(const PartKey& key) {
+        for (auto& [known, indices] : parts) {
+            if (known == key) return indices;
+        }
+        parts.emplace_back(key, std::vector<std::uint32_t>{});
+        return parts.back().second;
+    }
+
+    ModelPart describePart(const PartKey& key) {
+        ModelPart part;
+        if (key.first >= scene.mNumMaterials) return part;
+        const aiMaterial& material = *scene.mMaterials[key.first];
+        aiColor4D colour(1.0f, 1.0f, 1.0f, 1.0f);
+        if (material.Get(AI_MATKEY_BASE_COLOR, colour) == aiReturn_SUCCESS ||
+            material.Get(AI_MATKEY_COLOR_DIFFUSE, colour) == aiReturn_SUCCESS) {
+            const float values[4] = {colour.r, colour.g, colour.b, colour.a};
+            for (int i = 0; i < 4; ++i) {
+                part.baseColor[i] =
+                    std::isfinite(values[i]) ? std::clamp(values[i], 0.0f, 1.0f) : 1.0f;
+            }
+        }
+        int twoSided = 0;
+        if (material.Get(AI_MATKEY_TWOSIDED, twoSided) == aiReturn_SUCCESS) {
+            part.doubleSided = twoSided != 0;
+        }
+        if (key.second) part.image = textureOf(material);
+        return part;
+    }
+
+    // The source index of the material's diffuse (or base colour) texture; -1 for none.
+    int textureOf(const aiMaterial& material) {
+        aiString name;
+        if (material.GetTexture(aiTextureType_DIFFUSE, 0, &name) != aiReturn_SUCCESS &&
+            material.GetTexture(aiTextureType_BASE_COLOR, 0, &name) != aiReturn_SUCCESS) {
+            return -1;
+        }
+        const std::string key(name.C_Str());
+        if (key.empty()) return -1;
+        const auto known = sourceByName.find(key);
+        if (known != sourceByName.end()) return known->second;
+
+        TextureSource source;
+        const aiTexture* embedded = scene.GetEmbeddedTexture(name.C_Str());
+        if (embedded != nullptr && embedded->pcData != nullptr) {
+            source = embeddedSource(*embedded);
+        } else if (key[0] == '*') {
+            return -1;  // names an embedded texture the file does not hold
+        } else {
+            source.kind = TextureSource::Kind::file;
+            source.bytes = key;
+        }
+        const int index = static_cast<int>(reply.sources.size());
+        reply.sources.push_back(std::move(source));
+        sourceByName.emplace(key, index);
+        return index;
+    }
+
+    static TextureSource embeddedSource(const aiTexture& texture) {
+        TextureSource source;
+        if (texture.mHeight == 0) {
+            // A whole picture file, mWidth bytes long.
+            source.kind = TextureSource::Kind::encoded;
+            source.bytes.assign(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);
+            return source;
+        }
+        source.kind = TextureSource::Kind::pixels;
+        source.width = texture.mWidth;
+        source.height = texture.mHeight;
+        const std::size_t count = std::size_t{texture.mWidth} * texture.mHeight;
+        source.bytes.resize(count * 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            const aiTexel& texel = texture.pcData[i];
+            source.bytes[4 * i] = static_cast<char>(texel.r);
+            source.bytes[4 * i + 1] = static_cast<char>(texel.g);
+            source.bytes[4 * i + 2] = static_cast<char>(texel.b);
+            source.bytes[4 * i + 3] = static_cast<char>(texel.a);
+        }
+        return source;
+    }
+
+    const aiScene& scene;
+    AssimpReply& reply;
+    std::vector<std::pair<PartKey, std::vector<std::uint32_t>>> parts;
+    std::map<std::string, int> sourceByName;
+    bool pointsOrLines = false;
+};
+
+// FBX says which of its axes is up in its global settings, which Assimp keeps as metadata.
+UpAxis upOf(const aiScene& scene) {
+    if (scene.mMetaData == nullptr) return UpAxis::plusY;
+    int axis = 1, sign = 1;
+    if (!scene.mMetaData->Get("UpAxis", axis)) return UpAxis::plusY;
+    scene.mMetaData->Get("UpAxisSign", sign);
+    constexpr UpAxis positive[3] = {UpAxis::plusX, UpAxis::plusY, UpAxis::plusZ};
+    constexpr UpAxis negative[3] = {UpAxis::minusX, UpAxis::minusY, UpAxis::minusZ};
+    if (axis < 0 || axis > 2) return UpAxis::plusY;
+    return sign < 0 ? negative[axis] : positive[axis];
+}
+
+// Assimp's messages sometimes end in a line break; ours is one line.
+std::string oneLine(std::string message) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    while (!message.empty() && message.back() == ' ') message.pop_back();
+    return message.empty() ? assimpText::unreadable : message;
+}
+
+std::string folderOf(const std::string& resolved) {
+    const std::size_t slash = resolved.rfind('/');
+    return slash == 0 ? std::string("/") : resolved.substr(0, slash);
+}
+
+// The checks a format needs before Assimp reads it, on the file's bytes mapped, not copied.
+bool passesPreChecks(const char* path, std::string& reason) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason = fd < 0 ? std::strerror(errno) : "not a regular file";
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    void* mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (mapped == MAP_FAILED) return true;  // Assimp says what it makes of an empty file
+    const std::string_view bytes(static_cast<const char*>(mapped), size);
+    const bool passed = !looksLikePly(bytes) || plyIsComplete(bytes, reason);
+    ::munmap(mapped, size);
+    return passed;
+}
+
+}  // namespace
+
+bool readScene(const char* path, AssimpReply& reply, std::string& reason) {
+    // Assimp names the files a model refers to from the model's own path: resolved, they
+    // are checked against its real folder.
+    char resolved[PATH_MAX];
+    if (::realpath(path, resolved) == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!passesPreChecks(resolved, reason)) return false;
+    Assimp::Importer importer;
+    importer.SetIOHandler(new ConfinedIoSystem(folderOf(resolved)));
+    const aiScene* scene = importer.ReadFile(resolved, importSteps);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        reason = oneLine(importer.GetErrorString());
+        return false;
+    }
+    reply = AssimpReply{};
+    reply.read.up = upOf(*scene);
+    ModelBuilder builder(*scene, reply);
+    const bool placed = forEachPlacedMesh(*scene, *scene->mRootNode, aiMatrix4x4(), 0,
+                                          [&](const aiMesh& mesh, const Placement& placement) {
+                                              return builder.add(mesh, placement);
+                                          });
+    if (!placed || !builder.finish()) {
+        reason = builder.reason.empty() ? "the scene's nodes are malformed" : builder.reason;
+        return false;
+    }
+    return true;
+}

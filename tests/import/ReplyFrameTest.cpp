@@ -1,0 +1,126 @@
+// The child's answer read back: a whole one as sent, and one whose counts lie refused before
+// anything is allocated for them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "import/assimp/ReplyFrame.h"
+
+namespace {
+
+// What the child writes, caught through a pipe.
+std::string written(const AssimpReply& reply) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    EXPECT_TRUE(writeReplyModel(ends[1], reply));
+    ::close(ends[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(ends[0]);
+    return bytes;
+}
+
+ReplyKind readBack(const std::string& bytes, std::uint64_t cap, AssimpReply& reply,
+                   std::string& problem) {
+    std::size_t at = 0;
+    return readReply(
+        [&](void* destination, std::size_t count) {
+            if (count > bytes.size() - at) return false;
+            std::memcpy(destination, bytes.data() + at, count);
+            at += count;
+            return true;
+        },
+        cap, reply, problem);
+}
+
+AssimpReply oneTriangle() {
+    AssimpReply reply;
+    reply.read.up = UpAxis::minusZ;
+    reply.read.hasNormals = false;
+    reply.read.model.vertices = {
+        {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0, 0}};
+    reply.read.model.indices = {0, 1, 2};
+    ModelPart part;
+    part.indexCount = 3;
+    part.image = 0;
+    part.baseColor[1] = 0.5f;
+    part.doubleSided = true;
+    reply.read.model.parts = {part};
+    reply.sources = {{TextureSource::Kind::file, 0, 0, "wood.png"}};
+    return reply;
+}
+
+TEST(ReplyFrame, AWholeAnswerReadsBackAsSent) {
+    const std::string bytes = written(oneTriangle());
+    AssimpReply reply;
+    std::string problem;
+    ASSERT_EQ(readBack(bytes, 1 << 20, reply, problem), ReplyKind::model) << problem;
+    EXPECT_EQ(reply.read.up, UpAxis::minusZ);
+    EXPECT_FALSE(reply.read.hasNormals);
+    ASSERT_EQ(reply.read.model.vertices.size(), 3u);
+    EXPECT_EQ(reply.read.model.vertices[2].tv, 1.0f);
+    ASSERT_EQ(reply.read.model.parts.size(), 1u);
+    EXPECT_EQ(reply.read.model.parts[0].baseColor[1], 0.5f);
+    EXPECT_TRUE(reply.read.model.parts[0].doubleSided);
+    ASSERT_EQ(reply.sources.size(), 1u);
+    EXPECT_EQ(reply.sources[0].bytes, "wood.png");
+}
+
+TEST(ReplyFrame, AnAnswerCutAnywhereIsMalformed) {
+    const std::string bytes = written(oneTriangle());
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        AssimpReply reply;
+        std::string problem;
+        EXPECT_EQ(readBack(bytes.substr(0, cut), 1 << 20, reply, problem), ReplyKind::malformed)
+            << "cut at " << cut;
+        EXPECT_TRUE(reply.read.model.vertices.empty());
+    }
+}
+
+// The heading's fields as 32-bit words from its start: magic, version, kind, up,
+// hasNormals, vertex count (two words), index count (two), part count, source count.
+void setWord(std::string& bytes, std::size_t word, std::uint32_t value) {
+    std::memcpy(bytes.data() + 4 * word, &value, 4);
+}
+
+TEST(ReplyFrame, CountsThatLieAreRefusedBeforeTheyAreAllocated) {
+    struct Lie {
+        const char* what;
+        std::size_t word;
+        std::uint32_t value;
+        ReplyKind kind;
+    };
+    const Lie lies[] = {
+        {"2^31 vertices", 5, 0x80000000u, ReplyKind::tooLarge},
+        {"2^32 indices and more", 8, 1, ReplyKind::malformed},
+        {"an index count not a multiple of 3", 7, 4, ReplyKind::malformed},
+        {"2^31 parts", 9, 0x80000000u, ReplyKind::tooLarge},
+        {"4 vertices where 3 were sent", 5, 4, ReplyKind::malformed},
+        {"an index past the vertices", 20, 3, ReplyKind::malformed},
+        {"an unknown up axis", 3, 6, ReplyKind::malformed},
+    };
+    const std::string bytes = written(oneTriangle());
+    for (const Lie& lie : lies) {
+        std::string changed = bytes;
+        // Index words start after the heading (11 words) and three vertices (24 words).
+        setWord(changed, lie.word == 20 ? 11 + 24 + 2 : lie.word, lie.value);
+        AssimpReply reply;
+        std::string problem;
+        EXPECT_EQ(readBack(changed, 1 << 20, reply, problem), lie.kind) << lie.what;
+        EXPECT_TRUE(reply.read.model.vertices.empty()) << lie.what;
+    }
+}
+
+TEST(ReplyFrame, AModelOverTheCapIsTooLarge) {
+    const std::string bytes = written(oneTriangle());
+    AssimpReply reply;
+    std::string problem;
+    EXPECT_EQ(readBack(bytes, 3 * 32 - 1, reply, problem), ReplyKind::tooLarge);
+}
+
+}  // namespace
