@@ -55,11 +55,14 @@ picture_problem() {
             [ "$brightest" -ge 150 ] || echo "too dark to see: the brightest pixel is $brightest"
             ;;
         standing)
-            [ "$drawn_height" -gt $((drawn_width * 3 / 2)) ] ||
+            [ "$drawn_height" -gt $((height * 3 / 5)) ] && [ "$drawn_height" -gt $((drawn_width * 3 / 2)) ] ||
                 echo "not standing (${drawn_width}x${drawn_height})"
             ;;
+        # Four times as long as it is wide: standing, it is tall at every turn; lying, it
+        # is low at every turn, however far it points at the eye.
         lying)
-            [ "$drawn_height" -lt "$drawn_width" ] || echo "not lying (${drawn_width}x${drawn_height})"
+            [ "$drawn_height" -lt $((height * 7 / 20)) ] ||
+                echo "not lying (${drawn_width}x${drawn_height})"
             ;;
         esac
     fi
