@@ -1,4 +1,5 @@
-// The options: --model, --texture, --windowed[=WxH], --stats, --help, --version.
+// The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats, --help,
+// --version.
 #include "app/CommandLine.h"
 
 #include <cstdio>
@@ -9,11 +10,15 @@
 #include "platform/win32.h"
 
 const char* const usageText =
-    "Usage: torvex [OPTION]...\n"
-    "Shows a textured, lit model turning in a full-screen window until Escape or close.\n"
+    "Usage: torvex [OPTION]... [FILE]\n"
+    "Shows a textured, lit model turning in a full-screen window until Escape or close:\n"
+    "FILE (.obj, .gltf, .glb, the mesh text .txt, ...) or the program's own cube.\n"
     "\n"
-    "  --model FILE       the mesh text file to show, in place of data/cube.txt\n"
-    "  --texture FILE     the 32-bit TGA picture to put on it, in place of data/opengl.tga\n"
+    "  --model FILE       the model to show, as FILE is\n"
+    "  --texture FILE     the picture to put on it (PNG, JPEG, BMP, TGA, ...), in place of\n"
+    "                     the model's own or data/opengl.tga\n"
+    "  --up=AXIS          which way is up in the model: +x, -x, +y, -y, +z or -z\n"
+    "                     (glTF +y, FBX its own, any other +y when not given)\n"
     "  --windowed[=WxH]   a window of W x H pixels (1280x720 when not given),\n"
     "                     leaving the display mode as it is\n"
     "  --stats            once a second, frames per second and CPU milliseconds per frame\n"
@@ -69,6 +74,32 @@ bool readPath(const wchar_t* value, char (&path)[pathCapacity]) {
     return toNarrowPath(value, path, pathCapacity);
 }
 
+// The model named without --model: the first argument that is not an option.
+void readModelArgument(CommandLine& line, const wchar_t* argument, bool& modelArgumentSeen) {
+    if (modelArgumentSeen || *argument == L'\0') {
+        refuse(line, "unexpected argument '%s'", argument);
+        return;
+    }
+    modelArgumentSeen = true;
+    if (!readPath(argument, line.options.modelFile)) {
+        refuse(line,
+               "%s: the file name cannot be used (too long, or not in the system's code page)",
+               argument);
+    }
+}
+
+void readUpAxis(CommandLine& line, const wchar_t* value) {
+    char narrow[8] = {};
+    if (std::wcslen(value) < std::size(narrow)) {
+        for (std::size_t c = 0; value[c] != L'\0'; ++c) narrow[c] = static_cast<char>(value[c]);
+    }
+    if (!parseUpAxis(narrow, line.options.up)) {
+        refuse(line, "--up=%s: expected +x, -x, +y, -y, +z or -z", value);
+        return;
+    }
+    line.options.upGiven = true;
+}
+
 bool readSide(const wchar_t*& text, int& side) {
     if (*text < L'0' || *text > L'9') return false;
     long value = 0;
@@ -107,12 +138,20 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
     line = CommandLine{};
     bool help = false;
     bool version = false;
+    bool modelArgumentSeen = false;
     for (int i = 1; i < argc && line.verdict != CommandLineVerdict::refuse; ++i) {
         const wchar_t* argument = argv[i];
         if (isOption(argument, L"--model")) {
             readPathOption(line, L"--model", line.options.modelFile, i, argc, argv);
         } else if (isOption(argument, L"--texture")) {
             readPathOption(line, L"--texture", line.options.textureFile, i, argc, argv);
+        } else if (isOption(argument, L"--up")) {
+            const wchar_t* value = valueOf(argument, 4, i, argc, argv);
+            if (value == nullptr) {
+                refuse(line, "%s needs an axis: +x, -x, +y, -y, +z or -z", L"--up");
+            } else {
+                readUpAxis(line, value);
+            }
         } else if (std::wcscmp(argument, L"--windowed") == 0) {
             // The last of several --windowed wins, a size given before included.
             const StartOptions defaults;
@@ -137,7 +176,7 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
         } else if (argument[0] == L'-') {
             refuse(line, "unknown option '%s'", argument);
         } else {
-            refuse(line, "unexpected argument '%s'", argument);
+            readModelArgument(line, argument, modelArgumentSeen);
         }
     }
     if (line.verdict == CommandLineVerdict::refuse) return;

@@ -6,6 +6,8 @@
 #include <cwchar>
 
 #include "app/NarrowPath.h"
+#include "import/ModelImport.h"
+#include "platform/DataFile.h"
 #include "platform/win32.h"
 #include "scene/SceneTexts.h"
 
@@ -70,6 +72,26 @@ void inFolder(char (&path)[pathCapacity], const char* folder, const char* progra
     }
 }
 
+// A mesh text X.txt with a picture X.tga beside it wears that picture, as the converter
+// leaves them.
+void useTextureBesideModel(SceneFiles& files) {
+    if (modelFormatOf(files.model) != ModelFormat::meshText) return;
+    char beside[pathCapacity];
+    std::snprintf(beside, sizeof beside, "%s", files.model);
+    char* name = beside;
+    for (char* c = beside; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') name = c + 1;
+    }
+    char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot == name) dot = name + std::strlen(name);
+    if (static_cast<std::size_t>(dot - beside) + sizeof ".tga" > sizeof beside) return;
+    std::memcpy(dot, ".tga", sizeof ".tga");
+    DataFile picture;
+    if (!picture.open(beside, nullptr)) return;
+    std::snprintf(files.texture, pathCapacity, "%s", beside);
+    files.textureNamed = true;
+}
+
 }  // namespace
 
 SceneFiles locateSceneFiles(const StartOptions& options) {
@@ -82,9 +104,15 @@ SceneFiles locateSceneFiles(const StartOptions& options) {
     inFolder(files.fragmentShader, folder, sceneText::fragmentShaderFile);
     if (options.modelFile[0] != '\0') {
         std::snprintf(files.model, pathCapacity, "%s", options.modelFile);
+        files.modelNamed = true;
     }
     if (options.textureFile[0] != '\0') {
         std::snprintf(files.texture, pathCapacity, "%s", options.textureFile);
+        files.textureNamed = true;
+    } else if (files.modelNamed) {
+        useTextureBesideModel(files);
     }
+    files.importOptions.upGiven = options.upGiven;
+    files.importOptions.up = options.up;
     return files;
 }

@@ -1,12 +1,16 @@
 // What the command line asks of a run; the defaults are a run with no options.
 #pragma once
 
+#include "import/ModelImport.h"
 #include "platform/PathCapacity.h"
 
 struct StartOptions {
     // Empty: the file in the program's data folder.
     char modelFile[pathCapacity] = {};
     char textureFile[pathCapacity] = {};
+    // Up in the model's file, when --up gave it.
+    bool upGiven = false;
+    UpAxis up = UpAxis::plusY;
     bool windowed = false;
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -110,7 +110,7 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
 
     setFixedState();
     worldMatrix = identity();
-    const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
 
     // Interval 1: every buffer swap waits for one vertical blank. Drivers that
@@ -148,6 +148,14 @@ void GlDevice::setFixedState() {
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+}
+
+float GlDevice::getFieldOfView() const {
+    return fieldOfView;
+}
+
+void GlDevice::setClipPlanes(float nearPlane, float farPlane) {
+    projectionMatrix = perspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
 }
 
 void GlDevice::releaseContext(HWND window) {

@@ -25,6 +25,11 @@ public:
 
     Mat4 getWorldMatrix() const { return worldMatrix; }
     Mat4 getProjectionMatrix() const { return projectionMatrix; }
+    // The projection's vertical field of view (radians) and width / height.
+    float getFieldOfView() const;
+    float getAspect() const { return aspect; }
+    // The same lens with other clip distances, for a model whose size is its own.
+    void setClipPlanes(float nearPlane, float farPlane);
 
     void setDeviceContext(HDC dc) { deviceContext = dc; }
     HDC getDeviceContext() const { return deviceContext; }
@@ -41,4 +46,5 @@ private:
     GlEntryPoints entryPoints;
     Mat4 worldMatrix = {};
     Mat4 projectionMatrix = {};
+    float aspect = 1.0f;
 };

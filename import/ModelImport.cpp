@@ -57,6 +57,8 @@ bool parseUpAxis(const char* text, UpAxis& axis) {
 
 ModelFormat modelFormatOf(const char* path) {
     const std::string extension = extensionOf(path);
+    // A name without an extension is read as it always was: as the mesh text.
+    if (extension.empty()) return ModelFormat::meshText;
     for (const Extension& known : knownExtensions) {
         if (extension == known.name) return known.format;
     }

@@ -70,6 +70,26 @@ Mat4 rotationY(float angle) {
         {c, 0.0f, -s, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, s, 0.0f, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 }
 
+Mat4 translation(Vec3 offset) {
+    Mat4 result = identity();
+    result.m[12] = offset.x;
+    result.m[13] = offset.y;
+    result.m[14] = offset.z;
+    return result;
+}
+
+Mat4 multiply(const Mat4& a, const Mat4& b) {
+    Mat4 result = {};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[4 * row + k] * b.m[4 * k + column];
+            result.m[4 * row + column] = sum;
+        }
+    }
+    return result;
+}
+
 Mat3 yawPitchRoll(float yaw, float pitch, float roll) {
     const double cy = cosF(yaw);
     const double sy = sinF(yaw);

@@ -20,6 +20,12 @@ Mat4 perspectiveFovLH(float fieldOfView, float aspect, float nearZ, float farZ);
 // Rotation about +Y by angle radians.
 Mat4 rotationY(float angle);
 
+// Moves every point by offset.
+Mat4 translation(Vec3 offset);
+
+// a, then b: a row vector times the result is that vector times a, then times b.
+Mat4 multiply(const Mat4& a, const Mat4& b);
+
 // Combined rotation applying roll (about Z), then pitch (about X), then yaw (about Y), in radians.
 Mat3 yawPitchRoll(float yaw, float pitch, float roll);
 

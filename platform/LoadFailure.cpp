@@ -54,12 +54,19 @@ void escapeControls(const char* text, char* shown, std::size_t capacity) {
     shown[length] = '\0';
 }
 
+void formatLoadFailure(const char* path, const LoadFailure& failure,
+                       char (&line)[loadFailureLineCapacity]) {
+    static char shownPath[4 * 4096 + 1];
+    escapeControls(path, shownPath, sizeof shownPath);
+    std::snprintf(line, sizeof line, "torvex: %s: %s", shownPath, failure.text());
+}
+
 void reportLoadFailure(const char* path, const LoadFailure& failure) {
     if (failure.empty()) return;
-    static char shownPath[4 * 1024 + 1];
-    escapeControls(path, shownPath, sizeof shownPath);
-    static char line[sizeof "torvex: " + sizeof shownPath + 2 + LoadFailure::capacity + 1];
-    std::snprintf(line, sizeof line, "torvex: %s: %s\n", shownPath, failure.text());
+    static char text[loadFailureLineCapacity];
+    static char line[loadFailureLineCapacity + 1];
+    formatLoadFailure(path, failure, text);
+    std::snprintf(line, sizeof line, "%s\n", text);
     toStderrAndDebugger(line);
 }
 

@@ -30,6 +30,15 @@ private:
     char buffer[capacity] = {};
 };
 
+// Room for "torvex: PATH: REASON" with the longest path, every byte of it escaped.
+inline constexpr std::size_t loadFailureLineCapacity =
+    sizeof "torvex: " + 4 * 4096 + 2 + LoadFailure::capacity + 1;
+
+// "torvex: PATH: REASON" without a line end, the path's control characters escaped: the
+// line reportLoadFailure writes, for a box that repeats it.
+void formatLoadFailure(const char* path, const LoadFailure& failure,
+                       char (&line)[loadFailureLineCapacity]);
+
 // Writes "torvex: PATH: REASON" as one line on stderr (on Windows also to the debugger),
 // before the message boxes of the same failure. An empty reason writes nothing. The
 // path's control characters are shown escaped ("\x1b"), so a name cannot drive the

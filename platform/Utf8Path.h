@@ -14,3 +14,7 @@ bool utf8ToWide(const char* text, wchar_t* wide, std::size_t capacity);
 bool wideToUtf8(const wchar_t* text, char* narrow, std::size_t capacity);
 
 #endif
+
+// A UTF-8 text for a window-system call, on every platform: UTF-16 on Windows, a code
+// point a character on Linux. False when it is not UTF-8 or does not fit in `capacity`.
+bool utf8ToWindowText(const char* text, wchar_t* wide, std::size_t capacity);

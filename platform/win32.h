@@ -435,6 +435,7 @@ void APIENTRY glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf
 void APIENTRY glClear(GLbitfield mask);
 void APIENTRY glClearDepth(GLclampd depth);
 void APIENTRY glEnable(GLenum capability);
+void APIENTRY glDisable(GLenum capability);
 void APIENTRY glFrontFace(GLenum mode);
 void APIENTRY glCullFace(GLenum mode);
 void APIENTRY glGetIntegerv(GLenum name, GLint* values);
@@ -447,4 +448,5 @@ void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
                            const GLvoid* pixels);
 void APIENTRY glTexParameteri(GLenum target, GLenum name, GLint value);
 void APIENTRY glDeleteTextures(GLsizei count, const GLuint* textures);
+void APIENTRY glPixelStorei(GLenum name, GLint value);
 }

@@ -6,6 +6,8 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "import/ImageReader.h"
+#include "import/ModelImport.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
@@ -32,8 +34,16 @@ constexpr GLsizei vertexStride = sizeof(ModelVertex);
 }  // namespace
 
 bool Model::initialize(GlDevice* device, const SceneFiles& files) {
+    if (modelFormatOf(files.model) != ModelFormat::meshText) {
+        return initializeImported(device, files);
+    }
     if (!loadModelFile(files.model)) return false;
     if (!createBuffers(device, files.model)) return false;
+    // The user's own picture may be of any kind; the program's own is our TGA.
+    if (files.textureNamed) {
+        textures.resize(1);
+        return loadNamedTexture(device, files.texture, textures[0]);
+    }
 
     texture = new (std::nothrow) TgaTexture;
     if (!texture) return false;
@@ -46,7 +56,7 @@ bool Model::loadModelFile(const char* path) {
     // GL counts v from the picture's bottom row, the file from its top: the reader turns
     // each v over as it stores it, so no second copy is made for that.
     if (!::loadModelFile(path, data, &failure, ModelReading{.vFromBottom = true})) {
-        reportLoadFailure(path, failure);
+        fail(path, failure);
         return false;
     }
     vertexCount = data.vertexCount;
@@ -58,23 +68,29 @@ bool Model::loadModelFile(const char* path) {
 bool Model::createBuffers(GlDevice* device, const char* path) {
     std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
     if (!indices) {
-        LoadFailure failure;
-        failure.set("no memory for the GL copy of its %d vertices", vertexCount);
-        reportLoadFailure(path, failure);
+        LoadFailure noMemory;
+        noMemory.set("no memory for the GL copy of its %d vertices", vertexCount);
+        fail(path, noMemory);
         return false;
     }
     for (int i = 0; i < indexCount; ++i) indices[i] = static_cast<GLuint>(i);
 
+    uploadVertices(device, modelData.get());
+    // The driver holds its own copy now; ours would only double the mesh's memory.
+    modelData.reset();
+    uploadIndices(device, indices.get());
+    return true;
+}
+
+void Model::uploadVertices(GlDevice* device, const ModelVertex* vertices) {
     const GlEntryPoints& gl = device->gl();
     gl.glGenVertexArrays(1, &vertexArray);
     gl.glBindVertexArray(vertexArray);
 
     gl.glGenBuffers(1, &vertexBuffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride,
-                    modelData.get(), GL_STATIC_DRAW);
-    // The driver holds its own copy now; ours would only double the mesh's memory.
-    modelData.reset();
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride, vertices,
+                    GL_STATIC_DRAW);
 
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glEnableVertexAttribArray(attribute.index);
@@ -84,14 +100,105 @@ bool Model::createBuffers(GlDevice* device, const char* path) {
         gl.glVertexAttribPointer(attribute.index, attribute.components, GL_FLOAT, GL_FALSE,
                                  vertexStride, reinterpret_cast<const void*>(attribute.offset));
     }
+}
 
+void Model::uploadIndices(GlDevice* device, const GLuint* indices) {
+    const GlEntryPoints& gl = device->gl();
     gl.glGenBuffers(1, &indexBuffer);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                     static_cast<GLsizeiptr>(indexCount) * static_cast<GLsizeiptr>(sizeof(GLuint)),
-                    indices.get(), GL_STATIC_DRAW);
+                    indices, GL_STATIC_DRAW);
     // The vertex array stays bound: it holds the layout and the index buffer.
+}
+
+// Every model file but the mesh text: read by the import module, uploaded indexed, and
+// drawn a part at a time, each with its own colour and texture.
+bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
+    imported = true;
+    LoadFailure reason;
+    if (!canImport(modelFormatOf(files.model))) {
+        reason.set("%s", formatsThisBuildOpens());
+        fail(files.model, reason);
+        return false;
+    }
+    ImportedModel model;
+    if (!importModel(files.model, files.importOptions, model, reason)) {
+        fail(files.model, reason);
+        return false;
+    }
+    sphere = boundingSphere(model.vertices);
+    vertexCount = static_cast<int>(model.vertices.size());
+    indexCount = static_cast<int>(model.indices.size());
+    // The file's texture coordinates count v from the picture's top, as the mesh text's do.
+    for (ModelVertex& vertex : model.vertices) vertex.tv = 1.0f - vertex.tv;
+    uploadVertices(device, model.vertices.data());
+    model.vertices = {};
+    uploadIndices(device, model.indices.data());
+    model.indices = {};
+    if (!createTextures(device, model, files.model)) return false;
+    if (!files.textureNamed) return true;
+    // The picture the user named goes on every part, in place of the model's own.
+    textures.emplace_back();
+    if (!loadNamedTexture(device, files.texture, textures.back())) return false;
+    for (Part& part : parts) part.texture = textures.size() - 1;
     return true;
+}
+
+bool Model::loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named) {
+    ModelImage image;
+    LoadFailure reason;
+    if (!readImageFile(path, image, reason) || !named.initialize(device, image, reason)) {
+        fail(path, reason);
+        return false;
+    }
+    return true;
+}
+
+// Texture 0 is one white texel, for the parts without a picture of their own.
+bool Model::createTextures(GlDevice* device, ImportedModel& model, const char* path) {
+    textures.resize(model.images.size() + 1);
+    textures[0].initializeWhite(device);
+    for (std::size_t i = 0; i < model.images.size(); ++i) {
+        LoadFailure reason;
+        if (!textures[i + 1].initialize(device, model.images[i], reason)) {
+            fail(path, reason);
+            return false;
+        }
+        // The pixels are GL's now.
+        model.images[i] = ModelImage{};
+    }
+    for (const ModelPart& part : model.parts) {
+        parts.push_back({
+            .firstIndex = part.firstIndex,
+            .indexCount = static_cast<GLsizei>(part.indexCount),
+            .baseColor = {part.baseColor[0], part.baseColor[1], part.baseColor[2],
+                          part.baseColor[3]},
+            .texture = part.image >= 0 ? static_cast<std::size_t>(part.image) + 1 : 0,
+            .doubleSided = part.doubleSided,
+        });
+    }
+    return true;
+}
+
+void Model::fail(const char* path, const LoadFailure& reason) {
+    reportLoadFailure(path, reason);
+    failedFile = path;
+    failure = reason;
+}
+
+void Model::renderPart(GlDevice* device, int index) {
+    const Part& part = parts[static_cast<std::size_t>(index)];
+    device->gl().glBindVertexArray(vertexArray);
+    textures[part.texture].bind();
+    if (part.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    glDrawElements(
+        GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(GLuint)));
 }
 
 void Model::render(GlDevice* device) {
@@ -106,6 +213,9 @@ void Model::shutdown(GlDevice* device) {
 }
 
 void Model::releaseTexture() {
+    for (ImageTexture& image : textures) image.shutdown();
+    textures.clear();
+    parts.clear();
     if (!texture) return;
     texture->shutdown();
     delete texture;

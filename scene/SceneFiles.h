@@ -1,6 +1,7 @@
 // The files the scene reads: the program's own data, or the ones a user named.
 #pragma once
 
+#include "import/ModelImport.h"
 #include "platform/PathCapacity.h"
 
 struct SceneFiles {
@@ -12,4 +13,11 @@ struct SceneFiles {
     char texture[pathCapacity];
     char vertexShader[pathCapacity];
     char fragmentShader[pathCapacity];
+
+    // The user's own files (named on the command line, or a texture found beside a named
+    // model): a box about one of them adds the reason it failed.
+    bool modelNamed = false;
+    bool textureNamed = false;
+    // How a model file other than the mesh text is read.
+    ImportOptions importOptions;
 };

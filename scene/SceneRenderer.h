@@ -2,6 +2,9 @@
 // and draws one frame when asked.
 #pragma once
 
+#include "math/Mat4.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
 #include "platform/win32.h"
 
 class Camera;
@@ -21,9 +24,16 @@ public:
     void shutdown();
 
 private:
+    void frameImportedModel();
+    void showModelFailure(HWND window, const SceneFiles& files) const;
+    void renderParts(const Mat4& world, const Mat4& view, const Mat4& projection,
+                     const Vec3& direction, const Vec4& diffuse, const Vec4& ambient);
+
     GlDevice* device = nullptr;  // not owned
     Camera* camera = nullptr;
     Model* model = nullptr;
     LightShader* shader = nullptr;
     Light* light = nullptr;
+    // Where a model of one's own is moved to be turned about its centre.
+    Vec3 modelOffset = {0.0f, 0.0f, 0.0f};
 };

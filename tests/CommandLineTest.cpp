@@ -20,6 +20,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool stats = false;
+    std::string up = {};  // as given to --up; empty when not given
 };
 
 struct LineCase {
@@ -52,6 +53,7 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     line.verdict = CommandLineVerdict::refuse;
     line.options.modelFile[0] = 'X';
     line.options.stats = true;
+    line.options.upGiven = true;
 
     readCommandLine(static_cast<int>(argv.size()), argv.data(), line);
 
@@ -66,6 +68,12 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     EXPECT_EQ(line.options.windowWidth, expected.width);
     EXPECT_EQ(line.options.windowHeight, expected.height);
     EXPECT_EQ(line.options.stats, expected.stats);
+    UpAxis up = UpAxis::plusY;
+    EXPECT_EQ(line.options.upGiven, !expected.up.empty());
+    if (!expected.up.empty()) {
+        ASSERT_TRUE(parseUpAxis(expected.up.c_str(), up));
+        EXPECT_EQ(line.options.up, up);
+    }
 }
 
 using enum CommandLineVerdict;
@@ -227,21 +235,41 @@ const LineCase lines[] = {
      .arguments = {L"--foo", L"--bar"},
      .verdict = refuse,
      .problem = "unknown option '--foo'"},
+
+    // A file named without --model is the model; the last of it and --model wins.
+    {.name = "ModelArgument", .arguments = {L"a.glb"}, .options = {.model = "a.glb"}},
+    {.name = "ModelArgumentAmongOptions",
+     .arguments = {L"--windowed", L"my models/caf\u00e9.obj", L"--stats"},
+     .options = {.model = "my models/caf\xc3\xa9.obj", .windowed = true, .stats = true}},
+    {.name = "ModelOptionAfterArgument",
+     .arguments = {L"a.glb", L"--model=b.obj"},
+     .options = {.model = "b.obj"}},
+    {.name = "ModelArgumentAfterOption",
+     .arguments = {L"--model=b.obj", L"a.glb"},
+     .options = {.model = "a.glb"}},
+    {.name = "ModelArgumentTooLong",
+     .arguments = {tooLongPath},
+     .verdict = refuse,
+     .problem = std::string(48, 'p') + "..." + unusablePathTail},
+    // One model a run: a second file is refused, named, cut short, not dropped.
     {.name = "StrayArgument",
-     .arguments = {L"x"},
+     .arguments = {L"a.glb", L"x"},
      .verdict = refuse,
      .problem = "unexpected argument 'x'"},
+    {.name = "StrayEmptyArgument",
+     .arguments = {L""},
+     .verdict = refuse,
+     .problem = "unexpected argument ''"},
     {.name = "StrayNonAscii",
-     .arguments = {L"--stats", L"caf\u00e9"},
+     .arguments = {L"--stats", L"a.glb", L"caf\u00e9"},
      .verdict = refuse,
      .problem = "unexpected argument 'caf\xc3\xa9'"},
-    // A path given without --model is named, cut short, not dropped.
     {.name = "StrayLong",
-     .arguments = {longArgument},
+     .arguments = {L"a.glb", longArgument},
      .verdict = refuse,
      .problem = "unexpected argument '/a/path/far/longer/than/a/message/names/in/full/...'"},
     {.name = "StrayLongNonAscii",
-     .arguments = {std::wstring(60, L'\u00e9')},
+     .arguments = {L"a.glb", std::wstring(60, L'\u00e9')},
      .verdict = refuse,
      .problem = "unexpected argument '" + repeated("\xc3\xa9", 48) + "...'"},
     // Control characters are shown escaped, so an argument cannot drive the terminal;
@@ -267,9 +295,26 @@ const LineCase lines[] = {
      .arguments = {L"--model=a\x1b.txt"},
      .options = {.model = "a\x1b.txt"}},
     {.name = "StrayJustFits",
-     .arguments = {std::wstring(48, L'a')},
+     .arguments = {L"a.glb", std::wstring(48, L'a')},
      .verdict = refuse,
      .problem = "unexpected argument '" + std::string(48, 'a') + "'"},
+
+    // --up names the model's up axis; anything else is refused.
+    {.name = "UpJoined", .arguments = {L"--up=+z"}, .options = {.up = "+z"}},
+    {.name = "UpSeparate", .arguments = {L"--up", L"-x"}, .options = {.up = "-x"}},
+    {.name = "UpLastWins", .arguments = {L"--up=+z", L"--up=-y"}, .options = {.up = "-y"}},
+    {.name = "UpWithoutSign",
+     .arguments = {L"--up=z"},
+     .verdict = refuse,
+     .problem = "--up=z: expected +x, -x, +y, -y, +z or -z"},
+    {.name = "UpLong",
+     .arguments = {L"--up=+zzzzzzzzzz"},
+     .verdict = refuse,
+     .problem = "--up=+zzzzzzzzzz: expected +x, -x, +y, -y, +z or -z"},
+    {.name = "UpMissing",
+     .arguments = {L"--up"},
+     .verdict = refuse,
+     .problem = "--up needs an axis: +x, -x, +y, -y, +z or -z"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);

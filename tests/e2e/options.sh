@@ -108,12 +108,13 @@ version-among-options      | --stats --version        | 0 | torvex 1.0.0 | -
 unknown-option             | --foo                    | 2 | -            | refused: unknown option '--foo'
 unknown-option-after-help  | --help --foo             | 2 | -            | refused: unknown option '--foo'
 short-option               | -m cube.txt              | 2 | -            | refused: unknown option '-m'
-stray-argument             | x                        | 2 | -            | refused: unexpected argument 'x'
+stray-argument             | m.txt x                  | 2 | -            | refused: unexpected argument 'x'
 stray-empty-argument       | ''                       | 2 | -            | refused: unexpected argument ''
 # The Windows program splits the line Wine joined: spaces, quotes and a trailing backslash
 # must come through as typed.
-stray-spaces-and-quotes    | 'my "best" model.txt'    | 2 | -            | refused: unexpected argument 'my "best" model.txt'
-stray-trailing-backslash   | 'C:\My Models\'          | 2 | -            | refused: unexpected argument 'C:\My Models\'
+stray-spaces-and-quotes    | m.txt 'my "best" model.txt' | 2 | -       | refused: unexpected argument 'my "best" model.txt'
+stray-trailing-backslash   | m.txt 'C:\My Models\'    | 2 | -            | refused: unexpected argument 'C:\My Models\'
+up-unknown-axis            | --up=z                   | 2 | -            | refused: --up=z: expected +x, -x, +y, -y, +z or -z
 model-without-file         | --model                  | 2 | -            | refused: --model needs a file name
 texture-without-file       | --stats --texture=       | 2 | -            | refused: --texture needs a file name
 windowed-one-number        | --windowed=12            | 2 | -            | refused: --windowed=12: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
@@ -140,10 +141,10 @@ help_case() {
     tr -d '\r' <"$work/out" >"$usage_file"
     platform_text "$usage_file" | cmp -s - "$work/out" ||
         problems+=("line ends not the platform's: [$(shown "$work/out")]")
-    [ "$(head -n 1 "$usage_file")" = "Usage: torvex [OPTION]..." ] ||
+    [ "$(head -n 1 "$usage_file")" = "Usage: torvex [OPTION]... [FILE]" ] ||
         problems+=("no synopsis first: [$(shown "$usage_file")]")
     local option
-    for option in "--model FILE" "--texture FILE" "--windowed[=WxH]" --stats --help --version; do
+    for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats --help --version; do
         grep -q -F -e "  $option " "$usage_file" || problems+=("$option is not listed")
     done
     [ "$(tail -c 1 "$usage_file")" = "" ] || problems+=("the last line has no line end")
@@ -276,15 +277,18 @@ expect_missing_named() {
     [ "$code" = 0 ] || problems+=("exit code $code, expected 0")
     [ "$titles" = "$(box_caption model)" ] ||
         problems+=("boxes titled [${titles//$'\n'/ | }], expected [$(box_caption model)]")
-    local reason="torvex: $missing: No such file or directory"
+    # The box about a file the user named adds the reason as its last line.
+    local reason="torvex: $missing: No such file or directory" expected
     if [ "$platform" = linux ]; then
         lines=$(cat "$PROGRAM_LOG")
-        [ "$lines" = "$reason"$'\n'"$(box_log_line linux model)" ] ||
-            problems+=("stderr [${lines//$'\n'/ | }], expected [$reason | $(box_log_line linux model)]")
+        expected="$reason"$'\n'"$(box_log_line linux model)"$'\n'"$reason"
+        [ "$lines" = "$expected" ] ||
+            problems+=("stderr [${lines//$'\n'/ | }], expected [${expected//$'\n'/ | }]")
     else
         lines=$(wine_box_lines "$PROGRAM_LOG")
-        [ "$lines" = "$(box_log_line windows model)" ] ||
-            problems+=("boxes laid out [${lines//$'\n'/ | }], expected [$(box_log_line windows model)]")
+        expected="MSGBOX_OnInit L\"$(box_text model)\\n$reason\""
+        [ "$lines" = "$expected" ] ||
+            problems+=("boxes laid out [${lines//$'\n'/ | }], expected [$expected]")
         # Wine mixes its own lines in; the reason comes first, in CR LF.
         local first
         first=$(grep -a -n -x -F -e "$reason"$'\r' "$PROGRAM_LOG" | head -1 | cut -d: -f1)

@@ -1,0 +1,47 @@
+// Framing a model: the sphere that holds it, and the eye that sees that sphere whole.
+#include "scene/Framing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A model of no size at all (one point, or every vertex the same) still gets a view.
+constexpr float smallestRadius = 1e-6f;
+
+}  // namespace
+
+ModelSphere boundingSphere(const std::vector<ModelVertex>& vertices) {
+    if (vertices.empty()) return {};
+    Vec3 low = {vertices[0].x, vertices[0].y, vertices[0].z};
+    Vec3 high = low;
+    for (const ModelVertex& v : vertices) {
+        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    const Vec3 centre = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+    double farthest = 0.0;
+    for (const ModelVertex& v : vertices) {
+        const double dx = v.x - centre.x;
+        const double dy = v.y - centre.y;
+        const double dz = v.z - centre.z;
+        farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+    }
+    return {centre, static_cast<float>(std::sqrt(farthest))};
+}
+
+// The sphere's outline on the screen spans the angle whose sine is radius / distance;
+// its tangent must be the framed share of the half-field's tangent on the smaller side.
+ViewFraming frameSphere(float radius, float fieldOfView, float aspect) {
+    const double r = std::max(radius, smallestRadius);
+    const double halfHeight = std::tan(fieldOfView / 2.0);
+    const double halfSmallerSide = aspect < 1.0f ? halfHeight * aspect : halfHeight;
+    const double tangent = framedShare * halfSmallerSide;
+    const double distance = r * std::sqrt(1.0 + tangent * tangent) / tangent;
+    // The planes sit well outside the sphere, so no part of the model is ever clipped;
+    // the near plane no closer than a thousandth of the far one keeps depth precise.
+    const double farPlane = (distance + r) * 2.0;
+    const double nearPlane = std::max((distance - r) * 0.5, farPlane / 1000.0);
+    return {static_cast<float>(distance), static_cast<float>(nearPlane),
+            static_cast<float>(farPlane)};
+}

@@ -1,0 +1,30 @@
+// Where the eye stands to see a model of one's own whole: its size on the screen, and
+// clip planes that fit it, whatever its size and the window's shape.
+#pragma once
+
+#include <vector>
+
+#include "import/ModelVertex.h"
+#include "math/Vec3.h"
+
+// The sphere around a model's bounds: the model turns about the vertical axis through
+// its centre, so the sphere holds it at every angle.
+struct ModelSphere {
+    Vec3 centre = {0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+
+ModelSphere boundingSphere(const std::vector<ModelVertex>& vertices);
+
+struct ViewFraming {
+    float eyeDistance;  // from the model's centre, along -z
+    float nearPlane;
+    float farPlane;
+};
+
+// The share of the window's smaller side the model's sphere takes on the first view.
+inline constexpr float framedShare = 0.8f;
+
+// The eye's distance and clip planes for a sphere of this radius seen through a vertical
+// field of view (radians) on a window of this aspect (width / height).
+ViewFraming frameSphere(float radius, float fieldOfView, float aspect);
