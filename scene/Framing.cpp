@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "import/ModelImport.h"
+
 namespace {
 
 // A model of no size at all (one point, or every vertex the same) still gets a view.
@@ -11,17 +13,12 @@ constexpr float smallestRadius = 1e-6f;
 
 }  // namespace
 
-ModelSphere boundingSphere(const std::vector<ModelVertex>& vertices) {
-    if (vertices.empty()) return {};
-    Vec3 low = {vertices[0].x, vertices[0].y, vertices[0].z};
-    Vec3 high = low;
-    for (const ModelVertex& v : vertices) {
-        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
-        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
-    }
-    const Vec3 centre = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+ModelSphere boundingSphere(const ImportedModel& model) {
+    const ModelBounds bounds = modelBounds(model);
+    const Vec3 centre = {(bounds.min[0] + bounds.max[0]) / 2, (bounds.min[1] + bounds.max[1]) / 2,
+                         (bounds.min[2] + bounds.max[2]) / 2};
     double farthest = 0.0;
-    for (const ModelVertex& v : vertices) {
+    for (const ModelVertex& v : model.vertices) {
         const double dx = v.x - centre.x;
         const double dy = v.y - centre.y;
         const double dz = v.z - centre.z;

@@ -2,9 +2,7 @@
 // clip planes that fit it, whatever its size and the window's shape.
 #pragma once
 
-#include <vector>
-
-#include "import/ModelVertex.h"
+#include "import/ImportedModel.h"
 #include "math/Vec3.h"
 
 // The sphere around a model's bounds: the model turns about the vertical axis through
@@ -14,7 +12,7 @@ struct ModelSphere {
     float radius = 0.0f;
 };
 
-ModelSphere boundingSphere(const std::vector<ModelVertex>& vertices);
+ModelSphere boundingSphere(const ImportedModel& model);
 
 struct ViewFraming {
     float eyeDistance;  // from the model's centre, along -z

@@ -127,7 +127,7 @@ bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
         fail(files.model, reason);
         return false;
     }
-    sphere = boundingSphere(model.vertices);
+    sphere = boundingSphere(model);
     vertexCount = static_cast<int>(model.vertices.size());
     indexCount = static_cast<int>(model.indices.size());
     // The file's texture coordinates count v from the picture's top, as the mesh text's do.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "import/ImportedModel.h"
+
 #include "math/MatrixBuilders.h"
 
 namespace {
@@ -73,7 +75,9 @@ TEST(Framing, TheSphereIsCentredOnTheBoundsAndHoldsEveryVertex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModelSphere sphere = boundingSphere(c.vertices);
+        ImportedModel model;
+        model.vertices = c.vertices;
+        const ModelSphere sphere = boundingSphere(model);
         EXPECT_FLOAT_EQ(sphere.centre.x, c.centre.x);
         EXPECT_FLOAT_EQ(sphere.centre.y, c.centre.y);
         EXPECT_FLOAT_EQ(sphere.centre.z, c.centre.z);
