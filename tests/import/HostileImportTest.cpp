@@ -266,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileModel, testing::ValuesIn(hostileCases),
                          testing_support::caseName);
 
 TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
+#ifdef TORVEX_HAVE_ASSIMP
+    GTEST_SKIP() << "this build hands every other extension to Assimp";
+#endif
     ImportedModel model;
     LoadFailure failure;
     EXPECT_FALSE(importModel("model.xyz-unknown", {}, model, failure));
