@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     registerPeakMemoryBenchmarks(setup);
     registerStartupBenchmarks(setup);
     registerFrameCpuBenchmarks(setup);
+    registerModelBenchmarks(setup);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
