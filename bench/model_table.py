@@ -13,9 +13,6 @@ def model_tables(time, counter, fmt, ratio, table):
     """Lines of Markdown. time(name) is a median in ms, counter(name, key) a counter's
     value; fmt, ratio and table are ratio_table.py's own helpers."""
     out = ["\nOpening a model directly (fresh process each; F3D: `f3d --output=x.png MODEL`):\n"]
-    # The program's start with its own cube, from the start-up rows of the same run: what a
-    # model adds to it is the model's own cost.
-    cube = time("startup/cube/program")
     rows = []
     for size in MODEL_SIZES:
         for form in OPENED_FORMS:
@@ -28,10 +25,9 @@ def model_tables(time, counter, fmt, ratio, table):
             f3d = time(base + "f3d")
             rows.append([f"{size} {form.upper()}", fmt(file_bytes / 1e6 if file_bytes else None, 1),
                          fmt(read, 1), fmt(first, 0), fmt(ratio(first, read), 1),
-                         fmt(ratio(first - cube, read) if first and cube else None, 1),
                          fmt(whole, 0), fmt(f3d, 0), fmt(ratio(f3d, whole))])
     out.append(table(["sphere", "file MB", "one fread, ms", "first frame, ms",
-                      "first frame / fread", "(first frame - cube's) / fread", "whole run to exit, ms", "F3D whole run, ms",
+                      "first frame / fread", "whole run to exit, ms", "F3D whole run, ms",
                       "F3D / ours"], rows))
 
     out.append(f"\nThe {FRAMED_SIZE} sphere on the GPU and its frames:\n")
