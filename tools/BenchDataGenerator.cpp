@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/BlockWriter.h"
+
 #include "tools/MeshWriter.h"
 
 namespace benchData {
@@ -14,9 +16,6 @@ namespace benchData {
 namespace {
 
 constexpr double pi = 3.141592653589793;
-
-// Output is gathered into blocks of this size before each fwrite.
-constexpr std::size_t blockSize = 1 << 20;
 
 struct Point {
     double x, y, z;
@@ -59,47 +58,6 @@ private:
 
     int rings = 1;
     int segments = 2;
-};
-
-// Buffered output to one file, remembering whether any write failed.
-class BlockWriter {
-public:
-    explicit BlockWriter(const char* path) : file(std::fopen(path, "wb")) {
-        block.reserve(blockSize + 256);
-    }
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
-    ~BlockWriter() {
-        if (file) std::fclose(file);
-    }
-
-    void append(const char* bytes, std::size_t count) {
-        block.insert(block.end(), bytes, bytes + count);
-        if (block.size() >= blockSize) flush();
-    }
-    void append(const std::string& text) { append(text.data(), text.size()); }
-
-    // A full disk may only show when the buffered bytes are flushed at close.
-    bool finish() {
-        flush();
-        if (!file) return false;
-        const bool closed = std::fclose(file) == 0;
-        file = nullptr;
-        return ok && closed;
-    }
-
-private:
-    void flush() {
-        if (file && !block.empty() &&
-            std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
-            ok = false;
-        }
-        block.clear();
-    }
-
-    std::FILE* file;
-    std::vector<char> block;
-    bool ok = true;
 };
 
 // Six decimals in fixed notation, as printf's "%f" writes them.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/BlockWriter.h"
+
 #include "tools/MeshWriter.h"
 
 namespace benchModels {
@@ -17,50 +19,6 @@ namespace benchModels {
 namespace {
 
 constexpr double pi = 3.141592653589793;
-
-// Output is gathered into blocks of this size before each fwrite.
-constexpr std::size_t blockSize = 1 << 20;
-
-// Buffered output to one file, remembering whether any write failed.
-class FileOutput {
-public:
-    explicit FileOutput(const char* path) : file(std::fopen(path, "wb")) {
-        block.reserve(blockSize + 256);
-    }
-    FileOutput(const FileOutput&) = delete;
-    FileOutput& operator=(const FileOutput&) = delete;
-    ~FileOutput() {
-        if (file) std::fclose(file);
-    }
-
-    void append(const char* bytes, std::size_t count) {
-        block.insert(block.end(), bytes, bytes + count);
-        if (block.size() >= blockSize) flush();
-    }
-    void append(const std::string& text) { append(text.data(), text.size()); }
-
-    // A full disk may only show when the buffered bytes are flushed at close.
-    bool finish() {
-        flush();
-        if (!file) return false;
-        const bool closed = std::fclose(file) == 0;
-        file = nullptr;
-        return ok && closed;
-    }
-
-private:
-    void flush() {
-        if (file && !block.empty() &&
-            std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
-            ok = false;
-        }
-        block.clear();
-    }
-
-    std::FILE* file;
-    std::vector<char> block;
-    bool ok = true;
-};
 
 // A point of the sphere's grid: ring 0 is the north pole, ring `rings` the south pole.
 struct GridPoint {
@@ -165,7 +123,7 @@ char* writeFixed(char* first, char* last, double value) {
     return std::to_chars(first, last, value, std::chars_format::fixed, 6).ptr;
 }
 
-void appendNumbers(FileOutput& out, const char* tag, std::initializer_list<double> values) {
+void appendNumbers(BlockWriter& out, const char* tag, std::initializer_list<double> values) {
     out.append(tag, std::strlen(tag));
     char number[32];
     for (double value : values) {
@@ -176,7 +134,7 @@ void appendNumbers(FileOutput& out, const char* tag, std::initializer_list<doubl
     out.append("\n", 1);
 }
 
-void appendIndex(FileOutput& out, long long index) {
+void appendIndex(BlockWriter& out, long long index) {
     char number[24];
     const char* end = std::to_chars(number, number + sizeof number, index).ptr;
     out.append(number, static_cast<std::size_t>(end - number));
@@ -251,7 +209,7 @@ std::string modelFileName(const ModelSize& size, const char* form) {
 
 bool writeObjFile(const char* path, const ModelSize& size) {
     const Sphere sphere(size);
-    FileOutput out(path);
+    BlockWriter out(path);
     out.append("# torvex_make_bench_models\no sphere\n");
     sphere.forEachPosition([&](GridPoint p) {
         const Vertex v = sphere.vertex(p);
@@ -328,14 +286,14 @@ bool writeGlbFile(const char* path, const ModelSize& size) {
         }
     });
 
-    FileOutput out(path);
+    BlockWriter out(path);
     out.append(bytes.data(), bytes.size());
     return out.finish();
 }
 
 bool writeMeshTextFile(const char* path, const ModelSize& size) {
     const Sphere sphere(size);
-    FileOutput out(path);
+    BlockWriter out(path);
     out.append(meshWriter::heading(static_cast<std::size_t>(3 * sphere.triangleCount())));
     sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
         // The program's own convention: z away from the viewer (so the corners run the other
