@@ -67,11 +67,12 @@ std::vector<BrokenInput> brokenInputs() {
          .bytes = "this is not a picture\n",
          .output = "out.tga",
          .reason = nullptr},
-        {.name = "ImageWiderThanATga",
+        // Refused from its header, before any storage is taken for its pixels.
+        {.name = "ImageWiderThanThePictureLimit",
          .input = "wide.pgm",
          .bytes = "P5\n70000 1\n255\n",
          .output = "out.tga",
-         .reason = "70000 x 1 pixels is over the TGA limit of 65535 pixels a side"},
+         .reason = "a picture of 70000 x 1; each side may be at most 16384"},
     };
 }
 
