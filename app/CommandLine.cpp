@@ -27,6 +27,10 @@ const char* const usageText =
 
 namespace {
 
+// A path the command line names that cannot be kept, with what named it.
+constexpr const char* unusablePath =
+    "%s: the file name cannot be used (too long, or not a valid name)";
+
 constexpr int largestWindowSide = 16384;
 
 // The message only has to name the argument: a longer one is cut to this many
@@ -82,9 +86,7 @@ void readModelArgument(CommandLine& line, const wchar_t* argument, bool& modelAr
     }
     modelArgumentSeen = true;
     if (!readPath(argument, line.options.modelFile)) {
-        refuse(line,
-               "%s: the file name cannot be used (too long, or not in the system's code page)",
-               argument);
+        refuse(line, unusablePath, argument);
     }
 }
 
@@ -128,7 +130,7 @@ void readPathOption(CommandLine& line, const wchar_t* name, char (&path)[pathCap
     if (value == nullptr || *value == L'\0') {
         refuse(line, "%s needs a file name", name);
     } else if (!readPath(value, path)) {
-        refuse(line, "%s: the file name cannot be used (too long, or not a valid name)", name);
+        refuse(line, unusablePath, name);
     }
 }
 

@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
         }
     }
     if (setup.dataDirectory.empty()) {
-        std::fprintf(stderr, "usage: torvex_bench --data=DIR [benchmark flags]\n"
-                             "DIR holds what torvex_make_bench_data wrote.\n");
+        std::fprintf(stderr,
+                     "usage: torvex_bench --data=DIR [benchmark flags]\n"
+                     "DIR holds what torvex_make_bench_data wrote.\n");
         return 2;
     }
     setup.programDirectory = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     registerPeakMemoryBenchmarks(setup);
     registerStartupBenchmarks(setup);
     registerFrameCpuBenchmarks(setup);
+    registerModelBenchmarks(setup);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

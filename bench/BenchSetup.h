@@ -13,3 +13,4 @@ void registerLoadBenchmarks(const BenchSetup& setup);        // bench/LoadBench.
 void registerPeakMemoryBenchmarks(const BenchSetup& setup);  // bench/PeakMemoryBench.cpp
 void registerStartupBenchmarks(const BenchSetup& setup);     // bench/StartupBench.cpp
 void registerFrameCpuBenchmarks(const BenchSetup& setup);    // bench/FrameCpuBench.cpp
+void registerModelBenchmarks(const BenchSetup& setup);       // bench/ModelBench.cpp

@@ -9,6 +9,8 @@ import json
 import re
 import sys
 
+from model_table import model_tables
+
 # Benchmark name parts Google Benchmark appends for the options a benchmark set.
 OPTION_PART = re.compile(r"^(min_time|iterations|repeats):|^(manual_time|real_time)$")
 
@@ -208,6 +210,8 @@ def main():
                       "peak over our cube's / its file",
                       "program CPU to frame, s", "minimal CPU to frame, s",
                       "CPU per frame, ms", "wall per frame, ms"], rows))
+
+    out += model_tables(time, counter, fmt, ratio, table)
 
     out.append("\nTargets (this run):\n")
     for description, key, bound, at_most in TARGETS:

@@ -275,7 +275,7 @@ const LineCase lines[] = {
     // Control characters are shown escaped, so an argument cannot drive the terminal;
     // an escape counts as one character of the 48 shown.
     {.name = "StrayEscapeSequence",
-     .arguments = {L"\x1b[2J\x1b]0;title\x07"},
+     .arguments = {L"a.glb", L"\x1b[2J\x1b]0;title\x07"},
      .verdict = refuse,
      .problem = "unexpected argument '\\x1b[2J\\x1b]0;title\\x07'"},
     {.name = "UnknownOptionWithLineEndAndDelete",
@@ -287,7 +287,7 @@ const LineCase lines[] = {
      .verdict = refuse,
      .problem = "--windowed=80\\x09x60" + windowedProblemTail},
     {.name = "StrayLongControls",
-     .arguments = {std::wstring(60, L'\x1b')},
+     .arguments = {L"a.glb", std::wstring(60, L'\x1b')},
      .verdict = refuse,
      .problem = "unexpected argument '" + repeated("\\x1b", 48) + "...'"},
     // Only the echo is escaped: a path is taken as it is.

@@ -186,10 +186,10 @@ std::string bigPly(int side) {
     for (int y = 0; y + 1 < side; ++y) {
         for (int x = 0; x + 1 < side; ++x) {
             const int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
-            for (const int* t : {std::initializer_list<int>{a, b, d}.begin(),
-                                 std::initializer_list<int>{a, d, c}.begin()}) {
+            const int triangles[2][3] = {{a, b, d}, {a, d, c}};
+            for (const int(&t)[3] : triangles) {
                 body.push_back(3);
-                body.append(reinterpret_cast<const char*>(t), 12);
+                body.append(reinterpret_cast<const char*>(t), sizeof t);
             }
         }
     }

@@ -73,7 +73,7 @@ run_case() {
     # Options before the file, each a word.
     # shellcheck disable=SC2086
     start_program "$platform" "$program" "$work" TORVEX_ARGUMENTS="--windowed=${width}x${height} $options $file" \
-        sh -c 'exec "$0" $TORVEX_ARGUMENTS'
+        sh -c 'exec "$0" "$@" $TORVEX_ARGUMENTS'
     id=$(wait_for_window "$PROGRAM_PID" 60 Torvex) ||
         give_up "$PROGRAM_PID" "$PROGRAM_LOG" "$name: no Torvex window shown"
     shot="$shots/${platform}-open-${name}.png"

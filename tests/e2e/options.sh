@@ -120,7 +120,7 @@ texture-without-file       | --stats --texture=       | 2 | -            | refus
 windowed-one-number        | --windowed=12            | 2 | -            | refused: --windowed=12: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
 windowed-too-wide          | --windowed=16385x10      | 2 | -            | refused: --windowed=16385x10: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
 # Control characters come back escaped: an argument cannot drive the terminal.
-stray-escape-sequence      | $'\e[2J\e]0;x\a'         | 2 | -            | refused: unexpected argument '\x1b[2J\x1b]0;x\x07'
+stray-escape-sequence      | m.txt $'\e[2J\e]0;x\a'   | 2 | -            | refused: unexpected argument '\x1b[2J\x1b]0;x\x07'
 unknown-option-with-tab    | $'--foo\tbar'             | 2 | -            | refused: unknown option '--foo\x09bar'
 EOF
 }
@@ -368,7 +368,7 @@ version_from_explorer_case() {
 }
 
 refusal_from_explorer_case() {
-    explorer_case 2 "torvex: unknown option '--foo'\\n\\nUsage: torvex [OPTION]...\\n" --foo
+    explorer_case 2 "torvex: unknown option '--foo'\\n\\nUsage: torvex [OPTION]... [FILE]\\n" --foo
 }
 
 outcome=$(mktemp)

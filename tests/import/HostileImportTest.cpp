@@ -266,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileModel, testing::ValuesIn(hostileCases),
                          testing_support::caseName);
 
 TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
+#ifdef TORVEX_HAVE_ASSIMP
+    GTEST_SKIP() << "this build hands every other extension to Assimp";
+#endif
     ImportedModel model;
     LoadFailure failure;
     // A build with Assimp hands every other extension to it: the mesh text's is the one it

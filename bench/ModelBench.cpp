@@ -1,0 +1,249 @@
+// Opening a model file directly, each start in a fresh process: the real program given the
+// file as its argument, timed from just before the process is made to its first presented
+// frame and to its exit, against one fread of the same file in this process, and against
+// the peer viewer F3D rendering the same file to a picture and exiting. Then, for the
+// 1 M-triangle sphere, what its buffers take on the GPU indexed and one vertex a corner
+// (the mesh text of the same triangles), and the frames a second the program shows of each.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "bench/BenchScenes.h"
+#include "bench/BenchSetup.h"
+#include "bench/ChildProcess.h"
+#include "bench/Clocks.h"
+#include "bench/PlainReaders.h"
+#include "tools/BenchModelGenerator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The forms a user opens directly, and the two forms the frames are compared in.
+constexpr const char* openedForms[] = {"obj", "glb"};
+constexpr const char* framedForms[] = {"glb", "txt"};
+constexpr std::string_view framedSize = "1m";
+
+// Long enough that the reads are repeated several times in each repetition.
+constexpr double minimumReadSeconds = 1.0;
+// Each start of a large model takes a second or more.
+constexpr int startsPerRun = 3;
+constexpr int startTimeoutSeconds = 120;
+// Frames of a million triangles take a tenth of a second and more in a software driver;
+// the report leaves out 60 frames of warm-up before these.
+constexpr int framesPerRun = 120;
+constexpr int framesTimeoutSeconds = 300;
+
+// Where F3D is found on PATH; empty when it is not installed. It is not one of ours, so a
+// machine without it skips its rows.
+std::string findF3d() {
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path ? path : "";
+    while (!directories.empty()) {
+        const std::size_t colon = directories.find(':');
+        const std::string candidate = std::string(directories.substr(0, colon)) + "/f3d";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        directories = colon == std::string_view::npos ? "" : directories.substr(colon + 1);
+    }
+    return {};
+}
+
+struct Run {
+    ChildResult result;
+    long long endedNs = 0;  // just after the process was waited for
+    double startSeconds() const { return (endedNs - result.startedNs) * 1e-9; }
+};
+
+// The real program in the cube scene's run directory (for its shaders), opening the model
+// file given as its positional argument, with the first-frame report and the buffer sizes.
+bool runProgram(const BenchSetup& setup, const std::string& runDirectory, const std::string& model,
+                int frames, Run& run) {
+    ChildRequest request;
+    request.program = setup.programDirectory + "/torvex_bench_program";
+    request.arguments = {model};
+    request.workingDirectory = runDirectory;
+    request.environment = {"TORVEX_BENCH_BUFFERS=1"};
+    request.timeoutSeconds = startTimeoutSeconds;
+    if (frames > 0) {
+        request.environment.push_back("TORVEX_BENCH_FRAMES=" + std::to_string(frames));
+        request.timeoutSeconds = framesTimeoutSeconds;
+    }
+    const bool ran = runChild(request, run.result);
+    run.endedNs = monotonicNs();
+    if (ran && !run.result.values.count("first_frame_ns")) {
+        run.result.failure = "torvex_bench_program: no frame was presented";
+    }
+    return run.result.failure.empty();
+}
+
+std::string modelPath(const BenchSetup& setup, const benchModels::ModelSize& size,
+                      const char* form) {
+    return setup.dataDirectory + "/" + benchModels::modelFileName(size, form);
+}
+
+void setBufferCounters(benchmark::State& state, const ChildResult& result, double triangles) {
+    const auto all = result.values.find("gpu_buffer_bytes");
+    const auto index = result.values.find("gpu_index_bytes");
+    if (all == result.values.end() || index == result.values.end()) return;
+    state.counters["gpu_vertex_bytes"] = static_cast<double>(all->second - index->second);
+    state.counters["gpu_index_bytes"] = static_cast<double>(index->second);
+    state.counters["gpu_bytes_per_triangle"] = static_cast<double>(all->second) / triangles;
+}
+
+void registerRead(const std::string& name, const std::string& path) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [path](benchmark::State& state) {
+                                     std::error_code error;
+                                     const double fileBytes =
+                                         static_cast<double>(fs::file_size(path, error));
+                                     for (auto _ : state) {
+                                         WholeFile file;
+                                         if (error || !readWholeFile(path.c_str(), file)) {
+                                             state.SkipWithError(("cannot read " + path).c_str());
+                                             break;
+                                         }
+                                         benchmark::DoNotOptimize(file.bytes.get());
+                                     }
+                                     state.counters["file_bytes"] = fileBytes;
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minimumReadSeconds);
+}
+
+// The manual time is the first frame's; whole_run_s is to the program's exit.
+void registerFirstFrame(const std::string& name, const BenchSetup& setup, std::string path,
+                        double triangles) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&setup, path, triangles](benchmark::State& state) {
+            std::string failure;
+            const std::string runDirectory = arrangeScene(scenes()[0], setup, failure);
+            if (runDirectory.empty()) {
+                state.SkipWithError(failure.c_str());
+                return;
+            }
+            double wholeRuns = 0;
+            for (auto _ : state) {
+                Run run;
+                if (!runProgram(setup, runDirectory, path, 0, run)) {
+                    state.SkipWithError(run.result.failure.c_str());
+                    break;
+                }
+                state.SetIterationTime(static_cast<double>(run.result.values["first_frame_ns"] -
+                                                           run.result.startedNs) *
+                                       1e-9);
+                wholeRuns += run.startSeconds();
+                setBufferCounters(state, run.result, triangles);
+            }
+            state.counters["whole_run_s"] =
+                benchmark::Counter(wholeRuns, benchmark::Counter::kAvgIterations);
+            state.counters["triangles"] = triangles;
+        })
+        ->Iterations(startsPerRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// `f3d --output=PICTURE MODEL`: it reads the model, renders one frame off screen, writes
+// the picture and exits. The manual time is that whole run.
+void registerF3d(const std::string& name, const BenchSetup& setup, std::string path,
+                 std::string picture) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&setup, path, picture](benchmark::State& state) {
+            const std::string f3d = findF3d();
+            if (f3d.empty()) {
+                state.SkipWithError(
+                    "f3d is not installed (Debian package f3d); its rows are left out");
+                return;
+            }
+            for (auto _ : state) {
+                std::error_code error;
+                fs::remove(picture, error);
+                Run run;
+                ChildRequest request;
+                request.program = f3d;
+                request.arguments = {"--output=" + picture, path};
+                request.workingDirectory = setup.dataDirectory;
+                request.timeoutSeconds = startTimeoutSeconds;
+                const bool ran = runChild(request, run.result);
+                run.endedNs = monotonicNs();
+                if (!ran || fs::file_size(picture, error) == 0 || error) {
+                    state.SkipWithError(ran ? ("f3d wrote no picture " + picture).c_str()
+                                            : run.result.failure.c_str());
+                    break;
+                }
+                state.SetIterationTime(run.startSeconds());
+            }
+        })
+        ->Iterations(startsPerRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The time column is one frame's wall time; the counters say the rest.
+void registerFrames(const std::string& name, const BenchSetup& setup, std::string path,
+                    double triangles) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&setup, path, triangles](benchmark::State& state) {
+            std::string failure;
+            const std::string runDirectory = arrangeScene(scenes()[0], setup, failure);
+            if (runDirectory.empty()) {
+                state.SkipWithError(failure.c_str());
+                return;
+            }
+            for (auto _ : state) {
+                Run run;
+                if (!runProgram(setup, runDirectory, path, framesPerRun, run) ||
+                    !run.result.values.count("frames_wall_ns")) {
+                    state.SkipWithError(run.result.failure.empty() ? "no frames measured"
+                                                                   : run.result.failure.c_str());
+                    break;
+                }
+                auto& values = run.result.values;
+                const double frames = static_cast<double>(values["frames"]);
+                const double wall = static_cast<double>(values["frames_wall_ns"]) * 1e-9 / frames;
+                const double cpu = static_cast<double>(values["frames_cpu_ns"]) * 1e-9 / frames;
+                state.SetIterationTime(wall);
+                state.counters["frames_per_second"] = 1.0 / wall;
+                state.counters["cpu_ms_per_frame"] = cpu * 1e3;
+                state.counters["first_frame_ms"] =
+                    static_cast<double>(values["first_frame_ns"] - run.result.startedNs) * 1e-6;
+                setBufferCounters(state, run.result, triangles);
+            }
+            state.counters["triangles"] = triangles;
+        })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+void registerModelBenchmarks(const BenchSetup& setup) {
+    for (const benchModels::ModelSize& size : benchModels::modelSizes) {
+        const double triangles = static_cast<double>(benchModels::triangleCount(size));
+        for (const char* form : openedForms) {
+            const std::string base = std::string("model/") + size.name + "/" + form + "/";
+            const std::string path = modelPath(setup, size, form);
+            registerRead(base + "read", path);
+            registerFirstFrame(base + "program", setup, path, triangles);
+            registerF3d(base + "f3d", setup, path,
+                        setup.dataDirectory + "/f3d-" + size.name + "-" + form + ".png");
+        }
+    }
+    for (const benchModels::ModelSize& size : benchModels::modelSizes) {
+        if (size.name != framedSize) continue;
+        const double triangles = static_cast<double>(benchModels::triangleCount(size));
+        for (const char* form : framedForms) {
+            registerFrames(std::string("model/") + size.name + "/" + form + "/frames", setup,
+                           modelPath(setup, size, form), triangles);
+        }
+    }
+}

@@ -1,0 +1,371 @@
+// Writes the benchmarks' sphere as OBJ, GLB and mesh text. The text forms are streamed; the
+// GLB's buffer (about 28 bytes a triangle) is built whole, since its JSON must state the
+// buffer's bounds before the buffer itself.
+#include "tools/BenchModelGenerator.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "tools/MeshWriter.h"
+
+namespace benchModels {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// Output is gathered into blocks of this size before each fwrite.
+constexpr std::size_t blockSize = 1 << 20;
+
+// Buffered output to one file, remembering whether any write failed.
+class FileOutput {
+public:
+    explicit FileOutput(const char* path) : file(std::fopen(path, "wb")) {
+        block.reserve(blockSize + 256);
+    }
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+    ~FileOutput() {
+        if (file) std::fclose(file);
+    }
+
+    void append(const char* bytes, std::size_t count) {
+        block.insert(block.end(), bytes, bytes + count);
+        if (block.size() >= blockSize) flush();
+    }
+    void append(const std::string& text) { append(text.data(), text.size()); }
+
+    // A full disk may only show when the buffered bytes are flushed at close.
+    bool finish() {
+        flush();
+        if (!file) return false;
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        return ok && closed;
+    }
+
+private:
+    void flush() {
+        if (file && !block.empty() &&
+            std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
+            ok = false;
+        }
+        block.clear();
+    }
+
+    std::FILE* file;
+    std::vector<char> block;
+    bool ok = true;
+};
+
+// A point of the sphere's grid: ring 0 is the north pole, ring `rings` the south pole.
+struct GridPoint {
+    int ring;
+    int segment;
+};
+
+struct Vertex {
+    double x, y, z;  // right-handed, +y up; on a unit sphere also the normal
+    double u, v;     // v from the picture's bottom row, as OBJ counts it
+};
+
+// The sphere cut into rings and segments, its vertices numbered as an exporter numbers them:
+// positions (and normals) once each, the seam's two texture coordinates apart, each pole one
+// position with a texture coordinate for every segment's triangle.
+class Sphere {
+public:
+    explicit Sphere(const ModelSize& size) : rings(size.rings), segments(2 * size.rings) {}
+
+    int ringCount() const { return rings; }
+    int segmentCount() const { return segments; }
+
+    long long positionCount() const { return 2 + static_cast<long long>(rings - 1) * segments; }
+    long long vertexCount() const {
+        return 2LL * segments + static_cast<long long>(rings - 1) * (segments + 1);
+    }
+    long long triangleCount() const { return 2LL * segments * (rings - 1); }
+
+    // The position the point stands on, numbered from 0.
+    long long positionIndex(GridPoint p) const {
+        if (p.ring == 0) return 0;
+        if (p.ring == rings) return positionCount() - 1;
+        return 1 + static_cast<long long>(p.ring - 1) * segments + p.segment % segments;
+    }
+    // The vertex (position with texture coordinates), numbered from 0: the north pole's
+    // segments, the rings between, the south pole's segments.
+    long long vertexIndex(GridPoint p) const {
+        if (p.ring == 0) return p.segment;
+        // Past the north pole's segments and the whole rings above this one.
+        return segments + static_cast<long long>(p.ring - 1) * (segments + 1) + p.segment;
+    }
+
+    // The point of each position in positionIndex order, and of each vertex in vertexIndex
+    // order.
+    template <typename Visit>
+    void forEachPosition(Visit visit) const {
+        visit(GridPoint{0, 0});
+        for (int ring = 1; ring < rings; ++ring) {
+            for (int segment = 0; segment < segments; ++segment) visit(GridPoint{ring, segment});
+        }
+        visit(GridPoint{rings, 0});
+    }
+    template <typename Visit>
+    void forEachVertex(Visit visit) const {
+        for (int segment = 0; segment < segments; ++segment) visit(GridPoint{0, segment});
+        for (int ring = 1; ring < rings; ++ring) {
+            for (int segment = 0; segment <= segments; ++segment) visit(GridPoint{ring, segment});
+        }
+        for (int segment = 0; segment < segments; ++segment) visit(GridPoint{rings, segment});
+    }
+
+    // Each triangle's corners, anticlockwise seen from outside: a fan at each pole, two
+    // triangles a quad between.
+    template <typename Visit>
+    void forEachTriangle(Visit visit) const {
+        for (int ring = 0; ring < rings; ++ring) {
+            for (int segment = 0; segment < segments; ++segment) {
+                const GridPoint a{ring, segment}, b{ring, segment + 1};
+                const GridPoint c{ring + 1, segment}, d{ring + 1, segment + 1};
+                if (ring == 0) {
+                    visit(a, c, d);
+                } else if (ring == rings - 1) {
+                    visit(a, c, b);
+                } else {
+                    visit(a, c, d);
+                    visit(a, d, b);
+                }
+            }
+        }
+    }
+
+    Vertex vertex(GridPoint p) const {
+        // A pole's texture coordinate sits mid-segment, under its one triangle there.
+        const bool pole = p.ring == 0 || p.ring == rings;
+        const double u = (p.segment + (pole ? 0.5 : 0.0)) / segments;
+        const double along = static_cast<double>(p.ring) / rings;  // 0 at the north pole
+        const double theta = pi * along;
+        const double phi = 2.0 * pi * static_cast<double>(p.segment) / segments;
+        // z runs against phi so that the corners above turn anticlockwise from outside.
+        const double x = pole ? 0.0 : std::sin(theta) * std::cos(phi);
+        const double z = pole ? 0.0 : -std::sin(theta) * std::sin(phi);
+        return {x, std::cos(theta), z, u, 1.0 - along};
+    }
+
+private:
+    int rings;
+    int segments;
+};
+
+// Six decimals in fixed notation, as exporters write their numbers.
+char* writeFixed(char* first, char* last, double value) {
+    return std::to_chars(first, last, value, std::chars_format::fixed, 6).ptr;
+}
+
+void appendNumbers(FileOutput& out, const char* tag, std::initializer_list<double> values) {
+    out.append(tag, std::strlen(tag));
+    char number[32];
+    for (double value : values) {
+        out.append(" ", 1);
+        const char* end = writeFixed(number, number + sizeof number, value);
+        out.append(number, static_cast<std::size_t>(end - number));
+    }
+    out.append("\n", 1);
+}
+
+void appendIndex(FileOutput& out, long long index) {
+    char number[24];
+    const char* end = std::to_chars(number, number + sizeof number, index).ptr;
+    out.append(number, static_cast<std::size_t>(end - number));
+}
+
+// GLB: a 12-byte header, then chunks of a length, a type and 4-byte aligned contents.
+constexpr std::uint32_t glbMagic = 0x46546C67;  // "glTF"
+constexpr std::uint32_t glbVersion = 2;
+constexpr std::uint32_t glbJsonChunk = 0x4E4F534A;  // "JSON"
+constexpr std::uint32_t glbBinChunk = 0x004E4942;   // "BIN\0"
+constexpr int glFloat = 5126;
+constexpr int glUnsignedInt = 5125;
+constexpr int glArrayBuffer = 34962;
+constexpr int glElementArrayBuffer = 34963;
+
+void appendWord(std::vector<char>& bytes, std::uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(word >> shift));
+}
+
+template <typename T>
+void appendValue(std::vector<char>& bytes, T value) {
+    char raw[sizeof value];
+    std::memcpy(raw, &value, sizeof value);
+    bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+std::string glbJson(long long vertices, long long indices, const float (&low)[3],
+                    const float (&high)[3]) {
+    const long long positionBytes = vertices * 12, normalBytes = vertices * 12;
+    const long long texcoordBytes = vertices * 8, indexBytes = indices * 4;
+    char text[2048];
+    std::snprintf(
+        text, sizeof text,
+        R"({"asset":{"version":"2.0","generator":"torvex_make_bench_models"},)"
+        R"("scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"name":"sphere"}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2},)"
+        R"("indices":3,"material":0}]}],)"
+        R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.8,0.8,0.8,1],)"
+        R"("metallicFactor":0}}],)"
+        R"("buffers":[{"byteLength":%lld}],)"
+        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":%lld,"target":%d},)"
+        R"({"buffer":0,"byteOffset":%lld,"byteLength":%lld,"target":%d},)"
+        R"({"buffer":0,"byteOffset":%lld,"byteLength":%lld,"target":%d},)"
+        R"({"buffer":0,"byteOffset":%lld,"byteLength":%lld,"target":%d}],)"
+        R"("accessors":[{"bufferView":0,"componentType":%d,"count":%lld,"type":"VEC3",)"
+        R"("min":[%.9g,%.9g,%.9g],"max":[%.9g,%.9g,%.9g]},)"
+        R"({"bufferView":1,"componentType":%d,"count":%lld,"type":"VEC3"},)"
+        R"({"bufferView":2,"componentType":%d,"count":%lld,"type":"VEC2"},)"
+        R"({"bufferView":3,"componentType":%d,"count":%lld,"type":"SCALAR"}]})",
+        positionBytes + normalBytes + texcoordBytes + indexBytes, positionBytes, glArrayBuffer,
+        positionBytes, normalBytes, glArrayBuffer, positionBytes + normalBytes, texcoordBytes,
+        glArrayBuffer, positionBytes + normalBytes + texcoordBytes, indexBytes,
+        glElementArrayBuffer, glFloat, vertices, double(low[0]), double(low[1]), double(low[2]),
+        double(high[0]), double(high[1]), double(high[2]), glFloat, vertices, glFloat, vertices,
+        glUnsignedInt, indices);
+    return text;
+}
+
+}  // namespace
+
+long long triangleCount(const ModelSize& size) {
+    return Sphere(size).triangleCount();
+}
+
+long long vertexCount(const ModelSize& size) {
+    return Sphere(size).vertexCount();
+}
+
+std::string modelFileName(const ModelSize& size, const char* form) {
+    return std::string("sphere-") + size.name + "." + form;
+}
+
+bool writeObjFile(const char* path, const ModelSize& size) {
+    const Sphere sphere(size);
+    FileOutput out(path);
+    out.append("# torvex_make_bench_models\no sphere\n");
+    sphere.forEachPosition([&](GridPoint p) {
+        const Vertex v = sphere.vertex(p);
+        appendNumbers(out, "v", {v.x, v.y, v.z});
+    });
+    sphere.forEachVertex([&](GridPoint p) {
+        const Vertex v = sphere.vertex(p);
+        appendNumbers(out, "vt", {v.u, v.v});
+    });
+    sphere.forEachPosition([&](GridPoint p) {
+        const Vertex v = sphere.vertex(p);
+        appendNumbers(out, "vn", {v.x, v.y, v.z});
+    });
+    out.append("s 1\n");
+    sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
+        out.append("f", 1);
+        for (GridPoint corner : {a, b, c}) {
+            // OBJ numbers from 1; a corner is position/texture coordinate/normal.
+            const long long position = sphere.positionIndex(corner) + 1;
+            out.append(" ", 1);
+            appendIndex(out, position);
+            out.append("/", 1);
+            appendIndex(out, sphere.vertexIndex(corner) + 1);
+            out.append("/", 1);
+            appendIndex(out, position);
+        }
+        out.append("\n", 1);
+    });
+    return out.finish();
+}
+
+bool writeGlbFile(const char* path, const ModelSize& size) {
+    const Sphere sphere(size);
+    const long long vertices = sphere.vertexCount();
+    const long long indices = 3 * sphere.triangleCount();
+    std::vector<float> positions, normals, texcoords;
+    positions.reserve(static_cast<std::size_t>(vertices) * 3);
+    texcoords.reserve(static_cast<std::size_t>(vertices) * 2);
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    sphere.forEachVertex([&](GridPoint p) {
+        const Vertex v = sphere.vertex(p);
+        const float position[3] = {float(v.x), float(v.y), float(v.z)};
+        for (int k = 0; k < 3; ++k) {
+            positions.push_back(position[k]);
+            low[k] = std::fmin(low[k], position[k]);
+            high[k] = std::fmax(high[k], position[k]);
+        }
+        // glTF counts v from the picture's top row.
+        texcoords.push_back(float(v.u));
+        texcoords.push_back(float(1.0 - v.v));
+    });
+    normals = positions;
+
+    std::string json = glbJson(vertices, indices, low, high);
+    json.append((4 - json.size() % 4) % 4, ' ');
+    const std::size_t binBytes = (positions.size() + normals.size() + texcoords.size()) * 4 +
+                                 static_cast<std::size_t>(indices) * 4;
+    std::vector<char> bytes;
+    bytes.reserve(12 + 8 + json.size() + 8 + binBytes);
+    appendWord(bytes, glbMagic);
+    appendWord(bytes, glbVersion);
+    appendWord(bytes, static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + binBytes));
+    appendWord(bytes, static_cast<std::uint32_t>(json.size()));
+    appendWord(bytes, glbJsonChunk);
+    bytes.insert(bytes.end(), json.begin(), json.end());
+    appendWord(bytes, static_cast<std::uint32_t>(binBytes));
+    appendWord(bytes, glbBinChunk);
+    for (const std::vector<float>* attribute : {&positions, &normals, &texcoords}) {
+        for (float value : *attribute) appendValue(bytes, value);
+    }
+    sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
+        for (GridPoint corner : {a, b, c}) {
+            appendValue(bytes, static_cast<std::uint32_t>(sphere.vertexIndex(corner)));
+        }
+    });
+
+    FileOutput out(path);
+    out.append(bytes.data(), bytes.size());
+    return out.finish();
+}
+
+bool writeMeshTextFile(const char* path, const ModelSize& size) {
+    const Sphere sphere(size);
+    FileOutput out(path);
+    out.append(meshWriter::heading(static_cast<std::size_t>(3 * sphere.triangleCount())));
+    sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
+        // The program's own convention: z away from the viewer (so the corners run the other
+        // way to stay fronts), v from the picture's top.
+        for (GridPoint corner : {a, c, b}) {
+            const Vertex v = sphere.vertex(corner);
+            const double row[meshWriter::valuesPerRow] = {v.x,       v.y, -v.z, v.u,
+                                                          1.0 - v.v, v.x, v.y,  -v.z};
+            meshWriter::appendRow(out, row, writeFixed);
+        }
+    });
+    return out.finish();
+}
+
+bool writeAllModels(const std::string& directory) {
+    using Writer = bool (*)(const char*, const ModelSize&);
+    const struct {
+        const char* form;
+        Writer write;
+    } writers[] = {{"obj", writeObjFile}, {"glb", writeGlbFile}, {"txt", writeMeshTextFile}};
+    for (const ModelSize& size : modelSizes) {
+        for (const auto& writer : writers) {
+            const std::string path = directory + "/" + modelFileName(size, writer.form);
+            if (!writer.write(path.c_str(), size)) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace benchModels

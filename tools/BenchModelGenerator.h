@@ -1,0 +1,43 @@
+// The benchmarks' model files: one smooth sphere at the sizes users' models reach, as an
+// exporter writes it to OBJ and to GLB (a vertex shared by its triangles stored once), and
+// the same triangles in the mesh text (one vertex a corner). Written at run time, never
+// committed, the same on every machine.
+#pragma once
+
+#include <string>
+
+namespace benchModels {
+
+struct ModelSize {
+    const char* name;  // in file and benchmark names
+    int rings;         // bands from pole to pole; twice as many segments around
+};
+
+// 4 x rings x (rings - 1) triangles: 100,488 and 998,000.
+inline constexpr ModelSize modelSizes[] = {
+    {"100k", 159},
+    {"1m", 500},
+};
+
+long long triangleCount(const ModelSize& size);
+// Distinct vertices (position, normal and texture coordinates together) of the indexed forms.
+long long vertexCount(const ModelSize& size);
+
+// "sphere-1m.glb" inside the data directory; form is the extension: obj, glb or txt.
+std::string modelFileName(const ModelSize& size, const char* form);
+
+// A sphere of radius 1 centred on the origin, +y up, texture coordinates running once
+// around and from pole to pole, one triangle fan at each pole and no triangle of zero area.
+// OBJ: v, vt and vn lists with six decimals, then faces of v/vt/vn indices, counter-clockwise
+// seen from outside. GLB: one buffer of positions, normals, texture coordinates and 32-bit
+// indices, one material. Mesh text: the same triangles in the program's own convention, a
+// row a corner. False when the file cannot be written.
+bool writeObjFile(const char* path, const ModelSize& size);
+bool writeGlbFile(const char* path, const ModelSize& size);
+bool writeMeshTextFile(const char* path, const ModelSize& size);
+
+// Every size in every form into directory (which must exist); stops at the first file that
+// cannot be written, saying which on stderr.
+bool writeAllModels(const std::string& directory);
+
+}  // namespace benchModels
