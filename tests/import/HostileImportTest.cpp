@@ -271,14 +271,7 @@ TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
 #endif
     ImportedModel model;
     LoadFailure failure;
-    // A build with Assimp hands every other extension to it: the mesh text's is the one it
-    // still refuses by name.
-#ifdef TORVEX_HAVE_ASSIMP
-    const char* path = "model.txt";
-#else
-    const char* path = "model.xyz-unknown";
-#endif
-    EXPECT_FALSE(importModel(path, {}, model, failure));
+    EXPECT_FALSE(importModel("model.xyz-unknown", {}, model, failure));
     EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb"), nullptr)
         << failure.text();
 }
