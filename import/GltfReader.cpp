@@ -516,9 +516,10 @@ private:
             return false;
         if (!hasNormals) allHaveNormals = false;
         const int set = texcoordSetOf(primitive.material);
-        const auto texcoord = set < 0
-                                  ? primitive.attributes.end()
-                                  : primitive.attributes.find("TEXCOORD_" + std::to_string(set));
+        // Without a texture the first set is kept all the same, for the mesh text the converter
+        // writes.
+        const auto texcoord =
+            primitive.attributes.find("TEXCOORD_" + std::to_string(set < 0 ? 0 : set));
         const bool hasTexcoords = texcoord != primitive.attributes.end();
         if (hasTexcoords && !viewOf(gltf, texcoord->second, 2, "TEXCOORD", texcoords, failure))
             return false;

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "import/FormatReaders.h"
+#include "import/ImageReader.h"
+#include "import/ImportLimits.h"
+#include "import/ModelFolder.h"
 #include "import/assimp/AssimpTexts.h"
 #include "import/assimp/HelperRun.h"
-#include "import/assimp/TextureDecoding.h"
 #include "platform/DataFile.h"
 #include "platform/LoadFailure.h"
 
@@ -48,22 +50,86 @@ bool readableModel(const char* path, LoadFailure& failure) {
     return file.open(path, &failure);
 }
 
+// Raw pixels the child passed on, held to the same limits as a decoded picture.
+bool takePixels(const TextureSource& source, ModelFolder& folder, ModelImage& image,
+                LoadFailure& failure) {
+    if (source.width == 0 || source.height == 0 ||
+        source.width > std::uint32_t(importLimits::imageSide) ||
+        source.height > std::uint32_t(importLimits::imageSide)) {
+        failure.set("texture of %u x %u pixels; each side may be at most %d", source.width,
+                    source.height, importLimits::imageSide);
+        return false;
+    }
+    if (source.bytes.size() != std::size_t{4} * source.width * source.height) {
+        failure.set("texture of %u x %u pixels with %zu bytes", source.width, source.height,
+                    source.bytes.size());
+        return false;
+    }
+    if (!folder.take(source.bytes.size(), "texture", failure)) return false;
+    image.width = static_cast<int>(source.width);
+    image.height = static_cast<int>(source.height);
+    image.rgba.assign(source.bytes.begin(), source.bytes.end());
+    return true;
+}
+
+// One part's picture through the import's own picture reader: a named file only from inside
+// the model's folder, and every picture's size checked against what the model may still hold
+// before it is decoded.
+bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage& image,
+                   LoadFailure& failure) {
+    LoadFailure why;
+    switch (source.kind) {
+        case TextureSource::Kind::pixels:
+            return takePixels(source, folder, image, failure);
+        case TextureSource::Kind::encoded: {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(source.bytes.data());
+            if (!decodeImage(bytes, source.bytes.size(), image, why, folder.allowanceLeft()) ||
+                !folder.take(image.rgba.size(), "texture", why)) {
+                failure.set("texture held in the model: %s", why.text());
+                return false;
+            }
+            return true;
+        }
+        case TextureSource::Kind::file: {
+            // Names written on Windows separate their folders with backslashes.
+            std::string name = source.bytes;
+            for (char& c : name) {
+                if (c == '\\') c = '/';
+            }
+            std::vector<unsigned char> bytes;
+            if (!folder.readNamed(name, bytes, why)) {
+                failure.set("texture %s", why.text());
+                return false;
+            }
+            if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft()) ||
+                !folder.take(image.rgba.size(), name.c_str(), why)) {
+                failure.set("texture %s: %s", name.c_str(), why.text());
+                return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 // Decodes each picture the parts name. A picture that cannot be had leaves its parts in
 // their base colour, and says why on stderr: the model itself is still shown.
 void decodeTextures(const char* path, const AssimpReply& reply, ReadModel& read) {
-    char resolved[PATH_MAX];
-    const std::string folder =
-        ::realpath(path, resolved) != nullptr ? folderOf(resolved) : std::string();
+    ModelFolder folder;
+    LoadFailure unopened;
+    const bool opened = folder.openFor(path, unopened);
     std::vector<int> imageOfSource(reply.sources.size(), -1);
     for (std::size_t i = 0; i < reply.sources.size(); ++i) {
         ModelImage image;
         LoadFailure failure;
-        if (!folder.empty() && decodeTexture(reply.sources[i], folder, image, failure)) {
+        if (!opened) {
+            failure = unopened;
+        } else if (decodeTexture(reply.sources[i], folder, image, failure)) {
             imageOfSource[i] = static_cast<int>(read.model.images.size());
             read.model.images.push_back(std::move(image));
-        } else {
-            reportLoadFailure(path, failure);
+            continue;
         }
+        reportLoadFailure(path, failure);
     }
     for (ModelPart& part : read.model.parts) {
         if (part.image >= 0) part.image = imageOfSource[static_cast<std::size_t>(part.image)];

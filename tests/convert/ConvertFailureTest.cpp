@@ -24,6 +24,8 @@ struct BrokenInput {
     std::optional<std::string> bytes;  // none: the input is not there
     const char* output;                // its file name in the scratch folder
     const char* reason;  // null: whatever the library says, as long as it says something
+    // The input's file name as the line shows it, when that is not as it is.
+    const char* shownInput = nullptr;
 };
 
 std::string fixtureBytes(const char* name) {
@@ -37,6 +39,13 @@ std::vector<BrokenInput> brokenInputs() {
          .bytes = std::nullopt,
          .output = "out.txt",
          .reason = "No such file or directory"},
+        // A name cannot drive the terminal: its control characters are shown escaped.
+        {.name = "ControlCharactersInTheName",
+         .input = "red\x1b[31m\n.obj",
+         .bytes = std::nullopt,
+         .output = "out.txt",
+         .reason = "No such file or directory",
+         .shownInput = "red\\x1b[31m\\x0a.obj"},
         {.name = "MissingImage",
          .input = "missing.png",
          .bytes = std::nullopt,
@@ -67,11 +76,12 @@ std::vector<BrokenInput> brokenInputs() {
          .bytes = "this is not a picture\n",
          .output = "out.tga",
          .reason = nullptr},
-        {.name = "ImageWiderThanATga",
+        // Refused from its header, before any storage is taken for its pixels.
+        {.name = "ImageWiderThanThePictureLimit",
          .input = "wide.pgm",
          .bytes = "P5\n70000 1\n255\n",
          .output = "out.tga",
-         .reason = "70000 x 1 pixels is over the TGA limit of 65535 pixels a side"},
+         .reason = "a picture of 70000 x 1; each side may be at most 16384"},
     };
 }
 
@@ -98,7 +108,9 @@ TEST_P(ConvertFailure, SaysWhyInOneLineAndLeavesOutputAsItWas) {
         const ConverterRun run = runConverter({input.string(), output.string()});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        const std::string prefix = "torvex-convert: " + input.string() + ": ";
+        const std::string shown =
+            c.shownInput != nullptr ? (folder.path() / c.shownInput).string() : input.string();
+        const std::string prefix = "torvex-convert: " + shown + ": ";
         if (c.reason != nullptr) {
             EXPECT_EQ(run.err, prefix + c.reason + "\n");
         } else {

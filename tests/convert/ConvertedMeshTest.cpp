@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "scene/SceneTexts.h"
 #include "tests/convert/ConverterRun.h"
 #include "tests/support/CommittedData.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/VertexGeometry.h"
@@ -54,12 +56,14 @@ void expectBounds(const ModelData& model, V low, V high) {
     EXPECT_NEAR(b.high.z, high.z, tolerance);
 }
 
-// Converts a fixture in a scratch folder and reads the result with the program's reader.
-ModelData convertedModel(const char* name, const std::vector<std::string>& options = {}) {
+// Converts a model into a scratch folder and reads the result with the program's reader.
+ModelData convertedModel(const std::filesystem::path& input,
+                         const std::vector<std::string>& options = {}) {
+    const std::string name = input.filename().string();
     ModelData model;
     ScratchDir folder("torvex-convert-mesh");
     const std::string output = (folder.path() / "model.txt").string();
-    std::vector<std::string> arguments{fixture(name).string(), output};
+    std::vector<std::string> arguments{input.string(), output};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const ConverterRun run = runConverter(arguments);
     EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
@@ -67,6 +71,10 @@ ModelData convertedModel(const char* name, const std::vector<std::string>& optio
     LoadFailure failure;
     EXPECT_TRUE(loadModelFile(output.c_str(), model, &failure)) << name << ": " << failure.text();
     return model;
+}
+
+ModelData convertedModel(const char* fixtureName, const std::vector<std::string>& options = {}) {
+    return convertedModel(fixture(fixtureName), options);
 }
 
 ModelData committedCube() {
@@ -179,25 +187,63 @@ TEST(ConvertedMeshFile, QuadsWithoutTextureAreTriangulatedAndScaledAlikeOnEveryA
     }
 }
 
-TEST(ConvertedMeshFile, AMeshWithoutNormalsIsSmoothedAcrossEachCorner) {
-    const double third = 1.0 / std::sqrt(3.0);
-    // At a box's corner three square faces meet, however each was cut into triangles and
-    // although OBJ gives every face its own vertices: the normal runs along the diagonal.
+// An open tube of twelve flat sides, authored without normals: neighbouring sides meet at 30
+// degrees, and its vertices are shared by index. Each side is cut into two triangles along a
+// diagonal that turns the other way on the next side, so that every vertex meets as much of
+// each side it borders.
+std::string tubeObj() {
+    constexpr int sides = 12;
+    std::string text;
+    for (int i = 0; i < sides; ++i) {
+        const double angle = 2 * 3.14159265358979323846 * i / sides;
+        for (const int y : {-1, 1}) {
+            text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(y) + " " +
+                    std::to_string(std::sin(angle)) + "\n";
+        }
+    }
+    auto face = [&text](int a, int b, int c) {
+        text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
+    };
+    for (int i = 0; i < sides; ++i) {
+        // This side's bottom and top corners and the next side's; counter-clockwise seen from
+        // outside they run nextBottom, bottom, top, nextTop.
+        const int bottom = 2 * i + 1, top = bottom + 1;
+        const int nextBottom = 2 * ((i + 1) % sides) + 1, nextTop = nextBottom + 1;
+        if (i % 2 == 0) {
+            face(nextBottom, bottom, nextTop);
+            face(bottom, top, nextTop);
+        } else {
+            face(nextBottom, bottom, top);
+            face(nextBottom, top, nextTop);
+        }
+    }
+    return text;
+}
+
+TEST(ConvertedMeshFile, NormalsMadeForAMeshWithoutThemKeepCreasesOver60Degrees) {
+    // A box's faces meet at 90 degrees: every corner keeps its own face's normal, so the box
+    // is lit as a box, however each face was cut into triangles.
     const ModelData box = convertedModel("box-quads.obj");
     ASSERT_EQ(box.vertexCount, 36);
-    for (int i = 0; i < box.vertexCount; ++i) {
-        const ModelVertex& v = box.vertices[i];
-        EXPECT_NEAR(v.nx, std::copysign(third, v.x), 1e-6) << "vertex " << i;
-        EXPECT_NEAR(v.ny, std::copysign(third, v.y), 1e-6) << "vertex " << i;
-        EXPECT_NEAR(v.nz, std::copysign(third, v.z), 1e-6) << "vertex " << i;
+    for (int t = 0; t < box.vertexCount / 3; ++t) {
+        const ModelVertex* corner = &box.vertices[3 * t];
+        const V a = position(corner[0]), b = position(corner[1]), c = position(corner[2]);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(dot(normal(corner[i]), b - a), 0.0, 1e-6) << "triangle " << t;
+            EXPECT_NEAR(dot(normal(corner[i]), c - a), 0.0, 1e-6) << "triangle " << t;
+        }
     }
-    // A regular tetrahedron whose faces share their vertices by index: each vertex's normal
-    // points straight out from the centre, not along any one of its faces.
-    const ModelData tetrahedron = convertedModel("tetrahedron.ply");
-    ASSERT_EQ(tetrahedron.vertexCount, 12);
-    for (int i = 0; i < tetrahedron.vertexCount; ++i) {
-        const V p = position(tetrahedron.vertices[i]);
-        EXPECT_NEAR(dot(normal(tetrahedron.vertices[i]), p) / std::sqrt(dot(p, p)), 1.0, 1e-6)
+    // The tube's sides meet at 30 degrees: each vertex's normal is the mean of its sides',
+    // which points straight out from the axis.
+    ScratchDir folder("torvex-convert-tube");
+    ASSERT_TRUE(writeFileBytes(folder.path() / "tube.obj", tubeObj()));
+    const ModelData tube = convertedModel(folder.path() / "tube.obj");
+    ASSERT_EQ(tube.vertexCount, 72);
+    for (int i = 0; i < tube.vertexCount; ++i) {
+        const V p = position(tube.vertices[i]);
+        const V outward = {p.x, 0, p.z};
+        EXPECT_NEAR(dot(normal(tube.vertices[i]), outward) / std::sqrt(dot(outward, outward)), 1.0,
+                    1e-6)
             << "vertex " << i;
     }
 }

@@ -36,6 +36,17 @@ for file in data/cube.txt data/opengl.tga light.ps light.vs; do
     cmp -s "$E2E_DATA/$file" "$prefix/share/torvex/$file" || fail "share/torvex/$file differs from Torvex/$file"
 done
 
+# The installed converter reads Assimp's formats through the installed child, not the build's.
+converted=""
+if [ "$has_converter" = 1 ]; then
+    "$prefix/bin/torvex-convert" "$E2E_DIR/../import/fixtures/box.stl" "$root/box.txt" \
+        2>"$root/convert.log" ||
+        fail "the installed converter could not convert box.stl: $(cat "$root/convert.log")"
+    [ "$(head -n 1 "$root/box.txt")" = "Vertex Count: 36" ] ||
+        fail "the installed converter wrote [$(head -n 1 "$root/box.txt")], expected 36 vertices"
+    converted="; the installed converter read box.stl through libexec/torvex/torvex-assimp"
+fi
+
 # NOTE: spinning-cube.sh starts the program from the folder its path names. A link to the
 # installed program in an unrelated folder makes that folder the working one, while the
 # program itself still runs from, and looks beside, $prefix/bin.
@@ -60,4 +71,4 @@ lines=$(cat "$PROGRAM_LOG")
 [ "$lines" = "$reason"$'\n'"$(box_log_line linux model)" ] ||
     fail "without its data: stderr [${lines//$'\n'/ | }], expected [$reason | $(box_log_line linux model)]"
 echo "PASS: installed ${#expected[@]} files; from $elsewhere: ${drawn#PASS (linux): }; without" \
-    "share/torvex: [$reason] and the model box, exit code 0"
+    "share/torvex: [$reason] and the model box, exit code 0$converted"

@@ -1,4 +1,5 @@
-// Models into the program's mesh text: every triangle of the scene, placed, in the program's frame.
+// Models into the program's mesh text: every triangle of the imported model, one vertex a
+// corner, in the program's frame.
 #pragma once
 
 #include <cstddef>
@@ -16,24 +17,20 @@ std::string meshText(const std::vector<ModelVertex>& vertices);
 std::string vertexCountProblem(std::size_t count);
 
 struct ModelChoices {
+    // Up as --up names it; unset, the file's own (glTF +y, FBX its own axis, every other
+    // format +y).
+    ImportOptions import;
     bool keepScale = false;
-    // Which of the file's axes is up, as --up names it; unset: the file's own (FBX says
-    // it, every other format is taken as +y).
-    bool upGiven = false;
-    UpAxis up = UpAxis::plusY;
 };
 
-// The model's first texture, as the converter writes it beside its output.
-struct FirstTexture {
-    // A picture file inside the model's folder (resolved), or, when empty, one held inside
-    // the model as encoded bytes; both empty when the model has no texture.
-    std::string path;
-    std::string encoded;
-    std::string name;  // as the model names it, for a message
-};
+// The imported model's triangles as the mesh text's list: each index becomes its own row,
+// since the text shares no vertex between corners.
+std::vector<ModelVertex> cornerVertices(const ImportedModel& model);
 
-// Reads the model at path with Assimp into text, turned so that its up is +y. Unless
-// keepScale, the model is moved so that the centre of its bounding box is the origin and
-// scaled so that its largest extent is 2. On failure text is untouched and reason says why.
+// Reads the model at path through the import module (which turns it upright and makes the
+// normals it lacks with a 60 degree crease) into text. Unless keepScale, the model is moved so
+// that the centre of its bounding box is the origin and scaled so that its largest extent is
+// 2. firstTexture receives the picture of the first part that has one (left empty when none
+// has). On failure text is untouched and reason says why.
 bool convertModel(const std::string& path, const ModelChoices& choices, std::string& text,
-                  FirstTexture& texture, std::string& reason);
+                  ModelImage& firstTexture, std::string& reason);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LoadFailure.h"
 #include "tools/convert/AtomicFile.h"
 #include "tools/convert/ImageExport.h"
 #include "tools/convert/MeshExport.h"
@@ -20,11 +21,13 @@ constexpr const char* programName = "torvex-convert";
 constexpr const char* usage =
     "Usage: torvex-convert INPUT OUTPUT [--keep-scale] [--up=AXIS]\n"
     "\n"
-    "Converts a model that Assimp reads (OBJ, glTF 2.0, FBX, PLY, STL, Collada, ...) into\n"
-    "Torvex's mesh text, or, when OUTPUT ends in .tga, an image (PNG, JPEG, BMP, TGA, ...)\n"
-    "into the 32-bit uncompressed TGA that Torvex reads. OUTPUT is replaced only once the\n"
-    "conversion has succeeded. A model's first texture is written beside OUTPUT as a TGA of\n"
-    "the same name (model.txt, model.tga), which torvex --model model.txt puts on it.\n"
+    "Converts a model that Torvex opens (OBJ, glTF 2.0, and through Assimp FBX, PLY, STL,\n"
+    "Collada, ...) into Torvex's mesh text, read as Torvex reads it: upright, and with\n"
+    "normals made where the model has none (faces meeting at over 60 degrees keep their\n"
+    "edge). When OUTPUT ends in .tga, an image (PNG, JPEG, BMP, TGA, ...) becomes the 32-bit\n"
+    "uncompressed TGA that Torvex reads. OUTPUT is replaced only once the conversion has\n"
+    "succeeded. A model's first texture is written beside OUTPUT as a TGA of the same name\n"
+    "(model.txt, model.tga), which torvex --model model.txt puts on it.\n"
     "\n"
     "  --keep-scale  keep the model's position and size as authored; by default it is\n"
     "                centred on the origin and scaled so that its largest extent is 2\n"
@@ -46,8 +49,18 @@ int usageError(const std::string& problem) {
     return misused;
 }
 
+// The path as the program shows one: its control characters escaped, so that a name
+// cannot drive the terminal.
+std::string shown(const std::string& path) {
+    std::string text(4 * path.size() + 1, '\0');
+    escapeControls(path.c_str(), text.data(), text.size());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 int failure(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", programName, path.c_str(), reason.c_str());
+    // A reason may quote a name the model gives, which is as untrusted as the path.
+    std::fprintf(stderr, "%s: %s: %s\n", programName, shown(path).c_str(), shown(reason).c_str());
     return failed;
 }
 
@@ -63,14 +76,14 @@ std::string parseArguments(int argc, char** argv, Arguments& arguments) {
         } else if (argument == "--keep-scale") {
             arguments.model.keepScale = true;
         } else if (argument.rfind("--up=", 0) == 0) {
-            if (!parseUpAxis(argument.c_str() + 5, arguments.model.up)) {
-                return "--up=" + argument.substr(5) + ": expected +x, -x, +y, -y, +z or -z";
+            if (!parseUpAxis(argument.c_str() + 5, arguments.model.import.up)) {
+                return "--up=" + shown(argument.substr(5)) + ": expected +x, -x, +y, -y, +z or -z";
             }
-            arguments.model.upGiven = true;
+            arguments.model.import.upGiven = true;
         } else if (argument == "--help") {
             arguments.help = true;
         } else {
-            return "unknown option " + argument;
+            return "unknown option " + shown(argument);
         }
     }
     if (arguments.help) return {};
@@ -115,21 +128,16 @@ std::string textureBeside(const std::string& output) {
     return path.string();
 }
 
-// The model's first texture as a TGA beside its output. A texture that cannot be had is
-// said on stderr; the model itself is converted all the same.
-void writeTexture(const std::string& input, const std::string& output,
-                  const FirstTexture& texture) {
-    if (texture.name.empty()) return;
-    std::string tga, reason, target;
-    const bool converted = !texture.path.empty() ? convertImage(texture.path, tga, reason)
-                           : !texture.encoded.empty()
-                               ? convertImageBytes(texture.encoded, tga, reason)
-                               : (reason = "not inside the model's folder", false);
+// The model's first texture as a TGA beside its output. One that cannot be written is said
+// on stderr; the model itself is converted all the same.
+void writeTexture(const std::string& input, const std::string& output, const ModelImage& texture) {
+    if (texture.rgba.empty()) return;
     const std::string path = textureBeside(output);
-    if (!converted || !outputTarget(path, input, target, reason) ||
-        !replaceFile(target, tga, reason)) {
+    std::string target, reason;
+    if (!outputTarget(path, input, target, reason) ||
+        !replaceFile(target, tgaBytes(texture), reason)) {
         std::fprintf(stderr, "%s: %s: texture %s: %s; the model is converted without it\n",
-                     programName, input.c_str(), texture.name.c_str(), reason.c_str());
+                     programName, shown(input).c_str(), shown(path).c_str(), shown(reason).c_str());
     }
 }
 
@@ -142,7 +150,7 @@ int convert(const Arguments& arguments) {
     if (!outputTarget(output, input, target, reason)) return failure(output, reason);
 
     std::string bytes;
-    FirstTexture texture;
+    ModelImage texture;
     const bool image = isImageOutput(output);
     const bool converted = image ? convertImage(input, bytes, reason)
                                  : convertModel(input, arguments.model, bytes, texture, reason);
@@ -166,7 +174,7 @@ int main(int argc, char** argv) {
                      std::strerror(errno != 0 ? errno : EIO));
         return failed;
     }
-    if ((arguments.model.keepScale || arguments.model.upGiven) &&
+    if ((arguments.model.keepScale || arguments.model.import.upGiven) &&
         isImageOutput(arguments.files[1])) {
         return usageError(std::string(arguments.model.keepScale ? "--keep-scale" : "--up") +
                           " is for models; OUTPUT ends in .tga");
