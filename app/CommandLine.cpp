@@ -91,9 +91,12 @@ void readModelArgument(CommandLine& line, const wchar_t* argument, bool& modelAr
 }
 
 void readUpAxis(CommandLine& line, const wchar_t* value) {
+    // The axes are ASCII: anything else, cut to a byte, could pass for one.
     char narrow[8] = {};
     if (std::wcslen(value) < std::size(narrow)) {
-        for (std::size_t c = 0; value[c] != L'\0'; ++c) narrow[c] = static_cast<char>(value[c]);
+        for (std::size_t c = 0; value[c] != L'\0'; ++c) {
+            narrow[c] = value[c] < 0x80 ? static_cast<char>(value[c]) : '?';
+        }
     }
     if (!parseUpAxis(narrow, line.options.up)) {
         refuse(line, "--up=%s: expected +x, -x, +y, -y, +z or -z", value);

@@ -115,18 +115,23 @@ void registerRead(const std::string& name, const std::string& path) {
         ->MinTime(minimumReadSeconds);
 }
 
+// The program's own data laid out to run it from, a model being given on its command
+// line; empty, with the benchmark skipped saying why, where it cannot be.
+std::string cubeRunDirectory(const BenchSetup& setup, benchmark::State& state) {
+    std::string failure;
+    const std::string runDirectory = arrangeScene(scenes()[0], setup, failure);
+    if (runDirectory.empty()) state.SkipWithError(failure.c_str());
+    return runDirectory;
+}
+
 // The manual time is the first frame's; whole_run_s is to the program's exit.
 void registerFirstFrame(const std::string& name, const BenchSetup& setup, std::string path,
                         double triangles) {
     benchmark::RegisterBenchmark(
         name.c_str(),
         [&setup, path, triangles](benchmark::State& state) {
-            std::string failure;
-            const std::string runDirectory = arrangeScene(scenes()[0], setup, failure);
-            if (runDirectory.empty()) {
-                state.SkipWithError(failure.c_str());
-                return;
-            }
+            const std::string runDirectory = cubeRunDirectory(setup, state);
+            if (runDirectory.empty()) return;
             double wholeRuns = 0;
             for (auto _ : state) {
                 Run run;
@@ -192,12 +197,8 @@ void registerFrames(const std::string& name, const BenchSetup& setup, std::strin
     benchmark::RegisterBenchmark(
         name.c_str(),
         [&setup, path, triangles](benchmark::State& state) {
-            std::string failure;
-            const std::string runDirectory = arrangeScene(scenes()[0], setup, failure);
-            if (runDirectory.empty()) {
-                state.SkipWithError(failure.c_str());
-                return;
-            }
+            const std::string runDirectory = cubeRunDirectory(setup, state);
+            if (runDirectory.empty()) return;
             for (auto _ : state) {
                 Run run;
                 if (!runProgram(setup, runDirectory, path, framesPerRun, run) ||

@@ -9,9 +9,10 @@
 #include "platform/LoadFailure.h"
 
 #ifdef _WIN32
-#include <cwctype>
+#include <cctype>
 #include <vector>
 
+#include "platform/Utf8Path.h"
 #include "platform/win32.h"
 #endif
 
@@ -49,10 +50,12 @@ constexpr char separator = '/';
 bool isWithin(const std::string& path, const std::string& folder) {
     if (path.size() < folder.size()) return false;
 #ifdef _WIN32
-    // NTFS compares names without case.
+    // NTFS compares names without case. Only ASCII is folded: the bytes of a UTF-8
+    // sequence are not letters, and both paths come spelled as the volume stores them.
     for (std::size_t i = 0; i < folder.size(); ++i) {
-        if (std::towlower(static_cast<unsigned char>(path[i])) !=
-            std::towlower(static_cast<unsigned char>(folder[i])))
+        const unsigned char a = static_cast<unsigned char>(path[i]);
+        const unsigned char b = static_cast<unsigned char>(folder[i]);
+        if (a != b && (a >= 0x80 || b >= 0x80 || std::tolower(a) != std::tolower(b)))
             return false;
     }
 #else
@@ -64,23 +67,35 @@ bool isWithin(const std::string& path, const std::string& folder) {
 
 #ifdef _WIN32
 
+// Paths are kept in UTF-8; the system takes them in UTF-16. Empty where a name cannot be
+// carried across, which every caller reports as unresolved.
 std::wstring widened(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return wide;
+    std::vector<wchar_t> wide(text.size() + 1);
+    if (!utf8ToWide(text.c_str(), wide.data(), wide.size())) return {};
+    return wide.data();
 }
 
 std::string narrowed(const std::wstring& text) {
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return {};
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, narrow.data(), length, nullptr, nullptr);
-    narrow.resize(static_cast<std::size_t>(length - 1));
-    return narrow;
+    // A UTF-16 unit becomes at most three bytes of UTF-8.
+    std::vector<char> narrow(text.size() * 3 + 1);
+    if (!wideToUtf8(text.c_str(), narrow.data(), narrow.size())) return {};
+    return narrow.data();
+}
+
+// The absolute form of a path, "." and ".." folded away by the system; empty on failure.
+std::string fullPathName(const std::string& path) {
+    const std::wstring wide = widened(path);
+    if (wide.empty()) return {};
+    std::vector<wchar_t> full(MAX_PATH);
+    DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length + 1);
+        length =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) return {};
+    return narrowed(std::wstring(full.data(), length));
 }
 
 // The path the system itself keeps for an existing file or folder, every link and junction
@@ -123,20 +138,12 @@ bool resolvedFolderOf(const char* path, std::string& folder, LoadFailure& failur
 #ifdef _WIN32
     // The folder as the system names it; its short and long names, links and case all end
     // in the one final path.
-    std::wstring wide = widened(parent);
-    std::vector<wchar_t> full(MAX_PATH);
-    DWORD length =
-        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.resize(length + 1);
-        length =
-            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    if (length == 0 || length >= full.size()) {
+    const std::string full = fullPathName(parent);
+    if (full.empty()) {
         failure.set("its folder could not be resolved");
         return false;
     }
-    folder = finalPathOf(narrowed(std::wstring(full.data(), length)), failure);
+    folder = finalPathOf(full, failure);
     return !folder.empty();
 #else
     char* real = realpath(parent.c_str(), nullptr);
@@ -172,20 +179,11 @@ bool resolveInsideFolder(const std::string& folder, const std::string& name, std
     } else if (plain.rfind("\\\\?\\", 0) == 0) {
         plain = plain.substr(4);
     }
-    const std::wstring wide = widened(plain);
-    std::vector<wchar_t> full(MAX_PATH);
-    DWORD length =
-        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.resize(length + 1);
-        length =
-            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    if (length == 0 || length >= full.size()) {
+    const std::string folded = fullPathName(plain);
+    if (folded.empty()) {
         failure.set("%s: the path could not be resolved", name.c_str());
         return false;
     }
-    const std::string folded = narrowed(std::wstring(full.data(), length));
     LoadFailure why;
     const std::string final = finalPathOf(folded, why);
     if (final.empty()) {

@@ -68,15 +68,46 @@
 //      handler, the signal ends the process. PostThreadMessageW of WM_QUIT to the
 //      thread that makes windows, from any thread: queued behind what waits, and a
 //      message box up then goes, as a modal loop ends on WM_QUIT. GetCurrentThreadId.
+//  [x] Mouse input to the window under the cursor, or to the one that holds the
+//      capture: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP,
+//      WM_MBUTTONDOWN/UP in client coordinates (signed 16-bit x and y in lParam),
+//      wParam the MK_ flags of the buttons and Shift/Ctrl held after the event;
+//      WM_xBUTTONDBLCLK in place of the second press of a double click where the
+//      class has CS_DBLCLKS. WM_MOUSEWHEEL to the focused window: wParam's high
+//      word the signed delta, 120 (WHEEL_DELTA) a notch, forward positive, its low
+//      word the MK_ flags; lParam the cursor in screen coordinates.
+//      ScreenToClient. SetCapture (returns the previous holder), ReleaseCapture,
+//      GetCapture: while a window holds the capture, motion and button releases
+//      outside it come to it; WM_CAPTURECHANGED goes to the holder that loses it.
+//  [x] WS_OVERLAPPEDWINDOW (with WS_THICKFRAME and WS_MAXIMIZEBOX): a window the
+//      user resizes and maximizes. WM_SIZE after every change of the client area,
+//      and on minimize and restore: wParam SIZE_RESTORED, SIZE_MINIMIZED or
+//      SIZE_MAXIMIZED, lParam the client width and height (0 x 0 when minimized).
+//      GetWindowLongPtrW / SetWindowLongPtrW of GWL_STYLE (the style decides the
+//      decoration and sizing as at creation; WS_VISIBLE reads whether it shows),
+//      SetWindowPos (move, size, SWP_SHOWWINDOW; z-order and SWP_FRAMECHANGED
+//      accepted and without effect), GetWindowRect (the frame is 0 thick).
+//      WM_PAINT once when a shown window's content is lost (exposed), cleared by
+//      ValidateRect or BeginPaint's caller drawing; ValidateRect(window, nullptr).
+//  [x] SetWindowTextW: the title bar's text.
+//  [x] WaitMessage: returns once a message is queued (at once if one already is),
+//      or when an end signal asks the process to stop.
+//  [x] DragAcceptFiles: files dropped on the window while accepted come as one
+//      WM_DROPFILES, wParam the HDROP; DragQueryFileW(drop, 0xFFFFFFFF) counts
+//      them, DragQueryFileW(drop, i, buffer, size) copies the i-th full path
+//      (returns its length without the terminator; with a null buffer, the length
+//      needed); DragFinish frees the drop.
 //  [x] main() calls WinMain as the runtime does.
 //
 // Left out on purpose, as the program never asks for them:
 //  [ ] class atoms (MAKEINTATOM); other stock icons, cursors and brushes; resources.
 //  [ ] WS_VISIBLE, parent and child windows, show commands that do not activate.
-//  [ ] WS_THICKFRAME and WS_MAXIMIZEBOX: no window is resized or maximized;
-//      CW_USEDEFAULT; menus (AdjustWindowRectEx's menu flag adds nothing).
+//  [ ] CW_USEDEFAULT; menus (AdjustWindowRectEx's menu flag adds nothing);
+//      the styles' other bits; SetWindowLongPtrW of anything but GWL_STYLE.
 //  [ ] PeekMessageW's window filter, message range and PM_NOREMOVE; GetMessageW;
-//      WM_CHAR, WM_PAINT and the other messages nobody handles.
+//      WM_CHAR, the X buttons, horizontal wheels, the modal size loop and its
+//      WM_ENTERSIZEMOVE and timers (the window manager sizes a window without
+//      one), and the other messages nobody handles.
 //  [ ] a message queue and a current context per thread: one thread makes windows.
 //  [ ] float pixel-format attributes, context flags, layer planes, shared contexts;
 //      a table of valid GL versions (the driver refuses one it lacks).
@@ -142,6 +173,7 @@ struct HGLRC__;
 struct HICON__;
 struct HBRUSH__;
 struct HMENU__;
+struct HDROP__;
 using HWND = HWND__*;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
@@ -151,6 +183,7 @@ using HICON = HICON__*;
 using HCURSOR = HICON;
 using HBRUSH = HBRUSH__*;
 using HMENU = HMENU__*;
+using HDROP = HDROP__*;
 using HGDIOBJ = void*;
 using HANDLE = void*;
 using HLOCAL = void*;
@@ -279,12 +312,27 @@ inline LPWSTR MAKEINTRESOURCEW(WORD id) {
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_OWNDC = 0x0020;
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr int GWL_STYLE = -16;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+inline const HWND HWND_TOP = nullptr;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
@@ -310,14 +358,63 @@ constexpr UINT PM_REMOVE = 0x0001;
 
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_CAPTURECHANGED = 0x0215;
+constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+constexpr UINT WM_DROPFILES = 0x0233;
 
+// WM_SIZE's wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+// The mouse messages' wParam: the buttons and modifier keys held.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr int WHEEL_DELTA = 120;
+
+// The words packed in a message's parameters, as the SDK's macros read them.
+constexpr WORD LOWORD(ULONG_PTR value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(ULONG_PTR value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wParam) {
+    return static_cast<short>(HIWORD(wParam));
+}
+
+constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_F11 = 0x7A;
+constexpr int VK_F12 = 0x7B;
 
 constexpr DWORD CTRL_C_EVENT = 0;
 constexpr DWORD CTRL_BREAK_EVENT = 1;
@@ -347,6 +444,21 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 // The layer's frame is 0 thick: the rectangle stays as it is.
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL GetClientRect(HWND window, LPRECT rect);
+BOOL GetWindowRect(HWND window, LPRECT rect);
+// Only GWL_STYLE.
+LONG_PTR GetWindowLongPtrW(HWND window, int index);
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+BOOL ScreenToClient(HWND window, POINT* point);
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+BOOL ValidateRect(HWND window, const RECT* rect);
+// shell32: files dropped on a window.
+void DragAcceptFiles(HWND window, BOOL accept);
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size);
+void DragFinish(HDROP drop);
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL SetForegroundWindow(HWND window);
@@ -380,6 +492,8 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Waits until a message is queued; a message already waiting returns at once.
+BOOL WaitMessage();
 // Only WM_QUIT, to the thread that makes windows; safe from any thread.
 BOOL PostThreadMessageW(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD GetCurrentThreadId();
@@ -449,4 +563,8 @@ void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
 void APIENTRY glTexParameteri(GLenum target, GLenum name, GLint value);
 void APIENTRY glDeleteTextures(GLsizei count, const GLuint* textures);
 void APIENTRY glPixelStorei(GLenum name, GLint value);
+void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void APIENTRY glReadBuffer(GLenum mode);
+void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                           GLenum type, GLvoid* pixels);
 }

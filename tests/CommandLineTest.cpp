@@ -307,6 +307,11 @@ const LineCase lines[] = {
      .arguments = {L"--up=z"},
      .verdict = refuse,
      .problem = "--up=z: expected +x, -x, +y, -y, +z or -z"},
+    // U+012B and U+0178 end in the bytes of '+' and 'x': not an axis.
+    {.name = "UpNotAscii",
+     .arguments = {L"--up=\u012b\u0178"},
+     .verdict = refuse,
+     .problem = "--up=\xc4\xab\xc5\xb8: expected +x, -x, +y, -y, +z or -z"},
     {.name = "UpLong",
      .arguments = {L"--up=+zzzzzzzzzz"},
      .verdict = refuse,

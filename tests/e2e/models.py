@@ -2,7 +2,8 @@
 """Model files of our own for the end-to-end checks of opening a model directly, and what a
 screenshot of one shows.
 
-  models.py write DIR      writes the fixtures into DIR
+  models.py write DIR      writes the fixtures into DIR (cube.glb, torus.obj, tower.stl,
+                           box.obj with box.mtl and box.png)
   models.py look SHOT.png  prints the drawn area and its colours, one "name value" a line
 """
 import json
@@ -97,6 +98,20 @@ def torus_obj(path):
                 out.write(f"f {corner(0, 0)} {corner(0, 1)} {corner(1, 1)} {corner(1, 0)}\n")
 
 
+def box_obj(folder):
+    """A box whose .mtl names a picture beside it: three files, all of which must be found."""
+    with open(folder + "/box.png", "wb") as out:
+        out.write(png(8, 8, lambda x, y: (230, 20, 20) if x < 4 else (20, 20, 230)))
+    with open(folder + "/box.mtl", "w") as out:
+        out.write("newmtl painted\nKd 1 1 1\nmap_Kd box.png\n")
+    corners = "".join(f"v {x} {y} {z}\n" for z in (-1, 1) for y in (-1, 1) for x in (-1, 1))
+    uvs = "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    quads = [(1, 3, 4, 2), (5, 6, 8, 7), (1, 2, 6, 5), (3, 7, 8, 4), (1, 5, 7, 3), (2, 4, 8, 6)]
+    faces = "".join("f " + " ".join(f"{v}/{t + 1}" for t, v in enumerate(q)) + "\n" for q in quads)
+    with open(folder + "/box.obj", "w") as out:
+        out.write("mtllib box.mtl\nusemtl painted\n" + corners + uvs + faces)
+
+
 def tower_stl(path):
     """A box four times as tall as it is wide, standing along +z as CAD files have it."""
     corners = [(x, y, z) for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (0, 4)]
@@ -141,5 +156,6 @@ if __name__ == "__main__":
         cube_glb(sys.argv[2] + "/cube.glb")
         torus_obj(sys.argv[2] + "/torus.obj")
         tower_stl(sys.argv[2] + "/tower.stl")
+        box_obj(sys.argv[2])
     else:
         look(sys.argv[2])

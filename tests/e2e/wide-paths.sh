@@ -28,19 +28,23 @@ run_case() {
     copy="$folder/bin/$(basename "$program")"
     model="$folder/$name модель.txt"
     cp "$E2E_DATA/data/cube.txt" "$model" || fail "cannot copy the cube"
+    # An OBJ whose .mtl and picture beside it are found inside that same folder.
+    python3 "$E2E_DIR/models.py" write "$folder" || fail "cannot write the models"
 
-    # shellcheck disable=SC2016  # expanded by that shell, not this one
-    start_program "$platform" "$copy" "$root/elsewhere" TORVEX_MODEL="$model" \
-        sh -c 'exec "$0" "$@" --windowed --model "$TORVEX_MODEL"'
-    id=$(wait_for_window "$PROGRAM_PID" "$bound" Torvex) ||
-        give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no Torvex window"
-    sleep 1
-    [ -z "$(shown_boxes Torvex)" ] || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "a box showed"
-    press_key "$id" Escape
-    wait_for_exit "$PROGRAM_PID" 10 && code=0 || code=$?
-    [ "$code" = 0 ] || { cat "$PROGRAM_LOG" >&2; fail "exit code $code, expected 0"; }
-    ! grep -a -q '^torvex: ' "$PROGRAM_LOG" ||
-        fail "a reason was written: $(grep -a '^torvex: ' "$PROGRAM_LOG")"
+    for model in "$model" "$folder/box.obj"; do
+        # shellcheck disable=SC2016  # expanded by that shell, not this one
+        start_program "$platform" "$copy" "$root/elsewhere" TORVEX_MODEL="$model" \
+            sh -c 'exec "$0" "$@" --windowed --model "$TORVEX_MODEL"'
+        id=$(wait_for_window "$PROGRAM_PID" "$bound" Torvex) ||
+            give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no Torvex window for $model"
+        sleep 1
+        [ -z "$(shown_boxes Torvex)" ] || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "a box showed for $model"
+        press_key "$id" Escape
+        wait_for_exit "$PROGRAM_PID" 10 && code=0 || code=$?
+        [ "$code" = 0 ] || { cat "$PROGRAM_LOG" >&2; fail "$model: exit code $code, expected 0"; }
+        ! grep -a -q '^torvex: ' "$PROGRAM_LOG" ||
+            fail "a reason was written: $(grep -a '^torvex: ' "$PROGRAM_LOG")"
+    done
 
     missing="$folder/нет 无.txt"
     # shellcheck disable=SC2016
@@ -51,7 +55,7 @@ run_case() {
     wait "$PROGRAM_PID"
     tr -d '\r' <"$PROGRAM_LOG" | grep -a -q -x -F "torvex: $missing: No such file or directory" ||
         fail "no line naming $missing: $(grep -a '^torvex: ' "$PROGRAM_LOG")"
-    echo "from $folder: the model drawn, Escape ended it with 0, a missing one named as typed"
+    echo "from $folder: the mesh text and an OBJ with its .mtl and picture drawn, Escape ended it with 0, a missing one named as typed"
 }
 
 failed=()

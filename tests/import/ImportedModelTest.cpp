@@ -31,6 +31,15 @@ const char* const boxPositions =
 // Anticlockwise from outside, as OBJ has it.
 const char* const boxFaces = "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
 
+// A post one unit square and four tall along the file's z, as a Z-up file has it.
+fs::path zUpPost(const fs::path& dir) {
+    writeText(dir / "post.obj",
+              "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\n"
+              "v -0.5 -0.5 4\nv 0.5 -0.5 4\nv 0.5 0.5 4\nv -0.5 0.5 4\n" +
+                  std::string(boxFaces));
+    return dir / "post.obj";
+}
+
 fs::path writeGltf(const fs::path& dir, const GltfMesh& mesh, const GltfOptions& options) {
     writeBytes(dir / "cube.png", redOverBluePng());
     GltfFiles files = gltfFiles(mesh, options, "cube.bin", "cube.png", {});
@@ -154,17 +163,7 @@ const GoodCase goodCases[] = {
              }
          }
      }},
-    {"ZUpObjStandsWithUpZ",
-     [](const fs::path& dir) {
-         // A post one unit square and four tall along the file's z, its front (-y) marked by
-         // a spike.
-         writeText(dir / "post.obj",
-                   "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\n"
-                   "v -0.5 -0.5 4\nv 0.5 -0.5 4\nv 0.5 0.5 4\nv -0.5 0.5 4\n" +
-                       std::string(boxFaces));
-         return dir / "post.obj";
-     },
-     upAlong(UpAxis::plusZ), true,
+    {"ZUpObjStandsWithUpZ", zUpPost, upAlong(UpAxis::plusZ), true,
      [](const ImportedModel& model) {
          const ModelBounds bounds = modelBounds(model);
          EXPECT_FLOAT_EQ(bounds.min[1], 0.0f);
@@ -173,13 +172,7 @@ const GoodCase goodCases[] = {
          EXPECT_FLOAT_EQ(bounds.max[2] - bounds.min[2], 1.0f);
      }},
     {"ZUpObjLiesWithoutUp",
-     [](const fs::path& dir) {
-         writeText(dir / "post.obj",
-                   "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\n"
-                   "v -0.5 -0.5 4\nv 0.5 -0.5 4\nv 0.5 0.5 4\nv -0.5 0.5 4\n" +
-                       std::string(boxFaces));
-         return dir / "post.obj";
-     },
+     zUpPost,
      {},
      true,
      [](const ImportedModel& model) {
