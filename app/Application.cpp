@@ -76,19 +76,41 @@ void Application::run() {
 
     MSG msg = {};
     for (;;) {
-        // One message per frame at most: the loop never waits for input.
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // One message per frame at most: while frames are drawn the loop never waits.
+        const bool removed = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        if (removed) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
         if (msg.message == WM_QUIT) return;
         if (keys->isKeyDown(VK_ESCAPE)) return;
+        if (isIdle()) {
+            // Nothing to draw (minimised, or paused and unchanged): the loop sleeps until a
+            // message comes. Only once the queue was found empty, as a wait does not wake
+            // for messages that were already there.
+            if (!removed) WaitMessage();
+            continue;
+        }
 
-        rotationAngle = advanceRotation(rotationAngle);
-        if (!renderer->render(rotationAngle)) return;
+        if (!drawFrame()) return;
         pacer.afterSwap(clock);
         if (counting) countFrame(stats, output, clock, clock.now());
     }
+}
+
+bool Application::drawFrame() {
+    if (!paused) rotationAngle = advanceRotation(rotationAngle);
+    frameWanted = false;
+    if (!renderer->render(rotationAngle)) return false;
+    if (screenshotWanted) {
+        screenshotWanted = false;
+        saveScreenshot();
+    }
+    return true;
+}
+
+void Application::drawFrameNow() {
+    if (renderer && !minimized) drawFrame();
 }
 
 void Application::shutdown() {

@@ -1,8 +1,10 @@
 // The application: owns the GL device, the key state and the scene renderer,
-// sets up the window and display, and runs the frame loop.
+// sets up the window and display, and runs the frame loop; between frames it takes the
+// user's input: the view's mouse and keys, pause, screenshot, size, full screen, drops.
 #pragma once
 
 #include "app/StartOptions.h"
+#include "app/ViewInput.h"
 #include "platform/win32.h"
 #include "scene/SceneFiles.h"
 
@@ -13,7 +15,10 @@ class SceneRenderer;
 class Application {
 public:
     // What the command line asked for; a run with no options until set.
-    void setOptions(const StartOptions& startOptions) { options = &startOptions; }
+    void setOptions(const StartOptions& startOptions) {
+        options = &startOptions;
+        fullScreen = !startOptions.windowed;
+    }
     // The files the scene reads; the program's own data until set.
     void setSceneFiles(const SceneFiles& files) { sceneFiles = &files; }
     bool initialize();
@@ -32,11 +37,40 @@ public:
     // Where the model's turn goes on from: the next frame turns it one step further.
     void setRotationAngle(float angle) { rotationAngle = angle; }
 
+    // The window procedure's input (app/UserInput.cpp). Each is true when it used the message.
+    bool onKeyDown(WPARAM key, LPARAM flags);
+    bool onSystemKeyDown(WPARAM key, LPARAM flags);
+    void onMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCaptureLost() { viewInput.cancelDrag(); }
+    void onSize(WPARAM kind, int width, int height);
+    void onDropFiles(HDROP drop);
+    // The window's content was lost: the next iteration draws, paused or not.
+    void onPaint() { frameWanted = true; }
+    // One frame from inside a modal loop (the system sizing or moving the window), where
+    // the frame loop does not run.
+    void drawFrameNow();
+    bool isPaused() const { return paused; }
+
 private:
     void registerWindowClass();
     HWND createAppWindow(int width, int height);
     HWND createFramedWindow(int& clientWidth, int& clientHeight);
     void enterFullScreenMode(int width, int height);
+    // F11 and Alt+Enter: full screen at the desktop's size, or back to a sizable window.
+    void toggleFullScreen();
+    void enterFullScreen();
+    void leaveFullScreen();
+
+    // Whether the loop has nothing to draw: minimised, or paused with the picture unchanged.
+    bool isIdle() const { return minimized || (paused && !frameWanted); }
+    // One frame: the model's own turn (unless paused), the picture, and a screenshot asked for.
+    bool drawFrame();
+    void saveScreenshot();
+    void openDropped(const char* path);
+    void showCaption(const wchar_t* caption);
+    // A failure of something the user did while running: a line on stderr, and the caption
+    // or, in full screen where no caption shows, a box.
+    void reportFailure(const char* line);
 
     static const StartOptions noOptions;
     const StartOptions* options = &noOptions;
@@ -51,6 +85,18 @@ private:
     // The model's angle in radians, 0 at the start: advanced once a frame by
     // the loop and drawn at by the renderer.
     float rotationAngle = 0.0f;
+
+    ViewInput viewInput;
+    // The run is full screen: the display in the mode the program sets, the cursor hidden.
+    bool fullScreen = true;
+    bool paused = false;
+    bool minimized = false;
+    bool frameWanted = false;  // draw the next iteration even while paused
+    bool screenshotWanted = false;
+    // Where the window goes back to when full screen ends; empty until it was windowed.
+    RECT windowedFrame = {};
+    // The file shown, for the caption; empty for the program's own cube.
+    char shownModel[pathCapacity] = {};
 };
 
 // The one application, for the window procedure; set while the window exists.

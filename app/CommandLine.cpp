@@ -23,7 +23,18 @@ const char* const usageText =
     "                     leaving the display mode as it is\n"
     "  --stats            once a second, frames per second and CPU milliseconds per frame\n"
     "  --help             this text\n"
-    "  --version          the program's version\n";
+    "  --version          the program's version\n"
+    "\n"
+    "While it runs:\n"
+    "  left drag, arrows  turn the view about the model\n"
+    "  right/middle drag  slide the view\n"
+    "  wheel              nearer / farther\n"
+    "  double click, R    back to the first view\n"
+    "  Space              pause / go on turning\n"
+    "  F12                save the picture as torvex-YYYYMMDD-HHMMSS.png, working folder\n"
+    "  F11, Alt+Enter     full screen / window\n"
+    "  drop a file        a model replaces the one shown, a picture its texture\n"
+    "  Escape             quit\n";
 
 namespace {
 

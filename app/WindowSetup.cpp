@@ -1,9 +1,12 @@
 // The window class, the hidden bootstrap window, the full-screen display mode
-// and window or the framed window of a windowed run, and their teardown.
+// and window or the framed window of a windowed run, the switch between the two,
+// and their teardown.
 #include <algorithm>
+#include <cstdio>
 
 #include "app/AppTexts.h"
 #include "app/Application.h"
+#include "app/WindowCaption.h"
 #include "gl/GlDevice.h"
 
 namespace {
@@ -13,10 +16,25 @@ constexpr int bootstrapHeight = 480;
 constexpr DWORD displayBitsPerPixel = 32;
 constexpr float SCREEN_DEPTH = 1000.0f;  // far clip distance
 constexpr float SCREEN_NEAR = 0.1f;      // near clip distance
-// A title bar with close and minimize buttons; no sizing border and no
-// maximize button, so the client area keeps the size asked for.
-constexpr DWORD framedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A window like any other: the user sizes it, maximizes it, snaps it; the picture
+// follows its client area.
+constexpr DWORD framedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD appWindowExStyle = WS_EX_APPWINDOW;
+
+// The outer frame for a client area of this size, centred on the screen, or put at the top
+// left where it does not fit, so its title bar stays in reach.
+RECT centredFrame(int clientWidth, int clientHeight) {
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    // Without the frame's size the window is made a frame smaller, not refused.
+    if (!AdjustWindowRectEx(&frame, framedStyle, FALSE, appWindowExStyle)) {
+        frame = {0, 0, clientWidth, clientHeight};
+    }
+    const int outerWidth = frame.right - frame.left;
+    const int outerHeight = frame.bottom - frame.top;
+    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
+    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
+    return {x, y, x + outerWidth, y + outerHeight};
+}
 
 #if defined(_WIN64)
 // The records handed to the system carry their own size; these are the sizes
@@ -63,6 +81,14 @@ bool Application::initializeWindows(GlDevice* glDevice, int& screenWidth, int& s
         return false;
     }
 
+    // A run that shows a file of the user's names it; the program's own cube keeps the
+    // application's name.
+    if (options->modelFile[0] != '\0') {
+        std::snprintf(shownModel, sizeof shownModel, "%s", options->modelFile);
+        showCaption(nullptr);
+    }
+    DragAcceptFiles(window, TRUE);
+
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
@@ -71,12 +97,12 @@ bool Application::initializeWindows(GlDevice* glDevice, int& screenWidth, int& s
 }
 
 // Runs whatever the set-up reached: the display and cursor are restored and
-// the class unregistered even after a failed start. A windowed run changed
-// neither the display nor the cursor, so it leaves both alone: restoring the
-// desktop's mode would undo another program's, and a second ShowCursor(TRUE)
-// would leave the counter one above where it was.
+// the class unregistered even after a failed start. A run that is windowed at
+// its end has given both back already (or never took them), so it leaves them
+// alone: restoring the desktop's mode would undo another program's, and a second
+// ShowCursor(TRUE) would leave the counter one above where it was.
 void Application::shutdownWindows() {
-    if (!options->windowed) {
+    if (fullScreen) {
         ShowCursor(TRUE);
         ChangeDisplaySettingsW(nullptr, 0);
     }
@@ -90,7 +116,8 @@ void Application::shutdownWindows() {
 void Application::registerWindowClass() {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(WNDCLASSEXW);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    // Double clicks reset the view.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC | CS_DBLCLKS;
     windowClass.lpfnWndProc = windowProc;
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
@@ -111,25 +138,16 @@ HWND Application::createAppWindow(int width, int height) {
 }
 
 // The window of a windowed run: its client area is the size asked for (kept
-// as asked where that is larger than the screen), and it is centred on the
-// screen, or put at the top left where it does not fit, so its title bar stays
-// in reach. Gives back the client area the system made, which the picture
-// follows: Windows holds a window to a little more than the screen.
+// as asked where that is larger than the screen), centred. Gives back the client
+// area the system made, which the picture follows: Windows holds a window to a
+// little more than the screen.
 HWND Application::createFramedWindow(int& clientWidth, int& clientHeight) {
     clientWidth = options->windowWidth;
     clientHeight = options->windowHeight;
-    RECT frame = {0, 0, clientWidth, clientHeight};
-    // Without the frame's size the window is made a frame smaller, not refused.
-    if (!AdjustWindowRectEx(&frame, framedStyle, FALSE, appWindowExStyle)) {
-        frame = {0, 0, clientWidth, clientHeight};
-    }
-    const int outerWidth = frame.right - frame.left;
-    const int outerHeight = frame.bottom - frame.top;
-    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
-    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
-    HWND framed =
-        CreateWindowExW(appWindowExStyle, applicationName, applicationName, framedStyle, x, y,
-                        outerWidth, outerHeight, nullptr, nullptr, instance, nullptr);
+    const RECT frame = centredFrame(clientWidth, clientHeight);
+    HWND framed = CreateWindowExW(appWindowExStyle, applicationName, applicationName,
+                                  framedStyle, frame.left, frame.top, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     RECT client = {};
     if (framed && GetClientRect(framed, &client) && client.right > 0 && client.bottom > 0) {
         clientWidth = client.right;
@@ -148,4 +166,40 @@ void Application::enterFullScreenMode(int width, int height) {
     // The mode is the desktop's own size; if the switch is refused the window
     // still covers the screen at the current depth.
     ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
+}
+
+void Application::toggleFullScreen() {
+    if (fullScreen) {
+        leaveFullScreen();
+    } else {
+        enterFullScreen();
+    }
+}
+
+// The window becomes the borderless one covering the desktop's own size, as a run
+// without options starts; where it stood is kept for the way back.
+void Application::enterFullScreen() {
+    if (!GetWindowRect(window, &windowedFrame)) windowedFrame = {};
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE));
+    enterFullScreenMode(width, height);
+    SetWindowPos(window, HWND_TOP, 0, 0, width, height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    ShowCursor(FALSE);
+    fullScreen = true;
+}
+
+// The desktop's mode back, and a sizable window where the window last stood, or centred
+// at the size a windowed run gets.
+void Application::leaveFullScreen() {
+    ChangeDisplaySettingsW(nullptr, 0);
+    RECT frame = windowedFrame;
+    if (frame.right <= frame.left || frame.bottom <= frame.top) {
+        frame = centredFrame(options->windowWidth, options->windowHeight);
+    }
+    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(framedStyle | WS_VISIBLE));
+    SetWindowPos(window, HWND_TOP, frame.left, frame.top, frame.right - frame.left,
+                 frame.bottom - frame.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    ShowCursor(TRUE);
+    fullScreen = false;
 }

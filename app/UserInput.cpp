@@ -1,0 +1,205 @@
+// What the user does while the model is shown: the view's keys and mouse, pause,
+// screenshot, full screen, the window's size and files dropped on it.
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "app/AppTexts.h"
+#include "app/Application.h"
+#include "app/Console.h"
+#include "app/NarrowPath.h"
+#include "app/Screenshot.h"
+#include "app/WindowCaption.h"
+#include "gl/FramePixels.h"
+#include "platform/LoadFailure.h"
+#include "platform/Utf8Path.h"
+#include "scene/ImageFiles.h"
+#include "scene/SceneRenderer.h"
+
+namespace {
+
+// lParam's bits of a key message: the key was already down (a repeat), and Alt is held.
+constexpr LPARAM repeatBit = LPARAM{1} << 30;
+constexpr LPARAM altBit = LPARAM{1} << 29;
+
+constexpr std::size_t captionCapacity = 1024;
+
+bool isRepeat(LPARAM flags) {
+    return (flags & repeatBit) != 0;
+}
+
+// A line for whoever started the program from a terminal; a Windows program started from
+// Explorer has no stderr, and a box for every line would stop the run.
+void note(const std::string& line) {
+    if (hasStream(STD_ERROR_HANDLE)) tell(STD_ERROR_HANDLE, (line + "\n").c_str());
+}
+
+}  // namespace
+
+bool Application::onKeyDown(WPARAM key, LPARAM flags) {
+    if (!renderer) return false;
+    switch (key) {
+        case VK_LEFT:
+            renderer->turnStep(-1, 0);
+            break;
+        case VK_RIGHT:
+            renderer->turnStep(1, 0);
+            break;
+        case VK_UP:
+            renderer->turnStep(0, 1);
+            break;
+        case VK_DOWN:
+            renderer->turnStep(0, -1);
+            break;
+        case 'R':
+            renderer->resetView();
+            break;
+        // The toggles and the shot act once per press, not again while the key repeats.
+        case VK_SPACE:
+            if (!isRepeat(flags)) paused = !paused;
+            break;
+        case VK_F11:
+            if (!isRepeat(flags)) toggleFullScreen();
+            break;
+        case VK_F12:
+            if (!isRepeat(flags)) screenshotWanted = true;
+            break;
+        default:
+            return false;
+    }
+    frameWanted = true;
+    return true;
+}
+
+bool Application::onSystemKeyDown(WPARAM key, LPARAM flags) {
+    if (key != VK_RETURN || (flags & altBit) == 0 || !renderer) return false;
+    if (!isRepeat(flags)) toggleFullScreen();
+    frameWanted = true;
+    return true;
+}
+
+void Application::onMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    const ViewCommand command = viewInput.onMessage(message, wParam, lParam);
+    // While a drag lasts the window holds the mouse, so the release comes back even from
+    // outside it.
+    if (viewInput.isDragging()) {
+        if (GetCapture() != window) SetCapture(window);
+    } else if (GetCapture() == window) {
+        ReleaseCapture();
+    }
+    if (!renderer) return;
+    switch (command.kind) {
+        case ViewCommand::Kind::none:
+            return;
+        case ViewCommand::Kind::orbit:
+            renderer->orbit(command.dx, command.dy);
+            break;
+        case ViewCommand::Kind::pan:
+            renderer->pan(command.dx, command.dy);
+            break;
+        case ViewCommand::Kind::zoom:
+            renderer->zoom(command.dx);
+            break;
+        case ViewCommand::Kind::reset:
+            renderer->resetView();
+            break;
+    }
+    frameWanted = true;
+}
+
+void Application::onSize(WPARAM kind, int width, int height) {
+    minimized = kind == SIZE_MINIMIZED;
+    if (minimized || !renderer) return;
+    renderer->resize(width, height);
+    frameWanted = true;
+}
+
+// The first model and the first picture among the files: the model replaces the one
+// shown, then the picture goes on it.
+void Application::onDropFiles(HDROP drop) {
+    std::string model;
+    std::string picture;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::vector<wchar_t> wide(length + 1);
+        if (length == 0 || DragQueryFileW(drop, i, wide.data(), length + 1) != length) continue;
+        std::vector<char> path(pathCapacity);
+        if (!toNarrowPath(wide.data(), path.data(), path.size())) {
+            note("torvex: a dropped file's name cannot be used");
+            continue;
+        }
+        std::string& slot = isImageFile(path.data()) ? picture : model;
+        if (slot.empty()) slot = path.data();
+    }
+    DragFinish(drop);
+    if (!renderer) return;
+    if (!model.empty()) openDropped(model.c_str());
+    if (!picture.empty()) openDropped(picture.c_str());
+}
+
+void Application::openDropped(const char* path) {
+    LoadFailure why;
+    const bool picture = isImageFile(path);
+    const bool opened =
+        picture ? renderer->openTexture(path, why) : renderer->openModel(path, why);
+    frameWanted = true;
+    if (!opened) {
+        if (why.empty()) why.set("cannot be opened");
+        static char line[loadFailureLineCapacity];
+        formatLoadFailure(path, why, line);
+        reportFailure(line);
+        return;
+    }
+    if (!picture) {
+        std::snprintf(shownModel, sizeof shownModel, "%s", path);
+        showCaption(nullptr);
+    }
+}
+
+void Application::saveScreenshot() {
+    FramePixels frame;
+    std::string saved;
+    LoadFailure why;
+    if (!renderer->readFrame(rotationAngle, frame)) {
+        why.set("the frame could not be read back");
+    } else if (::saveScreenshot(frame, saved, why)) {
+        note("torvex: saved the screenshot as " + saved);
+        const std::string note = "saved " + saved;
+        static wchar_t caption[captionCapacity];
+        composeCaption(shownModel, note.c_str(), caption, captionCapacity);
+        showCaption(caption);
+        return;
+    }
+    static char line[loadFailureLineCapacity];
+    formatLoadFailure("screenshot", why, line);
+    reportFailure(line);
+}
+
+void Application::showCaption(const wchar_t* caption) {
+    static wchar_t own[captionCapacity];
+    if (!caption) {
+        composeCaption(shownModel, "", own, captionCapacity);
+        caption = own;
+    }
+    SetWindowTextW(window, caption);
+}
+
+void Application::reportFailure(const char* line) {
+    const std::string text = line;
+    note(text);
+    // "torvex: " leads the line on stderr; the caption and the box carry what follows.
+    const char* shown = line + (text.rfind("torvex: ", 0) == 0 ? 8 : 0);
+    static wchar_t message[captionCapacity];
+    if (fullScreen) {
+        if (!utf8ToWindowText(shown, message, captionCapacity)) {
+            std::swprintf(message, captionCapacity, L"A file could not be opened.");
+        }
+        MessageBoxW(window, message, appText::errorCaption, MB_OK);
+        frameWanted = true;
+        return;
+    }
+    composeCaption(shownModel, shown, message, captionCapacity);
+    SetWindowTextW(window, message);
+}
