@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Either program, windowed on a model of our own, driven as a user drives it: Space holds
+# the picture still, the wheel makes the model larger, a left drag turns it, R brings back
+# the first view, F12 writes a PNG of the window's size in the working folder, and a wider
+# window keeps the model centred and as tall as before (undistorted). The caption names the
+# model. Escape ends it with exit code 0.
+# Usage: look-around.sh linux|windows PROGRAM
+set -uo pipefail
+. "$(dirname "$0")/lib.sh"
+platform="$1"
+program="$2"
+require_program "$platform" "$program"
+require_display
+
+work=$(mktemp -d)
+at_exit rm -rf "$work"
+python3 "$E2E_DIR/models.py" write "$work" || fail "cannot write the models"
+width=640
+height=480
+
+# shellcheck disable=SC2016  # expanded by that shell, not this one
+start_program "$platform" "$program" "$work" TORVEX_SIZE="${width}x${height}" \
+    sh -c 'exec "$0" "$@" --windowed="$TORVEX_SIZE" cube.glb'
+id=$(wait_for_window "$PROGRAM_PID" 60 "Torvex - cube.glb") ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no window captioned 'Torvex - cube.glb'"
+
+shot_count=0
+# Takes a screenshot of the window and prints its file.
+shoot() {
+    shot_count=$((shot_count + 1))
+    local file="$work/shot-$shot_count.png"
+    import -window "$id" "$file" 2>/dev/null && echo "$file"
+}
+
+# One figure of models.py's look at picture $1: drawn_width, drawn_centre_x, ...
+figure() {
+    python3 "$E2E_DIR/models.py" look "$1" | awk -v name="$2" '$1 == name { print $2 }'
+}
+
+# Whether two shots a little apart are the same picture; $still holds the second.
+picture_still() {
+    local first second
+    first=$(shoot) || return 1
+    sleep 0.3
+    second=$(shoot) || return 1
+    [ "$(pixels_changed "$first" "$second")" = 0 ] || return 1
+    still="$second"
+}
+
+# Whether the picture now differs from $1 and, given $2 (a figure) and $3 (an awk
+# condition on its value v), whether that holds; $changed holds the shot.
+picture_changed() {
+    local file value
+    file=$(shoot) || return 1
+    [ "$(pixels_changed "$1" "$file")" -gt 100 ] || return 1
+    if [ -n "${2:-}" ]; then
+        value=$(figure "$file" "$2")
+        awk -v v="$value" "BEGIN { exit !($3) }" || return 1
+    fi
+    changed="$file"
+}
+
+# Waits until the model has been drawn, so the pause holds a picture of it.
+model_drawn() {
+    local file
+    file=$(shoot) || return 1
+    [ "$(figure "$file" drawn_width)" -gt 50 ]
+}
+poll_until 30 model_drawn || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the model was not drawn"
+
+press_key "$id" space
+poll_until 10 picture_still || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "Space did not hold the picture still"
+paused="$still"
+paused_width=$(figure "$paused" drawn_width)
+paused_height=$(figure "$paused" drawn_height)
+
+# Three notches forward: nearer, so larger.
+xdotool mousemove --window "$id" $((width / 2)) $((height / 2))
+for _ in 1 2 3; do xdotool click --window "$id" 4; done
+poll_until 10 picture_changed "$paused" drawn_height "v > $paused_height * 1.15" ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the wheel did not make the model larger (was ${paused_width}x$paused_height)"
+zoomed="$changed"
+
+# A drag to the right turns it.
+xdotool mousemove --window "$id" $((width / 2 - 100)) $((height / 2)) mousedown 1
+xdotool mousemove --window "$id" $((width / 2)) $((height / 2))
+xdotool mousemove --window "$id" $((width / 2 + 100)) $((height / 2)) mouseup 1
+poll_until 10 picture_changed "$zoomed" ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "a drag did not turn the picture"
+
+# R: the first view again, the very picture the pause held.
+press_key "$id" r
+back_at_start() {
+    local file
+    file=$(shoot) || return 1
+    [ "$(pixels_changed "$paused" "$file")" = 0 ]
+}
+poll_until 10 back_at_start || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "R did not bring back the first view"
+
+# F12: a PNG of the window's size in the working folder.
+press_key "$id" F12
+saved() { compgen -G "$work/torvex-*.png" >/dev/null; }
+poll_until 10 saved || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "F12 wrote no torvex-*.png in the working folder"
+png=$(compgen -G "$work/torvex-*.png" | head -n 1)
+[[ "$(basename "$png")" =~ ^torvex-[0-9]{8}-[0-9]{6}\.png$ ]] || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the screenshot is named $(basename "$png")"
+png_size=$(identify -format '%wx%h' "$png")
+[ "$png_size" = "${width}x${height}" ] ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the screenshot is $png_size, the window ${width}x${height}"
+
+# A wider window: the model stays in its middle, as tall as it was.
+wide=$((width * 3 / 2))
+xdotool windowsize "$id" "$wide" "$height"
+resized() {
+    local file centre tall
+    file=$(shoot) || return 1
+    [ "$(identify -format '%w' "$file")" = "$wide" ] || return 1
+    centre=$(figure "$file" drawn_centre_x)
+    tall=$(figure "$file" drawn_height)
+    awk -v c="$centre" -v w="$wide" -v t="$tall" -v h="$paused_height" \
+        'BEGIN { exit !(c > w / 2 - 6 && c < w / 2 + 6 && t > h - 4 && t < h + 4) }' || return 1
+    resized_shot="$file"
+}
+poll_until 15 resized ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "after widening to ${wide}x$height the model is not centred and as tall ($(python3 "$E2E_DIR/models.py" look "$(shoot)" | tr '\n' ' '))"
+
+press_key "$id" Escape
+expect_exit_zero "$PROGRAM_PID" "$PROGRAM_LOG" 30
+reasons=$(tr -d '\r' <"$PROGRAM_LOG" | grep -a '^torvex: ' | grep -v '^torvex: saved the screenshot as ')
+[ -z "$reasons" ] || fail "the run wrote: $reasons"
+echo "PASS ($platform): Space held the picture, the wheel enlarged the model" \
+    "(${paused_width}x$paused_height and larger), a drag turned it, R brought the first view" \
+    "back, F12 wrote $(basename "$png") ($png_size), widened to ${wide}x$height it stayed" \
+    "centred and as tall; Escape ended it with 0"
