@@ -1,8 +1,11 @@
 // Bootstrap, context creation, fixed render state and frame boundaries.
 #include "gl/GlDevice.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <iterator>
+#include <new>
 
 #include "gl/GlConstants.h"
 #include "math/MatrixBuilders.h"
@@ -111,6 +114,10 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
     setFixedState();
     worldMatrix = identity();
     aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    nearPlane = screenNear;
+    farPlane = screenDepth;
+    viewportWidth = screenWidth;
+    viewportHeight = screenHeight;
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
 
     // Interval 1: every buffer swap waits for one vertical blank. Drivers that
@@ -154,8 +161,45 @@ float GlDevice::getFieldOfView() const {
     return fieldOfView;
 }
 
-void GlDevice::setClipPlanes(float nearPlane, float farPlane) {
+void GlDevice::setClipPlanes(float nearDistance, float farDistance) {
+    nearPlane = nearDistance;
+    farPlane = farDistance;
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
+}
+
+void GlDevice::resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    viewportWidth = width;
+    viewportHeight = height;
+    aspect = static_cast<float>(width) / static_cast<float>(height);
+    projectionMatrix = perspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
+}
+
+bool GlDevice::readPixels(FramePixels& frame) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(viewportWidth) * 3;
+    try {
+        frame.rgb.resize(rowBytes * static_cast<std::size_t>(viewportHeight));
+    } catch (const std::bad_alloc&) {
+        frame = FramePixels{};
+        return false;
+    }
+    frame.width = viewportWidth;
+    frame.height = viewportHeight;
+    glReadBuffer(GL_BACK);
+    // Rows of any width: packed, not padded to four bytes.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, viewportWidth, viewportHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // GL's first row is the bottom one.
+    unsigned char* top = frame.rgb.data();
+    unsigned char* bottom = top + rowBytes * static_cast<std::size_t>(viewportHeight);
+    while (bottom - top > static_cast<std::ptrdiff_t>(rowBytes)) {
+        bottom -= rowBytes;
+        std::swap_ranges(top, top + rowBytes, bottom);
+        top += rowBytes;
+    }
+    return true;
 }
 
 void GlDevice::releaseContext(HWND window) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gl/GlEntryPoints.h"
+#include "gl/FramePixels.h"
 #include "math/Mat4.h"
 #include "platform/win32.h"
 
@@ -30,6 +31,16 @@ public:
     float getAspect() const { return aspect; }
     // The same lens with other clip distances, for a model whose size is its own.
     void setClipPlanes(float nearPlane, float farPlane);
+    float getNearPlane() const { return nearPlane; }
+    float getFarPlane() const { return farPlane; }
+    // The client area's new size: the viewport covers it, and the lens keeps its field of
+    // view and clip planes with the new shape. A side of 0 (minimised) changes nothing.
+    void resize(int width, int height);
+    int getViewportWidth() const { return viewportWidth; }
+    int getViewportHeight() const { return viewportHeight; }
+    // The back buffer over the viewport, as drawn so far and not yet presented; false
+    // when there is no memory for it.
+    bool readPixels(FramePixels& frame) const;
 
     void setDeviceContext(HDC dc) { deviceContext = dc; }
     HDC getDeviceContext() const { return deviceContext; }
@@ -47,4 +58,8 @@ private:
     Mat4 worldMatrix = {};
     Mat4 projectionMatrix = {};
     float aspect = 1.0f;
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
 };

@@ -1,6 +1,7 @@
 // stb_image behind a check of the picture's header.
 #include "import/ImageReader.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -146,4 +147,28 @@ bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure) {
     std::vector<unsigned char> bytes;
     if (!readWholeFile(path, importLimits::fileBytes, bytes, failure)) return false;
     return decodeImage(bytes.data(), bytes.size(), image, failure);
+}
+
+bool isImageFile(const char* path) {
+#ifdef TORVEX_HAVE_STB_IMAGE
+    static const char* const extensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif",
+                                             ".psd", ".hdr", ".pic", ".ppm", ".pgm", ".pnm"};
+    const std::size_t length = std::strlen(path);
+    for (const char* extension : extensions) {
+        const std::size_t size = std::strlen(extension);
+        if (length <= size) continue;
+        const char* tail = path + length - size;
+        const char before = tail[-1];
+        if (before == '/' || before == '\\') continue;  // ".png" alone names no picture
+        bool same = true;
+        for (std::size_t i = 0; i < size && same; ++i) {
+            same = std::tolower(static_cast<unsigned char>(tail[i])) == extension[i];
+        }
+        if (same) return true;
+    }
+    return false;
+#else
+    (void)path;
+    return false;
+#endif
 }

@@ -18,3 +18,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
 
 // The picture file at path, read through DataFile.
 bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure);
+
+// Whether the file's name ends in the extension of a picture readImageFile decodes (in
+// any case), for telling a picture from a model by its name alone.
+bool isImageFile(const char* path);

@@ -35,10 +35,15 @@ ViewFraming frameSphere(float radius, float fieldOfView, float aspect) {
     const double halfSmallerSide = aspect < 1.0f ? halfHeight * aspect : halfHeight;
     const double tangent = framedShare * halfSmallerSide;
     const double distance = r * std::sqrt(1.0 + tangent * tangent) / tangent;
-    // The planes sit well outside the sphere, so no part of the model is ever clipped;
-    // the near plane no closer than a thousandth of the far one keeps depth precise.
+    const ClipPlanes planes = fitClipPlanes(distance, r);
+    return {static_cast<float>(distance), planes.nearPlane, planes.farPlane};
+}
+
+// The planes sit well outside the sphere, so no part of the model is ever clipped; the
+// near plane no closer than a thousandth of the far one keeps depth precise.
+ClipPlanes fitClipPlanes(double distance, double radius) {
+    const double r = std::max(radius, static_cast<double>(smallestRadius));
     const double farPlane = (distance + r) * 2.0;
     const double nearPlane = std::max((distance - r) * 0.5, farPlane / 1000.0);
-    return {static_cast<float>(distance), static_cast<float>(nearPlane),
-            static_cast<float>(farPlane)};
+    return {static_cast<float>(nearPlane), static_cast<float>(farPlane)};
 }

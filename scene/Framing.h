@@ -20,6 +20,14 @@ struct ViewFraming {
     float farPlane;
 };
 
+// Clip planes that hold a sphere of this radius whose centre lies this far ahead of the
+// eye, at every turn of the model and wherever the sphere sits across the view.
+struct ClipPlanes {
+    float nearPlane;
+    float farPlane;
+};
+ClipPlanes fitClipPlanes(double distance, double radius);
+
 // The share of the window's smaller side the model's sphere takes on the first view.
 inline constexpr float framedShare = 0.8f;
 

@@ -1,7 +1,10 @@
 // Loading the mesh, building its GL buffers, drawing it and releasing it.
 #include "scene/Model.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "gl/GlConstants.h"
@@ -47,7 +50,11 @@ bool Model::initialize(GlDevice* device, const SceneFiles& files) {
 
     texture = new (std::nothrow) TgaTexture;
     if (!texture) return false;
-    return texture->initialize(device, files.texture);
+    if (texture->initialize(device, files.texture)) return true;
+    // The line on stderr is written; the reason is kept for a caller that names the model.
+    failedFile = files.texture;
+    failure = texture->getFailure();
+    return false;
 }
 
 bool Model::loadModelFile(const char* path) {
@@ -62,6 +69,12 @@ bool Model::loadModelFile(const char* path) {
     vertexCount = data.vertexCount;
     indexCount = vertexCount;
     modelData = std::move(data.vertices);
+    double farthest = 0.0;
+    for (int i = 0; i < vertexCount; ++i) {
+        const ModelVertex& v = modelData[i];
+        farthest = std::max(farthest, double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
+    }
+    sphere = {.centre = {0.0f, 0.0f, 0.0f}, .radius = static_cast<float>(std::sqrt(farthest))};
     return true;
 }
 
@@ -133,10 +146,10 @@ bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
     // The file's texture coordinates count v from the picture's top, as the mesh text's do.
     for (ModelVertex& vertex : model.vertices) vertex.tv = 1.0f - vertex.tv;
     uploadVertices(device, model.vertices.data());
-    model.vertices = {};
     uploadIndices(device, model.indices.data());
-    model.indices = {};
     if (!createTextures(device, model, files.model)) return false;
+    markTexturedParts(model);
+    model.indices = {};
     if (!files.textureNamed) return true;
     // The picture the user named goes on every part, in place of the model's own.
     textures.emplace_back();
@@ -176,9 +189,63 @@ bool Model::createTextures(GlDevice* device, ImportedModel& model, const char* p
                           part.baseColor[3]},
             .texture = part.image >= 0 ? static_cast<std::size_t>(part.image) + 1 : 0,
             .doubleSided = part.doubleSided,
+            .hasTexCoords = false,
         });
     }
     return true;
+}
+
+// A reader leaves the coordinates a file lacks at one value for every corner, which would
+// paint a part in the one colour of a picture's corner; such a part keeps its own colour.
+void Model::markTexturedParts(const ImportedModel& model) {
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const ModelPart& source = model.parts[p];
+        const std::uint32_t end = source.firstIndex + source.indexCount;
+        if (source.indexCount == 0 || end > model.indices.size()) continue;
+        const ModelVertex& first = model.vertices[model.indices[source.firstIndex]];
+        for (std::uint32_t i = source.firstIndex + 1; i < end; ++i) {
+            const ModelVertex& v = model.vertices[model.indices[i]];
+            if (v.tu != first.tu || v.tv != first.tv) {
+                parts[p].hasTexCoords = true;
+                break;
+            }
+        }
+    }
+}
+
+bool Model::replaceTexture(GlDevice* device, const char* path, LoadFailure& reason) {
+    if (imported && std::none_of(parts.begin(), parts.end(),
+                                 [](const Part& part) { return part.hasTexCoords; })) {
+        reason.set("the model has no texture coordinates to lay a picture on");
+        reportLoadFailure(path, reason);
+        return false;
+    }
+    ModelImage image;
+    ImageTexture fresh;
+    if (!readImageFile(path, image, reason) || !fresh.initialize(device, image, reason)) {
+        reportLoadFailure(path, reason);
+        return false;
+    }
+    if (!imported) {
+        releaseTexture();
+        textures.push_back(fresh);
+        return true;
+    }
+    textures.push_back(fresh);
+    for (Part& part : parts) {
+        if (part.hasTexCoords) part.texture = textures.size() - 1;
+    }
+    releaseUnusedTextures();
+    return true;
+}
+
+// In place, so that the parts' indices into the list still hold; the white texel stays.
+void Model::releaseUnusedTextures() {
+    for (std::size_t t = 1; t < textures.size(); ++t) {
+        const bool used = std::any_of(parts.begin(), parts.end(),
+                                      [t](const Part& part) { return part.texture == t; });
+        if (!used) textures[t].shutdown();
+    }
 }
 
 void Model::fail(const char* path, const LoadFailure& reason) {
@@ -203,6 +270,12 @@ void Model::renderPart(GlDevice* device, int index) {
 
 void Model::render(GlDevice* device) {
     device->gl().glBindVertexArray(vertexArray);
+    // Bound at each draw: a model opened and refused since must not leave its own behind.
+    if (texture) {
+        texture->bind();
+    } else if (!textures.empty()) {
+        textures[0].bind();
+    }
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
@@ -224,6 +297,9 @@ void Model::releaseTexture() {
 
 void Model::releaseBuffers(GlDevice* device) {
     const GlEntryPoints& gl = device->gl();
+    // The enabled inputs are the vertex array's own state: this model's, not that of
+    // another model made since.
+    if (vertexArray != 0) gl.glBindVertexArray(vertexArray);
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glDisableVertexAttribArray(attribute.index);
     }

@@ -22,7 +22,7 @@ class Model {
 public:
     // Reads files.model, and for the mesh text its texture from files.texture.
     bool initialize(GlDevice* device, const SceneFiles& files);
-    // The mesh text's one draw, with whatever program and texture are current.
+    // The mesh text's one draw with its texture, with whatever program is current.
     void render(GlDevice* device);
     // Paired with initialize, and safe after any partial start.
     void shutdown(GlDevice* device);
@@ -31,11 +31,19 @@ public:
 
     // A model read by the import module: centred, framed and drawn a part at a time.
     bool isImported() const { return imported; }
+    // The sphere that holds the model at every turn: about its bounds' centre for an
+    // imported model, which is moved there to be turned; about the origin for the mesh
+    // text, which turns where it was written.
     const ModelSphere& getSphere() const { return sphere; }
     int getPartCount() const { return static_cast<int>(parts.size()); }
     Vec4 getPartColor(int part) const { return parts[static_cast<std::size_t>(part)].baseColor; }
     // Binds the part's texture, culls its back faces unless it is double-sided, and draws it.
     void renderPart(GlDevice* device, int part);
+
+    // The picture file in place of the mesh text's texture, or of the texture of every
+    // part with texture coordinates of an imported model; on failure nothing changes and
+    // failure says why.
+    bool replaceTexture(GlDevice* device, const char* path, LoadFailure& failure);
 
     // After a failed initialize: the file that failed and why, where a reason was given.
     const char* getFailedFile() const { return failedFile; }
@@ -48,12 +56,16 @@ private:
         Vec4 baseColor;
         std::size_t texture;  // into textures
         bool doubleSided;
+        // Its corners do not all share one texture coordinate, so a picture shows on it.
+        bool hasTexCoords;
     };
 
     bool initializeImported(GlDevice* device, const SceneFiles& files);
     bool createTextures(GlDevice* device, ImportedModel& model, const char* path);
     bool loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named);
     bool loadModelFile(const char* path);
+    void markTexturedParts(const ImportedModel& model);
+    void releaseUnusedTextures();
     bool createBuffers(GlDevice* device, const char* path);
     // The vertex array with the vertex buffer, then the index buffer the array holds.
     void uploadVertices(GlDevice* device, const ModelVertex* vertices);

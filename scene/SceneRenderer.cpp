@@ -3,11 +3,14 @@
 
 #include <new>
 
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "import/ModelImport.h"
 #include "math/MatrixBuilders.h"
 #include "platform/Utf8Path.h"
 #include "scene/Camera.h"
@@ -17,13 +20,29 @@
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 
-bool SceneRenderer::initialize(GlDevice* glDevice, HWND window, const SceneFiles& files) {
-    device = glDevice;
+namespace {
 
-    // The eye sits ten units back from the model, looking along +z.
+// The written view: the eye ten units back from the model, looking along +z.
+constexpr float writtenEyeDistance = 10.0f;
+
+// A path that fits the scene's file names, or why not.
+bool fitsPathCapacity(const char* path, LoadFailure& why) {
+    if (std::strlen(path) < pathCapacity) return true;
+    why.set("the path is longer than %zu bytes", pathCapacity - 1);
+    reportLoadFailure(path, why);
+    return false;
+}
+
+}  // namespace
+
+bool SceneRenderer::initialize(GlDevice* glDevice, HWND window, const SceneFiles& sceneFiles) {
+    device = glDevice;
+    files = sceneFiles;
+    writtenPlanes = {device->getNearPlane(), device->getFarPlane()};
+
     camera = new (std::nothrow) Camera;
     if (!camera) return false;
-    camera->setPosition(0.0f, 0.0f, -10.0f);
+    camera->setPosition(0.0f, 0.0f, -writtenEyeDistance);
 
     model = new (std::nothrow) Model;
     if (!model) return false;
@@ -46,23 +65,155 @@ bool SceneRenderer::initialize(GlDevice* glDevice, HWND window, const SceneFiles
     light->setDiffuseColor(1.0f, 1.0f, 1.0f, 1.0f);
     light->setDirection(1.0f, 0.0f, 0.0f);
     light->setAmbientLight(0.15f, 0.15f, 0.15f, 1.0f);
-    if (model->isImported()) frameImportedModel();
+    frameModel();
     return true;
+}
+
+// The first view of the model now held, which a reset goes back to.
+void SceneRenderer::frameModel() {
+    if (model->isImported()) {
+        frameImportedModel();
+    } else {
+        frameWrittenModel();
+    }
+    applyClipPlanes();
+    applyView();
+}
+
+// The mesh text is seen as written: turned about the origin, from ten units back, under
+// the lens's own planes and a light fixed in the world, shining along +x.
+void SceneRenderer::frameWrittenModel() {
+    modelOffset = {0.0f, 0.0f, 0.0f};
+    view.setHome({0.0f, 0.0f, 0.0f}, writtenEyeDistance, model->getSphere().radius);
+    homePlanes = writtenPlanes;
+    light->setDirection(1.0f, 0.0f, 0.0f);
+    light->setAmbientLight(0.15f, 0.15f, 0.15f, 1.0f);
 }
 
 // A model of one's own has a size and place of its own: it is turned about its centre,
 // seen whole from a distance that fits it, and lit from the viewer's upper left, so the
-// side the viewer sees is the lit one.
+// side the viewer sees is the lit one, however the view is turned.
 void SceneRenderer::frameImportedModel() {
     const ModelSphere& sphere = model->getSphere();
     const ViewFraming framing =
         frameSphere(sphere.radius, device->getFieldOfView(), device->getAspect());
     modelOffset = {-sphere.centre.x, -sphere.centre.y, -sphere.centre.z};
-    camera->setPosition(0.0f, 0.0f, -framing.eyeDistance);
-    device->setClipPlanes(framing.nearPlane, framing.farPlane);
+    view.setHome({0.0f, 0.0f, 0.0f}, framing.eyeDistance, sphere.radius);
+    homePlanes = {framing.nearPlane, framing.farPlane};
     constexpr float component = 0.57735027f;  // 1 / sqrt(3)
-    light->setDirection(component, -component, component);
+    viewLightDirection = {component, -component, component};
     light->setAmbientLight(0.3f, 0.3f, 0.3f, 1.0f);
+}
+
+// The camera where the view puts it; a light that goes with the viewer turns with it.
+void SceneRenderer::applyView() {
+    const Vec3 eye = view.eye();
+    camera->setPosition(eye.x, eye.y, eye.z);
+    camera->setRotation(view.pitch(), view.yaw(), 0.0f);
+    if (model->isImported()) {
+        const Vec3 direction = view.toWorld(viewLightDirection);
+        light->setDirection(direction.x, direction.y, direction.z);
+    }
+}
+
+// The first view keeps its own planes (the written ones for the mesh text); any other
+// distance or target gets planes that fit the model's sphere from there.
+void SceneRenderer::applyClipPlanes() {
+    if (view.keepsHomeDepths()) {
+        device->setClipPlanes(homePlanes.nearPlane, homePlanes.farPlane);
+        return;
+    }
+    const ClipPlanes planes = fitClipPlanes(view.distance(), view.reach());
+    device->setClipPlanes(planes.nearPlane, planes.farPlane);
+}
+
+void SceneRenderer::orbit(int dx, int dy) {
+    view.orbit(dx, dy);
+    applyView();
+}
+
+void SceneRenderer::turnStep(int right, int up) {
+    view.turnStep(right, up);
+    applyView();
+}
+
+void SceneRenderer::pan(int dx, int dy) {
+    view.pan(dx, dy, device->getFieldOfView(), device->getViewportHeight());
+    applyClipPlanes();
+    applyView();
+}
+
+void SceneRenderer::zoom(int wheelDelta) {
+    view.zoom(wheelDelta);
+    applyClipPlanes();
+    applyView();
+}
+
+void SceneRenderer::resetView() {
+    view.reset();
+    applyClipPlanes();
+    applyView();
+}
+
+void SceneRenderer::resize(int width, int height) {
+    device->resize(width, height);
+}
+
+// A fresh model beside the one shown, which stays until the fresh one is whole. The mesh
+// text takes the current texture; any other model its own.
+bool SceneRenderer::openModel(const char* utf8Path, LoadFailure& why) {
+    why.clear();
+    if (!fitsPathCapacity(utf8Path, why)) return false;
+    SceneFiles next = files;
+    std::snprintf(next.model, sizeof next.model, "%s", utf8Path);
+    next.modelNamed = true;
+    if (modelFormatOf(utf8Path) != ModelFormat::meshText) next.textureNamed = false;
+
+    Model* fresh = new (std::nothrow) Model;
+    if (!fresh) {
+        why.set("no memory for another model");
+        reportLoadFailure(utf8Path, why);
+        return false;
+    }
+    if (!fresh->initialize(device, next)) {
+        describeFailure(*fresh, next, why);
+        fresh->shutdown(device);
+        delete fresh;
+        return false;
+    }
+    model->shutdown(device);
+    delete model;
+    model = fresh;
+    std::memcpy(files.model, next.model, sizeof files.model);
+    files.modelNamed = true;
+    frameModel();
+    return true;
+}
+
+// Why a fresh model failed, for a line that names the model: a file other than the model
+// (its texture) is named in the reason.
+void SceneRenderer::describeFailure(const Model& fresh, const SceneFiles& tried,
+                                    LoadFailure& why) const {
+    const char* failed = fresh.getFailedFile();
+    if (failed == nullptr || fresh.getFailure().empty()) {
+        why.set("could not be read");
+    } else if (failed == tried.model) {
+        why = fresh.getFailure();
+    } else {
+        static char shown[4 * pathCapacity];
+        escapeControls(failed, shown, sizeof shown);
+        why.set("%s: %s", shown, fresh.getFailure().text());
+    }
+}
+
+bool SceneRenderer::openTexture(const char* utf8Path, LoadFailure& why) {
+    why.clear();
+    if (!fitsPathCapacity(utf8Path, why)) return false;
+    if (!model->replaceTexture(device, utf8Path, why)) return false;
+    // The picture stays the current texture for a mesh text opened next.
+    std::snprintf(files.texture, sizeof files.texture, "%s", utf8Path);
+    files.textureNamed = true;
+    return true;
 }
 
 // The written box; where the user named the file that failed, one more line says why, as
@@ -87,6 +238,17 @@ void SceneRenderer::showModelFailure(HWND window, const SceneFiles& files) const
 }
 
 bool SceneRenderer::render(float rotationAngle) {
+    drawFrame(rotationAngle);
+    device->endScene();
+    return true;
+}
+
+bool SceneRenderer::readFrame(float rotationAngle, FramePixels& frame) {
+    drawFrame(rotationAngle);
+    return device->readPixels(frame);
+}
+
+void SceneRenderer::drawFrame(float rotationAngle) {
     device->beginScene();
     camera->render();
 
@@ -110,9 +272,6 @@ bool SceneRenderer::render(float rotationAngle) {
         shader->setShaderParameters(device, world, view, projection, direction, diffuse, ambient);
         model->render(device);
     }
-
-    device->endScene();
-    return true;
 }
 
 // Each part in its own colour: the light's colours scaled by the part's base colour give

@@ -18,7 +18,6 @@ bool TgaTexture::loadTarga(GlDevice* device, const char* path) {
     // what reaches GL is always a well-formed picture, the file's bottom row
     // first as texture row t = 0.
     TgaImage image;
-    LoadFailure failure;
     if (!loadTgaFile(path, image, &failure) || !fitsThisDriver(image, failure)) {
         reportLoadFailure(path, failure);
         return false;
@@ -53,6 +52,10 @@ void TgaTexture::upload(GlDevice* device, TgaImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl.glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void TgaTexture::bind() const {
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void TgaTexture::shutdown() {

@@ -2,10 +2,10 @@
 // bound on texture unit 0 for the whole run.
 #pragma once
 
+#include "platform/LoadFailure.h"
 #include "platform/win32.h"
 
 class GlDevice;
-class LoadFailure;
 struct TgaImage;
 
 class TgaTexture {
@@ -13,6 +13,11 @@ public:
     bool initialize(GlDevice* device, const char* path);
     // Paired with initialize: deletes the texture if it was made.
     void shutdown();
+
+    // On texture unit 0, where the shader samples.
+    void bind() const;
+    // After a failed initialize: why, where a reason was given.
+    const LoadFailure& getFailure() const { return failure; }
 
 private:
     bool loadTarga(GlDevice* device, const char* path);
@@ -22,4 +27,5 @@ private:
 
     bool loaded = false;
     GLuint texture = 0;
+    LoadFailure failure;
 };
