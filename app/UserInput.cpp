@@ -14,7 +14,7 @@
 #include "gl/FramePixels.h"
 #include "platform/LoadFailure.h"
 #include "platform/Utf8Path.h"
-#include "scene/ImageFiles.h"
+#include "import/ImageReader.h"
 #include "scene/SceneRenderer.h"
 
 namespace {

@@ -116,7 +116,8 @@ wait_for_window() {
         fi
         for id in $(xwininfo -root -children 2>/dev/null |
             awk -v name="\"$name\":" -v geo="$geometry" \
-                '$2 == name && (geo == "" || index($0, " " geo " ")) { print $1 }'); do
+                '{ rest = $0; sub(/^ *[^ ]+ /, "", rest) }
+                 substr(rest, 1, length(name)) == name && (geo == "" || index($0, " " geo " ")) { print $1 }'); do
             if is_viewable "$id"; then
                 echo "$id"
                 return 0

@@ -24,12 +24,12 @@ start_program "$platform" "$program" "$work" TORVEX_SIZE="${width}x${height}" \
 id=$(wait_for_window "$PROGRAM_PID" 60 "Torvex - cube.glb") ||
     give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no window captioned 'Torvex - cube.glb'"
 
-shot_count=0
-# Takes a screenshot of the window and prints its file.
+# Takes a screenshot of the window and prints its file (a new one each time: it runs in
+# a subshell of its caller).
 shoot() {
-    shot_count=$((shot_count + 1))
-    local file="$work/shot-$shot_count.png"
-    import -window "$id" "$file" 2>/dev/null && echo "$file"
+    local file
+    file=$(mktemp --suffix=.png "$work/shot-XXXXXX") &&
+        import -window "$id" "$file" 2>/dev/null && echo "$file"
 }
 
 # One figure of models.py's look at picture $1: drawn_width, drawn_centre_x, ...
@@ -73,10 +73,13 @@ poll_until 10 picture_still || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "Space did 
 paused="$still"
 paused_width=$(figure "$paused" drawn_width)
 paused_height=$(figure "$paused" drawn_height)
+# Where the drawing sits from the window's middle (a turned model's outline is not
+# symmetric): a wider window keeps it there.
+paused_offset=$(($(figure "$paused" drawn_centre_x) - width / 2))
 
 # Three notches forward: nearer, so larger.
 xdotool mousemove --window "$id" $((width / 2)) $((height / 2))
-for _ in 1 2 3; do xdotool click --window "$id" 4; done
+for _ in 1 2 3; do xdotool click 4; done
 poll_until 10 picture_changed "$paused" drawn_height "v > $paused_height * 1.15" ||
     give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the wheel did not make the model larger (was ${paused_width}x$paused_height)"
 zoomed="$changed"
@@ -108,6 +111,7 @@ png_size=$(identify -format '%wx%h' "$png")
     give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the screenshot is $png_size, the window ${width}x${height}"
 
 # A wider window: the model stays in its middle, as tall as it was.
+press_key "$id" r
 wide=$((width * 3 / 2))
 xdotool windowsize "$id" "$wide" "$height"
 resized() {
@@ -116,8 +120,8 @@ resized() {
     [ "$(identify -format '%w' "$file")" = "$wide" ] || return 1
     centre=$(figure "$file" drawn_centre_x)
     tall=$(figure "$file" drawn_height)
-    awk -v c="$centre" -v w="$wide" -v t="$tall" -v h="$paused_height" \
-        'BEGIN { exit !(c > w / 2 - 6 && c < w / 2 + 6 && t > h - 4 && t < h + 4) }' || return 1
+    awk -v c="$centre" -v w="$wide" -v o="$paused_offset" -v t="$tall" -v h="$paused_height" \
+        'BEGIN { d = c - w / 2 - o; exit !(d > -4 && d < 4 && t > h - 4 && t < h + 4) }' || return 1
     resized_shot="$file"
 }
 poll_until 15 resized ||
