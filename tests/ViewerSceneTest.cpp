@@ -257,6 +257,55 @@ TEST_F(ViewerScene, AModelThatFailsToOpenLeavesEveryPixelAsItWas) {
     }
 }
 
+double brightness(const Mean& colour) {
+    return colour.r + colour.g + colour.b;
+}
+
+// A model of one's own is lit from the viewer, so the side seen from behind is lit as the
+// front was; the mesh text's light stays in the world, along +x, so the face turned to it
+// is the bright one.
+TEST_F(ViewerScene, TheLightGoesWithTheViewerOnlyForAModelOfOnesOwn) {
+    data->write("red.obj", "mtllib red.mtl\nusemtl red\n" + objCube(false));
+    data->write("red.mtl", "newmtl red\nKd 1 1 1\n");
+    struct Case {
+        const char* name;
+        const char* model;
+        int steps;  // of fifteen degrees, to the right
+        double ratio;  // the face then seen over the first, at least or (below 1) at most
+    };
+    const Case cases[] = {
+        {"a model of one's own, seen from behind", "red.obj", 12, 0.9},
+        {"the mesh text, seen from its left", sceneText::modelFile, 6, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadFailure why;
+        ASSERT_TRUE(scene.openModel(c.model, why)) << why.text();
+        const double first = brightness(centreColour(frameAt(0.0f)));
+        scene.turnStep(c.steps, 0);
+        const double turned = brightness(centreColour(frameAt(0.0f)));
+        EXPECT_GT(turned, first * c.ratio) << "first " << first << ", turned " << turned;
+        if (c.ratio < 1) {
+            EXPECT_LT(turned, first / c.ratio);
+        }
+    }
+}
+
+// Zoomed right in, the near plane comes with the eye: the face before it is not cut away.
+TEST_F(ViewerScene, ZoomedRightInTheModelIsStillWhole) {
+    data->write("white.obj", objCube(false));
+    for (const char* model : {sceneText::modelFile, "white.obj"}) {
+        SCOPED_TRACE(model);
+        LoadFailure why;
+        ASSERT_TRUE(scene.openModel(model, why)) << why.text();
+        scene.turnStep(1, 1);
+        scene.zoom(120 * 100);
+        const FramePixels frame = frameAt(0.0f);
+        EXPECT_GT(brightness(centreColour(frame, 5)), 10.0) << "a hole in the middle";
+        EXPECT_EQ(litBox(frame).width(), frame.width) << "the model fills the window";
+    }
+}
+
 TEST_F(ViewerScene, APictureOpenedGoesOnTheModel) {
     data->write("green.png", solidPng(0, 255, 0));
     data->write("plain.obj", objCube(false));
