@@ -297,9 +297,10 @@ void Model::releaseTexture() {
 
 void Model::releaseBuffers(GlDevice* device) {
     const GlEntryPoints& gl = device->gl();
-    // The enabled inputs are the vertex array's own state: this model's, not that of
-    // another model made since.
-    if (vertexArray != 0) gl.glBindVertexArray(vertexArray);
+    // The enabled inputs are the vertex array's own state: a model that made none must
+    // leave alone the array bound for another, and one that did disables its own.
+    if (vertexArray == 0) return;
+    gl.glBindVertexArray(vertexArray);
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glDisableVertexAttribArray(attribute.index);
     }

@@ -1,0 +1,175 @@
+// The screenshot's file: its name, never another file replaced, every failure one reason
+// and nothing left behind, and a PNG that holds the frame.
+#include "app/Screenshot.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "import/ImageReader.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Christmas morning, 09:05:07.
+std::tm christmasMorning() {
+    std::tm time = {};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 11;
+    time.tm_mday = 25;
+    time.tm_hour = 9;
+    time.tm_min = 5;
+    time.tm_sec = 7;
+    return time;
+}
+
+// A frame of noise, which no encoder packs small, and whose every pixel counts.
+FramePixels noise(int width, int height) {
+    FramePixels frame{.width = width, .height = height, .rgb = {}};
+    std::mt19937 random(7);
+    frame.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (unsigned char& byte : frame.rgb) byte = static_cast<unsigned char>(random());
+    return frame;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Screenshot, NamesTheSecondAndCountsTheShotsWithinIt) {
+    EXPECT_EQ(screenshotName(christmasMorning(), 1), "torvex-20261225-090507.png");
+    EXPECT_EQ(screenshotName(christmasMorning(), 2), "torvex-20261225-090507-2.png");
+    EXPECT_EQ(screenshotName(christmasMorning(), 13), "torvex-20261225-090507-13.png");
+}
+
+TEST(Screenshot, TheFileDecodesToTheFrame) {
+    ScratchDir folder("torvex-shot");
+    // An odd width: rows are packed, not padded.
+    const FramePixels frame = noise(37, 21);
+    std::string saved;
+    LoadFailure why;
+    ASSERT_TRUE(saveScreenshotIn(folder.path().string(), christmasMorning(), frame, saved, why))
+        << why.text();
+    EXPECT_EQ(saved, (folder.path() / "torvex-20261225-090507.png").string());
+
+    const std::string bytes = contentsOf(saved);
+    ModelImage image;
+    ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            image, why))
+        << why.text();
+    ASSERT_EQ(image.width, frame.width);
+    ASSERT_EQ(image.height, frame.height);
+    std::size_t differing = 0;
+    for (std::size_t pixel = 0; pixel < std::size_t(frame.width) * frame.height; ++pixel) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            differing += image.rgba[4 * pixel + c] != frame.rgb[3 * pixel + c];
+        }
+        differing += image.rgba[4 * pixel + 3] != 255;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+// A name already taken, by an earlier shot or by anything else, is passed over.
+TEST(Screenshot, ShotsOfOneSecondTakeTheNextFreeNameAndReplaceNothing) {
+    ScratchDir folder("torvex-shot");
+    const fs::path taken = folder.path() / "torvex-20261225-090507-2.png";
+    std::ofstream(taken) << "the user's own";
+    const FramePixels frame = noise(4, 3);
+    std::vector<std::string> saved;
+    for (int shot = 0; shot < 3; ++shot) {
+        std::string path;
+        LoadFailure why;
+        ASSERT_TRUE(saveScreenshotIn(folder.path().string(), christmasMorning(), frame, path, why))
+            << why.text();
+        saved.push_back(fs::path(path).filename().string());
+    }
+    EXPECT_EQ(saved, (std::vector<std::string>{"torvex-20261225-090507.png",
+                                               "torvex-20261225-090507-3.png",
+                                               "torvex-20261225-090507-4.png"}));
+    EXPECT_EQ(contentsOf(taken), "the user's own");
+}
+
+TEST(Screenshot, AFolderThatTakesNoFileGivesOneReasonAndLeavesNothing) {
+    ScratchDir scratch("torvex-shot");
+    const fs::path plainFile = scratch.path() / "a-file";
+    std::ofstream(plainFile) << "x";
+    struct Case {
+        const char* name;
+        fs::path folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no such folder", scratch.path() / "missing",
+         "could not be created (No such file or directory)"},
+        {"a file where the folder should be", plainFile, "could not be created (Not a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string saved;
+        LoadFailure why;
+        EXPECT_FALSE(saveScreenshotIn(c.folder.string(), christmasMorning(), noise(4, 4), saved,
+                                      why));
+        EXPECT_STREQ(why.text(), c.reason);
+        EXPECT_EQ(saved, (c.folder / "torvex-20261225-090507.png").string());
+        EXPECT_EQ(filesIn(scratch.path()), std::vector<std::string>{"a-file"});
+    }
+}
+
+// The process may write no file past a few hundred bytes, as a full disk stops a write
+// part way: the write falls short, and the half-written picture goes.
+TEST(Screenshot, AWriteThatFallsShortLeavesNoFile) {
+    ScratchDir folder("torvex-shot");
+    rlimit before = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::string saved;
+    LoadFailure why;
+    const bool ok =
+        saveScreenshotIn(folder.path().string(), christmasMorning(), noise(64, 64), saved, why);
+
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(why.text(), "could not be written (File too large)");
+    EXPECT_TRUE(filesIn(folder.path()).empty());
+}
+
+TEST(Screenshot, AFrameWithoutPixelsIsRefused) {
+    ScratchDir folder("torvex-shot");
+    FramePixels torn = noise(8, 8);
+    torn.rgb.pop_back();
+    for (const FramePixels& frame : {FramePixels{}, torn}) {
+        std::string saved;
+        LoadFailure why;
+        EXPECT_FALSE(saveScreenshotIn(folder.path().string(), christmasMorning(), frame, saved,
+                                      why));
+        EXPECT_STREQ(why.text(), "the frame holds no picture");
+    }
+    EXPECT_TRUE(filesIn(folder.path()).empty());
+}
+
+}  // namespace

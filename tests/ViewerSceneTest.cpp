@@ -1,0 +1,344 @@
+// The scene as a viewer changes it, on the program's real context: the frame read back
+// is the one presented, a resized window keeps the model centred and undistorted, and
+// another model or picture opened replaces what is shown, or on failure leaves every
+// pixel as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gl/FramePixels.h"
+#include "scene/SceneFiles.h"
+#include "scene/SceneRenderer.h"
+#include "scene/SceneTexts.h"
+#include "tests/import/ModelFixtures.h"
+#include "tests/support/DataTree.h"
+#include "tests/support/GlSession.h"
+#include "tests/support/ProgramTest.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr float eighthTurn = 0.78539816f;
+
+// The written cube as an OBJ of its own, each face with its picture's corners, or with
+// no texture coordinates at all.
+std::string objCube(bool withTexCoords) {
+    std::string obj =
+        "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n";
+    const int faces[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 5, 8, 4},
+                             {2, 3, 7, 6}, {1, 2, 6, 5}, {4, 8, 7, 3}};
+    if (withTexCoords) obj += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    for (const auto& face : faces) {
+        obj += "f";
+        for (int corner = 0; corner < 4; ++corner) {
+            obj += " " + std::to_string(face[corner]);
+            if (withTexCoords) obj += "/" + std::to_string(corner + 1);
+        }
+        obj += "\n";
+    }
+    return obj;
+}
+
+// A picture of one colour.
+std::string solidPng(unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<unsigned char> rgba;
+    for (int pixel = 0; pixel < 16; ++pixel) rgba.insert(rgba.end(), {r, g, b, 255});
+    const std::vector<unsigned char> png = model_fixtures::encodePicture("png", 4, 4, rgba);
+    return std::string(png.begin(), png.end());
+}
+
+struct Box {
+    int left, top, right, bottom;  // right and bottom one past the last lit pixel
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+bool lit(const FramePixels& frame, int x, int y) {
+    const unsigned char* p = &frame.rgb[(std::size_t(y) * frame.width + x) * 3];
+    return p[0] > 4 || p[1] > 4 || p[2] > 4;
+}
+
+Box litBox(const FramePixels& frame) {
+    Box box = {frame.width, frame.height, 0, 0};
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (!lit(frame, x, y)) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+struct Mean {
+    double r, g, b;
+};
+
+// The mean colour of the square of side 2 * half about the frame's centre.
+Mean centreColour(const FramePixels& frame, int half = 20) {
+    Mean sum = {0, 0, 0};
+    int count = 0;
+    for (int y = frame.height / 2 - half; y < frame.height / 2 + half; ++y) {
+        for (int x = frame.width / 2 - half; x < frame.width / 2 + half; ++x) {
+            const unsigned char* p = &frame.rgb[(std::size_t(y) * frame.width + x) * 3];
+            sum = {sum.r + p[0], sum.g + p[1], sum.b + p[2]};
+            ++count;
+        }
+    }
+    return {sum.r / count, sum.g / count, sum.b / count};
+}
+
+// The program's own data in a tree of its own, the context, and the scene started on it.
+class ViewerScene : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        data = std::make_unique<DataTree>();
+        gl = std::make_unique<GlSession>();
+        ASSERT_TRUE(gl->ok());
+        ASSERT_TRUE(scene.initialize(gl->glDevice(), gl->window(), files));
+        started = true;
+    }
+    void TearDown() override {
+        if (started) {
+            scene.shutdown();
+            EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
+        }
+        gl.reset();
+        data.reset();
+        ProgramTest::TearDown();
+    }
+
+    FramePixels frameAt(float angle) {
+        FramePixels frame;
+        EXPECT_TRUE(scene.readFrame(angle, frame));
+        return frame;
+    }
+
+    std::unique_ptr<DataTree> data;
+    std::unique_ptr<GlSession> gl;
+    SceneFiles files;
+    SceneRenderer scene;
+    bool started = false;
+};
+
+TEST_F(ViewerScene, TheFrameReadBackIsTheOnePresented) {
+    probe::captureFrames(true);
+    scene.orbit(40, -25);
+    for (const float angle : {0.0f, 1.3f}) {
+        SCOPED_TRACE(angle);
+        ASSERT_TRUE(scene.render(angle));
+        const probe::Frame& shown = probe::lastFrame();
+        const FramePixels read = frameAt(angle);
+        ASSERT_EQ(read.width, shown.width);
+        ASSERT_EQ(read.height, shown.height);
+        std::size_t differing = 0;
+        for (std::size_t pixel = 0; pixel < std::size_t(read.width) * read.height; ++pixel) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                differing += read.rgb[3 * pixel + c] != shown.rgba[4 * pixel + c];
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(litBox(read).width(), 0) << "nothing was drawn";
+    }
+}
+
+// Unturned, the cube shows its front face alone: a square, the size the lens gives a
+// face nine units off at that height, in the middle of the window, whatever its shape.
+TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
+    struct Size {
+        int width, height;
+    };
+    const int screenWidth = gl->glDevice()->getViewportWidth();
+    const int screenHeight = gl->glDevice()->getViewportHeight();
+    const Size sizes[] = {{screenWidth, screenHeight}, {screenWidth, screenHeight / 2},
+                          {screenWidth / 3, screenHeight}, {301, 217}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        scene.resize(size.width, size.height);
+        const FramePixels frame = frameAt(0.0f);
+        ASSERT_EQ(frame.width, size.width);
+        ASSERT_EQ(frame.height, size.height);
+        const Box box = litBox(frame);
+        const double side = size.height / 2.0 / 9.0 / 0.41421356 * 2.0;  // tan(pi / 8)
+        EXPECT_NEAR(box.width(), side, 2.0);
+        EXPECT_NEAR(box.height(), side, 2.0);
+        EXPECT_NEAR((box.left + box.right) / 2.0, size.width / 2.0, 1.0);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, size.height / 2.0, 1.0);
+    }
+    // Minimised: nothing changes.
+    scene.resize(0, 0);
+    EXPECT_EQ(frameAt(0.0f).width, 301);
+}
+
+// The start's own picture again, through every way back: nothing moved, or a reset.
+TEST_F(ViewerScene, AResetGivesBackTheFirstPictureExactly) {
+    const FramePixels first = frameAt(eighthTurn);
+    EXPECT_TRUE(scene.isViewAtStart());
+    scene.orbit(50, 30);
+    scene.zoom(240);
+    scene.pan(-30, 12);
+    scene.turnStep(1, -1);
+    EXPECT_FALSE(scene.isViewAtStart());
+    EXPECT_NE(frameAt(eighthTurn).rgb, first.rgb);
+    scene.resetView();
+    EXPECT_TRUE(scene.isViewAtStart());
+    EXPECT_EQ(frameAt(eighthTurn).rgb, first.rgb);
+}
+
+TEST_F(ViewerScene, AnotherModelReplacesTheCubeFramedAfresh) {
+    data->write("red.obj", "mtllib red.mtl\nusemtl red\n" + objCube(false));
+    data->write("red.mtl", "newmtl red\nKd 1 0 0\n");
+    scene.orbit(100, 0);
+    scene.zoom(-360);
+    LoadFailure why;
+    ASSERT_TRUE(scene.openModel(data->pathOf("red.obj").c_str(), why)) << why.text();
+    EXPECT_TRUE(why.empty());
+    EXPECT_TRUE(scene.isViewAtStart());
+    const FramePixels frame = frameAt(eighthTurn);
+    const Mean centre = centreColour(frame);
+    EXPECT_GT(centre.r, 40.0);
+    EXPECT_LT(centre.g + centre.b, centre.r / 4);
+    // Framed: the model's sphere takes its share of the window's height.
+    const Box box = litBox(frame);
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, frame.height / 2.0, 2.0);
+    EXPECT_GT(box.height(), frame.height / 2);
+
+    // And back to the mesh text, seen as the program first showed it.
+    ASSERT_TRUE(scene.openModel(sceneText::modelFile, why)) << why.text();
+    EXPECT_EQ(frameAt(eighthTurn).rgb, [&] {
+        SceneRenderer fresh;
+        FramePixels expected;
+        EXPECT_TRUE(fresh.initialize(gl->glDevice(), gl->window(), SceneFiles()));
+        EXPECT_TRUE(fresh.readFrame(eighthTurn, expected));
+        fresh.shutdown();
+        return expected.rgb;
+    }());
+}
+
+// Each failure at a later step than the one before, the last after the fresh model has
+// made its buffers and bound them: the picture stays exactly what it was.
+TEST_F(ViewerScene, AModelThatFailsToOpenLeavesEveryPixelAsItWas) {
+    data->write("broken.txt", "Vertex Count: 36\n\nData:\n\n1 2 3\n");
+    data->write("cube-copy.txt", data->read(sceneText::modelFile));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+        bool withoutTexture = false;
+    };
+    const std::string texture = data->pathOf(sceneText::textureFile);
+    const Case cases[] = {
+        {.name = "no such file", .path = "missing.obj", .reason = "No such file or directory"},
+        {.name = "a broken mesh text",
+         .path = "broken.txt",
+         .reason = "36 vertices announced, the data ends after 0"},
+        {.name = "a whole mesh text whose texture has gone",
+         .path = "cube-copy.txt",
+         .reason = std::string(sceneText::textureFile) + ": No such file or directory",
+         .withoutTexture = true},
+    };
+    scene.orbit(60, -20);
+    scene.zoom(120);
+    const FramePixels before = frameAt(eighthTurn);
+    const std::vector<std::string> objectsBefore = probe::glObjectsAlive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withoutTexture) data->remove(sceneText::textureFile);
+        LoadFailure why;
+        EXPECT_FALSE(scene.openModel(c.path.c_str(), why));
+        EXPECT_EQ(why.text(), c.reason);
+        EXPECT_FALSE(scene.isViewAtStart());
+        EXPECT_EQ(probe::glObjectsAlive(), objectsBefore);
+        EXPECT_EQ(frameAt(eighthTurn).rgb, before.rgb);
+    }
+}
+
+double brightness(const Mean& colour) {
+    return colour.r + colour.g + colour.b;
+}
+
+// A model of one's own is lit from the viewer, so the side seen from behind is lit as the
+// front was; the mesh text's light stays in the world, along +x, so the face turned to it
+// is the bright one.
+TEST_F(ViewerScene, TheLightGoesWithTheViewerOnlyForAModelOfOnesOwn) {
+    data->write("red.obj", "mtllib red.mtl\nusemtl red\n" + objCube(false));
+    data->write("red.mtl", "newmtl red\nKd 1 1 1\n");
+    struct Case {
+        const char* name;
+        const char* model;
+        int steps;  // of fifteen degrees, to the right
+        double ratio;  // the face then seen over the first, at least or (below 1) at most
+    };
+    const Case cases[] = {
+        {"a model of one's own, seen from behind", "red.obj", 12, 0.9},
+        {"the mesh text, seen from its left", sceneText::modelFile, 6, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadFailure why;
+        ASSERT_TRUE(scene.openModel(c.model, why)) << why.text();
+        const double first = brightness(centreColour(frameAt(0.0f)));
+        scene.turnStep(c.steps, 0);
+        const double turned = brightness(centreColour(frameAt(0.0f)));
+        EXPECT_GT(turned, first * c.ratio) << "first " << first << ", turned " << turned;
+        if (c.ratio < 1) {
+            EXPECT_LT(turned, first / c.ratio);
+        }
+    }
+}
+
+// Zoomed right in, the near plane comes with the eye: the face before it is not cut away.
+TEST_F(ViewerScene, ZoomedRightInTheModelIsStillWhole) {
+    data->write("white.obj", objCube(false));
+    for (const char* model : {sceneText::modelFile, "white.obj"}) {
+        SCOPED_TRACE(model);
+        LoadFailure why;
+        ASSERT_TRUE(scene.openModel(model, why)) << why.text();
+        scene.turnStep(1, 1);
+        scene.zoom(120 * 100);
+        const FramePixels frame = frameAt(0.0f);
+        EXPECT_GT(brightness(centreColour(frame, 5)), 10.0) << "a hole in the middle";
+        EXPECT_EQ(litBox(frame).width(), frame.width) << "the model fills the window";
+    }
+}
+
+TEST_F(ViewerScene, APictureOpenedGoesOnTheModel) {
+    data->write("green.png", solidPng(0, 255, 0));
+    data->write("plain.obj", objCube(false));
+    data->write("mapped.obj", objCube(true));
+    LoadFailure why;
+
+    // On the mesh text, in place of its own texture.
+    ASSERT_TRUE(scene.openTexture("green.png", why)) << why.text();
+    Mean centre = centreColour(frameAt(eighthTurn));
+    EXPECT_GT(centre.g, 40.0);
+    EXPECT_LT(centre.r + centre.b, centre.g / 4);
+
+    // A picture that cannot be read changes nothing.
+    const FramePixels green = frameAt(eighthTurn);
+    EXPECT_FALSE(scene.openTexture("missing.png", why));
+    EXPECT_STREQ(why.text(), "No such file or directory");
+    EXPECT_EQ(frameAt(eighthTurn).rgb, green.rgb);
+
+    // On a model of one's own, on every part that has texture coordinates; one without
+    // any keeps its colour and says why.
+    ASSERT_TRUE(scene.openModel("plain.obj", why)) << why.text();
+    const FramePixels plain = frameAt(eighthTurn);
+    EXPECT_FALSE(scene.openTexture("green.png", why));
+    EXPECT_STREQ(why.text(), "the model has no texture coordinates to lay a picture on");
+    EXPECT_EQ(frameAt(eighthTurn).rgb, plain.rgb);
+
+    ASSERT_TRUE(scene.openModel("mapped.obj", why)) << why.text();
+    centre = centreColour(frameAt(eighthTurn));
+    EXPECT_GT(centre.r, 40.0) << "white before the picture";
+    ASSERT_TRUE(scene.openTexture("green.png", why)) << why.text();
+    centre = centreColour(frameAt(eighthTurn));
+    EXPECT_GT(centre.g, 40.0);
+    EXPECT_LT(centre.r + centre.b, centre.g / 4);
+}
+
+}  // namespace
