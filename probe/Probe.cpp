@@ -81,9 +81,49 @@ void pushKey(int virtualKey, bool pressed) {
     event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = inputWindowId();
     event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    // Held down again: the key repeats, as X reports it.
+    event.key.repeat = pressed && layer().keyboard.isDown(virtualKey) ? 1 : 0;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     event.key.keysym.mod = layer().keyboard.modifiers();
+    push(event);
+}
+
+HWND__& inputWindowOrThrow(const char* action) {
+    HWND__* window = sdlwin::inputWindow();
+    if (window == nullptr) {
+        throw std::logic_error(std::string("probe::") + action + ": no window has the input");
+    }
+    return *window;
+}
+
+void pushButton(int button, int clicks, bool pressed) {
+    if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT || clicks < 1 || clicks > 255) {
+        throw std::invalid_argument("probe: button " + std::to_string(button) + " with " +
+                                    std::to_string(clicks) + " clicks");
+    }
+    ProbeLog& log = probeLog();
+    if (pressed) {
+        log.mouseButtons |= SDL_BUTTON(button);
+    } else {
+        log.mouseButtons &= ~SDL_BUTTON(button);
+    }
+    SDL_Event event{};
+    event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = inputWindowId();
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.x = log.mouseX;
+    event.button.y = log.mouseY;
+    push(event);
+}
+
+void pushWindowEvent(HWND__& window, SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(what);
+    event.window.windowID = window.sdlId;
     push(event);
 }
 
@@ -215,6 +255,83 @@ void requestClose() {
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     event.window.windowID = inputWindowId();
     push(event);
+}
+
+void moveMouse(int x, int y) {
+    ProbeLog& log = probeLog();
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = inputWindowId();
+    event.motion.state = log.mouseButtons;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = x - log.mouseX;
+    event.motion.yrel = y - log.mouseY;
+    log.mouseX = x;
+    log.mouseY = y;
+    push(event);
+}
+
+void pressButton(int button, int clicks) {
+    pushButton(button, clicks, true);
+}
+
+void releaseButton(int button, int clicks) {
+    pushButton(button, clicks, false);
+}
+
+void turnWheel(int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = inputWindowId();
+    event.wheel.y = notches;
+    event.wheel.preciseY = static_cast<float>(notches);
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.mouseX = probeLog().mouseX;
+    event.wheel.mouseY = probeLog().mouseY;
+    push(event);
+}
+
+void dropFiles(const std::vector<std::string>& utf8Paths) {
+    const std::uint32_t window = inputWindowId();
+    SDL_Event event{};
+    event.type = SDL_DROPBEGIN;
+    event.drop.windowID = window;
+    push(event);
+    for (const std::string& path : utf8Paths) {
+        event = SDL_Event{};
+        event.type = SDL_DROPFILE;
+        event.drop.windowID = window;
+        // Whoever takes the event frees the name, as with SDL's own drops.
+        event.drop.file = SDL_strdup(path.c_str());
+        push(event);
+    }
+    event = SDL_Event{};
+    event.type = SDL_DROPCOMPLETE;
+    event.drop.windowID = window;
+    push(event);
+}
+
+void resizeWindow(int width, int height) {
+    SDL_SetWindowSize(inputWindowOrThrow("resizeWindow").sdl, width, height);
+}
+
+void minimizeWindow() {
+    HWND__& window = inputWindowOrThrow("minimizeWindow");
+    SDL_MinimizeWindow(window.sdl);
+    pushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+}
+
+void restoreWindow() {
+    HWND__& window = inputWindowOrThrow("restoreWindow");
+    SDL_RestoreWindow(window.sdl);
+    pushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+}
+
+void maximizeWindow() {
+    HWND__& window = inputWindowOrThrow("maximizeWindow");
+    SDL_MaximizeWindow(window.sdl);
+    pushWindowEvent(window, SDL_WINDOWEVENT_MAXIMIZED);
 }
 
 void afterSwaps(int count, std::function<void()> action) {

@@ -90,6 +90,23 @@ void setCommandLine(const std::wstring& line);
 void pressKey(int virtualKey);
 void releaseKey(int virtualKey);
 void requestClose();  // the window manager asks the focused window to close
+// The mouse, through SDL's own event queue, over the window that has the input:
+// positions in its client coordinates (outside it too, as SDL reports them while
+// the mouse is captured); buttons 1 left, 2 middle, 3 right, at the last position,
+// with SDL's count of clicks in a row (2 for a double click); notches forward positive.
+void moveMouse(int x, int y);
+void pressButton(int button, int clicks = 1);
+void releaseButton(int button, int clicks = 1);
+void turnWheel(int notches);
+// Files dropped on that window: one SDL drop of these UTF-8 paths.
+void dropFiles(const std::vector<std::string>& utf8Paths);
+// The user sizing that window. SDL asks the window manager; where there is none
+// (Xvfb) nobody answers a minimize, restore or maximize, so the probe also posts
+// the window event SDL would post for the answer.
+void resizeWindow(int width, int height);
+void minimizeWindow();
+void restoreWindow();
+void maximizeWindow();
 void afterSwaps(int count, std::function<void()> action);  // runs once, inside that SwapBuffers
 
 }  // namespace probe

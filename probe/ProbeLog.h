@@ -1,6 +1,8 @@
 // What the probe has recorded since its last reset.
 #pragma once
 
+#include <SDL.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ struct ProbeLog {
     bool captureFrames = false;
     Frame lastFrame;
     std::vector<std::string> glObjectsAliveAtRelease;
+    // Where the probe's mouse is, and SDL's mask of the buttons it holds.
+    int mouseX = 0;
+    int mouseY = 0;
+    Uint32 mouseButtons = 0;
 };
 
 ProbeLog& probeLog();

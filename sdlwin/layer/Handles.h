@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "sdlwin/wgl/SwapPacer.h"
@@ -29,6 +30,17 @@ struct HDC__ {
     HWND__* window;
 };
 
+// Where a window stands between minimized and maximized, as the window manager last said.
+enum class Placement { normal, minimized, maximized };
+
+// The last WM_SIZE a window was sent, so that one goes only when something changed.
+struct SizeReport {
+    bool sent = false;
+    WPARAM kind = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct HWND__ {
     HWND__() = default;
     HWND__(const HWND__&) = delete;
@@ -38,9 +50,11 @@ struct HWND__ {
     SDL_Window* sdl = nullptr;
     std::uint32_t sdlId = 0;
     std::wstring className;
+    UINT classStyle = 0;
     HINSTANCE instance = nullptr;
     WNDPROC proc = nullptr;
     std::wstring title;
+    DWORD style = 0;  // without WS_VISIBLE, which `visible` keeps
     int x = 0;
     int y = 0;
     int width = 0;
@@ -49,6 +63,10 @@ struct HWND__ {
     bool destroying = false;  // inside DestroyWindow, while its WM_DESTROY is handled
     bool visible = false;
     bool fullscreen = false;
+    bool acceptsFiles = false;
+    bool needsPaint = false;  // its content was lost and it has not been validated since
+    Placement placement = Placement::normal;
+    SizeReport lastSize;
     int pixelFormat = 0;
     std::uint64_t shownOrder = 0;  // when it was last shown; the latest visible one takes input
     sdlwin::SwapPacer pacer;
@@ -59,4 +77,9 @@ struct HGLRC__ {
     int pixelFormat = 0;  // a context can only be made current on a window of this format
     int swapInterval = 0;
     bool pacedByLayer = false;  // SDL refused the interval, so SwapBuffers waits itself
+};
+
+// The full paths of one drop, as DragQueryFileW hands them out.
+struct HDROP__ {
+    std::vector<std::wstring> files;
 };

@@ -9,6 +9,7 @@
 #include "sdlwin/layer/Video.h"
 #include "sdlwin/wgl/Contexts.h"
 #include "sdlwin/win32/Cursor.h"
+#include "sdlwin/win32/DropFiles.h"
 
 namespace sdlwin {
 
@@ -19,6 +20,9 @@ LayerState& layer() {
 
 void resetLayer() {
     deleteAllContexts();
+    if (layer().capture != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_CaptureMouse(SDL_FALSE);
+    }
     for (const auto& window : layer().windows) {
         if (window->alive) {
             SDL_DestroyWindow(window->sdl);
@@ -33,6 +37,7 @@ void resetLayer() {
     layer() = LayerState{};
     layer().process = std::move(process);
     cursor::apply();
+    drop::updateAcceptance();
 }
 
 bool sameClassName(std::wstring_view a, std::wstring_view b) {
@@ -87,6 +92,15 @@ HWND__* liveWindowOfDc(HDC dc) {
 HGLRC__* liveContext(HGLRC context) {
     for (const auto& record : layer().contexts) {
         if (record.get() == context) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+HDROP__* liveDrop(HDROP drop) {
+    for (const auto& record : layer().drops) {
+        if (record.get() == drop) {
             return record.get();
         }
     }

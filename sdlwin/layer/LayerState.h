@@ -12,6 +12,7 @@
 #include "sdlwin/wgl/PixelFormats.h"
 #include "sdlwin/win32/DisplayMode.h"
 #include "sdlwin/win32/KeyMessages.h"
+#include "sdlwin/win32/MouseMessages.h"
 
 namespace sdlwin {
 
@@ -19,6 +20,13 @@ struct WindowClass {
     std::wstring name;
     HINSTANCE instance;
     WNDPROC proc;
+    UINT style;
+};
+
+// The files of a drop that SDL is still delivering, one event per file.
+struct DropInProgress {
+    std::uint32_t sdlWindowId = 0;
+    std::vector<std::wstring> files;
 };
 
 // The context current on the program's thread and the device context it draws to.
@@ -45,6 +53,10 @@ struct LayerState {
     bool quitPending = false;
     int exitCode = 0;
     KeyboardState keyboard;
+    MouseState mouse;
+    HWND__* capture = nullptr;  // the window SetCapture gave the mouse to
+    DropInProgress dropping;
+    std::vector<std::unique_ptr<HDROP__>> drops;  // handed out and not yet finished
     int cursorCounter = 0;  // Win32's display counter: the cursor shows while it is >= 0
 
     // The display and what it offers.
@@ -76,6 +88,7 @@ HWND__* liveWindow(HWND window);
 HWND__* liveWindowWithSdlId(std::uint32_t sdlId);
 HWND__* liveWindowOfDc(HDC dc);
 HGLRC__* liveContext(HGLRC context);
+HDROP__* liveDrop(HDROP drop);
 
 // The window keyboard input and quit requests go to: the focus window, or else
 // the visible window shown last. Null when there is none.

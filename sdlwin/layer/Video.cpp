@@ -6,6 +6,7 @@
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/win32/Cursor.h"
+#include "sdlwin/win32/DropFiles.h"
 
 namespace sdlwin::video {
 
@@ -62,6 +63,8 @@ bool open() {
         return false;
     }
     cursor::apply();
+    // Files are taken only once a window says it accepts them.
+    drop::updateAcceptance();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/layer/Video.h"
+#include "sdlwin/win32/WindowStyle.h"
 
 namespace sdlwin::display {
 
@@ -125,6 +126,7 @@ void fitToMode(HWND__& window) {
     }
     SDL_SetWindowFullscreen(window.sdl, 0);
     window.fullscreen = false;
+    style::applyFrame(window);
 }
 
 }  // namespace sdlwin::display

@@ -9,7 +9,11 @@
 
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/layer/Video.h"
+#include "sdlwin/win32/DropFiles.h"
 #include "sdlwin/win32/KeyMap.h"
+#include "sdlwin/win32/MouseMessages.h"
+#include "sdlwin/win32/Paint.h"
+#include "sdlwin/win32/WindowSize.h"
 
 namespace sdlwin::queue {
 
@@ -18,6 +22,12 @@ namespace {
 // Set from another thread; taken into the queue by the program's own thread.
 std::atomic<bool> threadQuitPosted{false};
 std::atomic<int> threadQuitCode{0};
+
+// Wakes a WaitMessage from another thread. The program itself uses no SDL events.
+constexpr Uint32 wakeEvent = SDL_USEREVENT;
+// The longest WaitMessage sleeps between looks at the thread's quit, in case a
+// wake event could not be pushed.
+constexpr Uint32 waitSliceMs = 250;
 
 POINT cursorPosition() {
     POINT point{0, 0};
@@ -61,7 +71,21 @@ void postEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 postClose(liveWindowWithSdlId(event.window.windowID), event.window.timestamp);
+            } else if (HWND__* window = liveWindowWithSdlId(event.window.windowID)) {
+                sizing::follow(*window, event.window);
             }
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            mouse::post(event);
+            break;
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE:
+            drop::follow(event.drop);
             break;
         case SDL_QUIT:
             // A quit request (Ctrl+C in the terminal) closes the window a user would
@@ -109,15 +133,29 @@ BOOL takeQuit(MSG* msg) {
     return TRUE;
 }
 
+// Anything PeekMessageW would return now.
+bool messageWaiting() {
+    const LayerState& state = layer();
+    return !state.messages.empty() || state.quitPending || paint::windowToPaint() != nullptr;
+}
+
 }  // namespace
 
 void post(const MSG& message) {
     layer().messages.push_back(message);
 }
 
+LRESULT send(HWND__& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return window.proc(&window, message, wParam, lParam);
+}
+
 void postThreadQuit(int exitCode) {
     threadQuitCode.store(exitCode);
     threadQuitPosted.store(true);
+    // SDL's queue takes events from any thread and wakes a thread waiting on it.
+    SDL_Event wake{};
+    wake.type = wakeEvent;
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_PushEvent(&wake);
 }
 
 bool quitWaiting() {
@@ -147,12 +185,24 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     }
     queue::pumpEvents();
     std::deque<MSG>& messages = layer().messages;
-    if (messages.empty()) {
-        return queue::takeQuit(msg);
+    if (!messages.empty()) {
+        *msg = messages.front();
+        messages.pop_front();
+        return TRUE;
     }
-    *msg = messages.front();
-    messages.pop_front();
-    return TRUE;
+    // As Windows does, the quit, then the painting, come once nothing is posted.
+    return queue::takeQuit(msg) || paint::takePaint(msg) ? TRUE : FALSE;
+}
+
+BOOL WaitMessage() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        return FALSE;
+    }
+    for (;;) {
+        queue::pumpEvents();
+        if (queue::messageWaiting()) return TRUE;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(queue::waitSliceMs));
+    }
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -185,6 +235,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     if (target != nullptr && message == WM_SYSKEYDOWN && wParam == WPARAM(vk::f4) &&
         (lParam & altHeld) != 0) {
         target->proc(target, WM_CLOSE, 0, 0);
+    }
+    // The default painting draws nothing and validates the window, as BeginPaint does.
+    if (target != nullptr && message == WM_PAINT) {
+        target->needsPaint = false;
     }
     return 0;
 }

@@ -7,6 +7,10 @@ namespace sdlwin::queue {
 
 void post(const MSG& message);
 
+// Calls the window's procedure at once, as Windows does for the messages it sends
+// rather than posts (WM_SIZE, WM_CAPTURECHANGED).
+LRESULT send(HWND__& window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // PostThreadMessageW's WM_QUIT, from any thread: queued behind what is waiting at the
 // program thread's next PeekMessageW.
 void postThreadQuit(int exitCode);

@@ -9,7 +9,12 @@
 #include "sdlwin/layer/Utf8.h"
 #include "sdlwin/layer/Video.h"
 #include "sdlwin/wgl/Contexts.h"
+#include "sdlwin/win32/DropFiles.h"
 #include "sdlwin/win32/MessageQueue.h"
+#include "sdlwin/win32/MouseMessages.h"
+#include "sdlwin/win32/Window.h"
+#include "sdlwin/win32/WindowSize.h"
+#include "sdlwin/win32/WindowStyle.h"
 
 using namespace sdlwin;
 
@@ -24,7 +29,10 @@ void giveInputFocus(HWND__& window) {
     }
 }
 
-// Every show command but SW_HIDE shows and activates, as SW_SHOW does.
+}  // namespace
+
+namespace sdlwin::window {
+
 void show(HWND__& window) {
     if (!window.visible) {
         SDL_ShowWindow(window.sdl);
@@ -33,6 +41,7 @@ void show(HWND__& window) {
     }
     display::fitToMode(window);
     giveInputFocus(window);
+    sizing::report(window);
 }
 
 void hide(HWND__& window) {
@@ -44,7 +53,7 @@ void hide(HWND__& window) {
     }
 }
 
-}  // namespace
+}  // namespace sdlwin::window
 
 HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU /*menu*/, HINSTANCE instance,
@@ -58,6 +67,8 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     }
     auto window = std::make_unique<HWND__>();
     window->className = windowClass->name;
+    window->classStyle = windowClass->style;
+    window->style = style & ~WS_VISIBLE;
     window->instance = windowClass->instance;
     window->proc = windowClass->proc;
     window->title = windowName != nullptr ? windowName : L"";
@@ -69,8 +80,7 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     // Created hidden, as a window without WS_VISIBLE is. SDL sizes a window by
     // its client area and leaves the frame to the window manager; without
     // SDL_WINDOW_RESIZABLE it is held at that size, so it cannot be maximized.
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
-                         ((style & WS_POPUP) != 0 ? SDL_WINDOW_BORDERLESS : 0);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | style::creationFlags(style);
     window->sdl =
         video::createGlWindow(toUtf8(window->title), x, y, window->width, window->height, flags);
     if (window->sdl == nullptr) {
@@ -115,6 +125,9 @@ BOOL DestroyWindow(HWND handle) {
         return FALSE;
     }
     window->destroying = true;
+    if (layer().capture == window) {
+        mouse::releaseCapture(true);
+    }
     window->proc(window, WM_DESTROY, 0, 0);
     if (layer().current.dc == &window->dc) {
         releaseCurrentContext();
@@ -128,6 +141,8 @@ BOOL DestroyWindow(HWND handle) {
     window->alive = false;
     window->visible = false;
     window->fullscreen = false;
+    window->acceptsFiles = false;
+    drop::updateAcceptance();
     return TRUE;
 }
 
@@ -137,10 +152,11 @@ BOOL ShowWindow(HWND handle, int command) {
         return FALSE;
     }
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
+    // Every show command but SW_HIDE shows and activates, as SW_SHOW does.
     if (command == SW_HIDE) {
-        hide(*window);
+        window::hide(*window);
     } else {
-        show(*window);
+        window::show(*window);
     }
     return wasVisible;
 }

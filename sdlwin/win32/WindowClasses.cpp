@@ -73,7 +73,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
         return 0;
     }
     state.classes.push_back(
-        {windowClass->lpszClassName, windowClass->hInstance, windowClass->lpfnWndProc});
+        {windowClass->lpszClassName, windowClass->hInstance, windowClass->lpfnWndProc,
+         windowClass->style});
     return ++state.lastAtom;
 }
 

@@ -88,9 +88,10 @@ TEST_F(KeyMessages, AltF4ReachesTheProcedureAsCloseThroughDefWindowProc) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         DispatchMessageW(&msg);
     }
-    ASSERT_EQ(received().size(), 3u);
-    EXPECT_EQ(received()[2].window, window);
-    EXPECT_EQ(received()[2].message, WM_CLOSE);
+    const std::vector<ReceivedMessage> messages = receivedApartFromSizeAndPaint();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].window, window);
+    EXPECT_EQ(messages[2].message, WM_CLOSE);
 }
 
 TEST_F(KeyMessages, KeysWithoutAWindowToReceiveThemAreDropped) {

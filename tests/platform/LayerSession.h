@@ -1,6 +1,7 @@
 // Shared set-up for the platform layer's tests: a fresh probe, a class, GL windows.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,6 +24,16 @@ struct ReceivedMessage {
 
 inline std::vector<ReceivedMessage>& received() {
     static std::vector<ReceivedMessage> messages;
+    return messages;
+}
+
+// What the test windows received apart from the WM_SIZE and WM_PAINT every shown
+// window gets.
+inline std::vector<ReceivedMessage> receivedApartFromSizeAndPaint() {
+    std::vector<ReceivedMessage> messages;
+    for (const ReceivedMessage& m : received()) {
+        if (m.message != WM_SIZE && m.message != WM_PAINT) messages.push_back(m);
+    }
     return messages;
 }
 
@@ -61,6 +72,10 @@ protected:
         const WNDCLASSEXW windowClass = testClass();
         ASSERT_NE(RegisterClassExW(&windowClass), 0);
         ASSERT_GT(GetSystemMetrics(SM_CXSCREEN), 0) << "these tests need an X display (Xvfb)";
+        // The display's own pointer rests in the far corner, off the test windows, so
+        // that only the probe's mouse reaches them: a window shown under the pointer
+        // would be told of it, as on Windows.
+        SDL_WarpMouseGlobal(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     }
 
     void TearDown() override { probe::reset(); }

@@ -28,7 +28,8 @@ TEST_F(MessageQueue, QuitComesOnlyAfterEveryOtherMessageOnePerPeek) {
     EXPECT_EQ(quit.hwnd, nullptr);
     EXPECT_EQ(quit.wParam, 3u);
     EXPECT_EQ(DispatchMessageW(&quit), 0);
-    // Empty now: the peek returns at once instead of waiting.
+    // Empty now, once the shown window is painted: the peek returns at once instead of waiting.
+    EXPECT_TRUE(ValidateRect(window, nullptr));
     EXPECT_EQ(peek(), WM_NULL);
 }
 
@@ -71,8 +72,9 @@ TEST_F(MessageQueue, OnlyLiveWindowsGetTheirMessages) {
     ASSERT_TRUE(DestroyWindow(window));  // the procedure also sees WM_DESTROY
     EXPECT_EQ(peek(), WM_NULL) << "a destroyed window's messages stay queued";
     EXPECT_EQ(DispatchMessageW(&msg), 0);
-    ASSERT_EQ(received().size(), 2u);
-    EXPECT_EQ(received()[1].message, WM_DESTROY);
+    const std::vector<ReceivedMessage> messages = receivedApartFromSizeAndPaint();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].message, WM_DESTROY);
 }
 
 }  // namespace
