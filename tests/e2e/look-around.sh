@@ -102,7 +102,11 @@ poll_until 10 back_at_start || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "R did not 
 
 # F12: a PNG of the window's size in the working folder.
 press_key "$id" F12
-saved() { compgen -G "$work/torvex-*.png" >/dev/null; }
+# Written whole: the file may show before its last byte does.
+saved() {
+    local file
+    file=$(compgen -G "$work/torvex-*.png" | head -n 1) && identify "$file" >/dev/null 2>&1
+}
 poll_until 10 saved || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "F12 wrote no torvex-*.png in the working folder"
 png=$(compgen -G "$work/torvex-*.png" | head -n 1)
 [[ "$(basename "$png")" =~ ^torvex-[0-9]{8}-[0-9]{6}\.png$ ]] || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the screenshot is named $(basename "$png")"
