@@ -68,9 +68,9 @@ private:
     void saveScreenshot();
     void openDropped(const char* path);
     void showCaption(const wchar_t* caption);
-    // A failure of something the user did while running: a line on stderr, and the caption
-    // or, in full screen where no caption shows, a box.
-    void reportFailure(const char* line);
+    // A failure of something the user did while running, whose line ("torvex: ...") is on
+    // stderr: the caption repeats it or, in full screen where no caption shows, a box.
+    void showFailure(const char* line);
 
     static const StartOptions noOptions;
     const StartOptions* options = &noOptions;

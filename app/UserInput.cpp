@@ -1,6 +1,7 @@
 // What the user does while the model is shown: the view's keys and mouse, pause,
 // screenshot, full screen, the window's size and files dropped on it.
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -147,9 +148,10 @@ void Application::openDropped(const char* path) {
     frameWanted = true;
     if (!opened) {
         if (why.empty()) why.set("cannot be opened");
+        // The scene has written the line on stderr; the caption or a box repeats it.
         static char line[loadFailureLineCapacity];
         formatLoadFailure(path, why, line);
-        reportFailure(line);
+        showFailure(line);
         return;
     }
     if (!picture) {
@@ -173,8 +175,9 @@ void Application::saveScreenshot() {
         return;
     }
     static char line[loadFailureLineCapacity];
-    formatLoadFailure("screenshot", why, line);
-    reportFailure(line);
+    formatLoadFailure(saved.empty() ? "screenshot" : saved.c_str(), why, line);
+    note(line);
+    showFailure(line);
 }
 
 void Application::showCaption(const wchar_t* caption) {
@@ -186,11 +189,9 @@ void Application::showCaption(const wchar_t* caption) {
     SetWindowTextW(window, caption);
 }
 
-void Application::reportFailure(const char* line) {
-    const std::string text = line;
-    note(text);
+void Application::showFailure(const char* line) {
     // "torvex: " leads the line on stderr; the caption and the box carry what follows.
-    const char* shown = line + (text.rfind("torvex: ", 0) == 0 ? 8 : 0);
+    const char* shown = line + (std::strncmp(line, "torvex: ", 8) == 0 ? 8 : 0);
     static wchar_t message[captionCapacity];
     if (fullScreen) {
         if (!utf8ToWindowText(shown, message, captionCapacity)) {

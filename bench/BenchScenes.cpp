@@ -84,12 +84,13 @@ std::string arrangeScene(const Scene& scene, const BenchSetup& setup, std::strin
 }
 
 bool runFirstFrame(const BenchSetup& setup, const std::string& runDirectory, const char* program,
-                   int frames, ChildResult& result) {
+                   int frames, ChildResult& result, const char* input) {
     ChildRequest request;
     request.program = setup.programDirectory + "/" + program;
     request.workingDirectory = runDirectory;
     request.timeoutSeconds = startTimeoutSeconds;
     if (frames > 0) request.environment.push_back("TORVEX_BENCH_FRAMES=" + std::to_string(frames));
+    if (input) request.environment.push_back(std::string("TORVEX_BENCH_INPUT=") + input);
     if (!runChild(request, result)) return false;
     if (!result.values.count("first_frame_ns")) {
         result.failure = std::string(program) + ": no frame was presented";

@@ -25,5 +25,6 @@ std::string arrangeScene(const Scene& scene, const BenchSetup& setup, std::strin
 // Starts program (a file name beside the benchmark) in the scene's run directory; it
 // reports through bench/FirstFrameReport.cpp. frames > 0 asks for the cost of that many
 // frames after the first.
+// input names what a user does meanwhile (TORVEX_BENCH_INPUT: orbit, paused, minimized).
 bool runFirstFrame(const BenchSetup& setup, const std::string& runDirectory, const char* program,
-                   int frames, ChildResult& result);
+                   int frames, ChildResult& result, const char* input = nullptr);

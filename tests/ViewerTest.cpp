@@ -1,0 +1,237 @@
+// The program as a viewer, from its entry through the probe: a file dropped on the window
+// replaces the model or says why it could not, a paused or minimised run draws nothing,
+// and full screen comes and goes with the display mode.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ProgramTest.h"
+#include "tests/support/ScratchDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+class ViewerRun : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        startLine = GetCommandLineW();
+        ASSERT_FALSE(scratch.path().empty());
+        probe::captureFrames(true);
+    }
+    void TearDown() override {
+        probe::setCommandLine(startLine);
+        ProgramTest::TearDown();
+    }
+
+    int runWith(const std::wstring& arguments) {
+        probe::setCommandLine(L"torvex " + arguments);
+        return runProgram();
+    }
+
+    // A red square facing the viewer, as an OBJ with its material.
+    std::string redSquare() {
+        const auto folder = scratch.path();
+        std::ofstream(folder / "red.mtl") << "newmtl red\nKd 0.9 0.05 0.05\n";
+        std::ofstream(folder / "red.obj") << "mtllib red.mtl\nusemtl red\n"
+                                             "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                             "f 1 2 3 4\n";
+        return (folder / "red.obj").string();
+    }
+
+    std::string file(const char* name, const std::string& content) {
+        const auto path = scratch.path() / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    std::wstring title() {
+        const std::vector<probe::WindowRecord> windows = probe::windows();
+        return windows.empty() ? L"" : windows.back().title;
+    }
+
+    ScratchDir scratch{"torvex-viewer"};
+
+private:
+    std::wstring startLine;
+};
+
+// Pixels mostly red, as the square is: red well above green and blue.
+std::size_t redPixels(const probe::Frame& frame) {
+    std::size_t red = 0;
+    for (std::size_t p = 0; p + 3 < frame.rgba.size(); p += 4) {
+        red += frame.rgba[p] > 100 && frame.rgba[p] > 3 * frame.rgba[p + 1] &&
+               frame.rgba[p] > 3 * frame.rgba[p + 2];
+    }
+    return red;
+}
+
+// Ends the run from outside after a while, as a user closing the window would: for the
+// checks that nothing is drawn meanwhile. SDL's queue takes events from any thread.
+class CloseLater {
+public:
+    explicit CloseLater(std::chrono::milliseconds after)
+        : thread([after] {
+              std::this_thread::sleep_for(after);
+              SDL_Event quit{};
+              quit.type = SDL_QUIT;
+              SDL_PushEvent(&quit);
+          }) {}
+    ~CloseLater() { thread.join(); }
+
+private:
+    std::thread thread;
+};
+
+}  // namespace
+
+TEST_F(ViewerRun, ADroppedModelReplacesTheCubeAndNamesItselfInTheCaption) {
+    const std::string square = redSquare();
+    probe::afterSwaps(3, [&] { probe::dropFiles({square}); });
+    probe::Frame shown;
+    std::wstring caption;
+    probe::afterSwaps(8, [&] {
+        shown = probe::lastFrame();
+        caption = title();
+        probe::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(runWith(L"--windowed=320x240"), 0);
+    EXPECT_EQ(caption, L"Torvex - red.obj");
+    // Framed afresh, the square fills a good share of the window.
+    EXPECT_GT(redPixels(shown), 320u * 240u / 8);
+    EXPECT_TRUE(probe::messageBoxes().empty());
+    expectDesktopRestored();
+}
+
+// Paused first, so the picture before and after the drop is the same one.
+TEST_F(ViewerRun, AFileThatCannotBeOpenedLeavesThePictureAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string path;
+        const wchar_t* arguments;
+        bool box;  // full screen, where no caption shows
+    };
+    const Case cases[] = {
+        {"missing", (scratch.path() / "missing.obj").string(), L"--windowed=320x240", false},
+        {"not a glb", file("bad.glb", "not a binary glTF at all"), L"--windowed=320x240", false},
+        {"full screen", (scratch.path() / "missing.obj").string(), L"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe::reset();
+        probe::captureFrames(true);
+        probe::Frame before;
+        probe::Frame after;
+        std::wstring caption;
+        probe::afterSwaps(2, [] { probe::pressKey(VK_SPACE); });
+        probe::afterSwaps(3, [&] {
+            before = probe::lastFrame();
+            probe::dropFiles({c.path});
+        });
+        probe::afterSwaps(4, [&] {
+            after = probe::lastFrame();
+            caption = title();
+            probe::pressKey(VK_ESCAPE);
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runWith(c.arguments), 0);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        // One reason line, naming the file.
+        const std::string reason = "torvex: " + c.path + ": ";
+        EXPECT_EQ(errors.find(reason), 0u) << errors;
+        EXPECT_EQ(errors.find(reason, 1), std::string::npos) << errors;
+        EXPECT_TRUE(before.rgba == after.rgba) << "the picture changed";
+        EXPECT_FALSE(before.rgba.empty());
+        if (c.box) {
+            ASSERT_EQ(probe::messageBoxes().size(), 1u);
+            EXPECT_NE(probe::messageBoxes()[0].text.find(L"missing.obj"), std::wstring::npos)
+                << std::string(probe::messageBoxes()[0].text.begin(),
+                               probe::messageBoxes()[0].text.end());
+        } else {
+            EXPECT_TRUE(probe::messageBoxes().empty());
+            EXPECT_EQ(caption.rfind(L"Torvex - ", 0), 0u);
+            EXPECT_NE(caption.find(std::wstring(c.path.begin(), c.path.end())), std::wstring::npos)
+                << std::string(caption.begin(), caption.end());
+        }
+        expectDesktopRestored();
+    }
+}
+
+// Paused and untouched, or minimised, the loop waits: no frame is drawn until something
+// changes, and the window's close still ends the run at once.
+TEST_F(ViewerRun, PausedOrMinimisedDrawsNothing) {
+    struct Case {
+        const char* name;
+        void (*action)();
+    };
+    const Case cases[] = {
+        {"paused", [] { probe::pressKey(VK_SPACE); }},
+        {"minimised", [] { probe::minimizeWindow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe::reset();
+        int swapsAtAction = 0;
+        probe::afterSwaps(3, [&] {
+            swapsAtAction = probe::swapCount();
+            c.action();
+        });
+        {
+            CloseLater close(std::chrono::milliseconds(600));
+            EXPECT_EQ(runWith(L"--windowed=320x240"), 0);
+        }
+        // At most the one frame that shows the pause.
+        EXPECT_LE(probe::swapCount(), swapsAtAction + 1);
+        expectDesktopRestored();
+    }
+}
+
+TEST_F(ViewerRun, FullScreenComesAndGoesWithTheDisplayMode) {
+    struct Seen {
+        bool changed;
+        bool fullscreen;
+        int cursor;
+        int width;
+    };
+    std::vector<Seen> seen;
+    auto note = [&seen] {
+        const probe::WindowRecord window = probe::windows().back();
+        seen.push_back({probe::displayMode().changed, window.fullscreen, probe::cursorCounter(),
+                        window.width});
+    };
+    probe::afterSwaps(2, [&] {
+        note();
+        probe::pressKey(VK_F11);
+        probe::releaseKey(VK_F11);
+    });
+    probe::afterSwaps(5, [&] {
+        note();
+        probe::pressKey(VK_F11);
+        probe::releaseKey(VK_F11);
+    });
+    probe::afterSwaps(8, [&] {
+        note();
+        probe::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(runWith(L"--windowed=400x300"), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].changed);
+    EXPECT_FALSE(seen[0].fullscreen);
+    EXPECT_EQ(seen[0].cursor, 0);
+    EXPECT_TRUE(seen[1].fullscreen);
+    EXPECT_EQ(seen[1].cursor, -1);
+    EXPECT_EQ(seen[1].width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_FALSE(seen[2].changed);
+    EXPECT_FALSE(seen[2].fullscreen);
+    EXPECT_EQ(seen[2].cursor, 0);
+    EXPECT_EQ(seen[2].width, 400);
+    expectDesktopRestored();
+    EXPECT_EQ(probe::cursorCounter(), 0);
+}
