@@ -16,8 +16,8 @@
 //      GetStockObject(BLACK_BRUSH).
 //  [x] CreateWindowExW of a registered class: created hidden, at the position and
 //      size given; WS_POPUP makes it borderless, any other style a window the
-//      window manager decorates (title bar, close and minimize buttons) and
-//      never resizes. The frame is the window manager's, drawn outside the
+//      window manager decorates (title bar, close and minimize buttons); only
+//      WS_THICKFRAME lets the user size it (and so maximize it). The frame is the window manager's, drawn outside the
 //      window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
 //      rectangle as it is, and the size given to CreateWindowExW is the client
 //      area. GetClientRect: the window's size as SDL has it. DestroyWindow:
@@ -66,34 +66,45 @@
 //      CTRL_CLOSE_EVENT, SIGTERM as CTRL_SHUTDOWN_EVENT, each to the handler on a
 //      thread of its own; after a close or shutdown has been handled, or with no
 //      handler, the signal ends the process. PostThreadMessageW of WM_QUIT to the
-//      thread that makes windows, from any thread: queued behind what waits, and a
+//      thread that makes windows (the one main runs on, or else the first to open
+//      the display), from any thread: queued behind what waits, and a
 //      message box up then goes, as a modal loop ends on WM_QUIT. GetCurrentThreadId.
 //  [x] Mouse input to the window under the cursor, or to the one that holds the
-//      capture: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP,
-//      WM_MBUTTONDOWN/UP in client coordinates (signed 16-bit x and y in lParam),
-//      wParam the MK_ flags of the buttons and Shift/Ctrl held after the event;
-//      WM_xBUTTONDBLCLK in place of the second press of a double click where the
-//      class has CS_DBLCLKS. WM_MOUSEWHEEL to the focused window: wParam's high
-//      word the signed delta, 120 (WHEEL_DELTA) a notch, forward positive, its low
-//      word the MK_ flags; lParam the cursor in screen coordinates.
+//      capture: WM_MOUSEMOVE (only where the cursor moved), WM_LBUTTONDOWN/UP,
+//      WM_RBUTTONDOWN/UP, WM_MBUTTONDOWN/UP in client coordinates (signed 16-bit
+//      x and y in lParam), wParam the MK_ flags of the buttons and Shift/Ctrl held
+//      after the event; WM_xBUTTONDBLCLK in place of every second press in a row
+//      where the class has CS_DBLCLKS. WM_MOUSEWHEEL to the focused window:
+//      wParam's high word the signed delta, 120 (WHEEL_DELTA) a notch, forward
+//      positive, its low word the MK_ flags; lParam the cursor in screen coordinates.
 //      ScreenToClient. SetCapture (returns the previous holder), ReleaseCapture,
 //      GetCapture: while a window holds the capture, motion and button releases
-//      outside it come to it; WM_CAPTURECHANGED goes to the holder that loses it.
+//      outside it come to it; WM_CAPTURECHANGED (sent) goes to the holder that
+//      loses it, also as it is destroyed.
 //  [x] WS_OVERLAPPEDWINDOW (with WS_THICKFRAME and WS_MAXIMIZEBOX): a window the
-//      user resizes and maximizes. WM_SIZE after every change of the client area,
-//      and on minimize and restore: wParam SIZE_RESTORED, SIZE_MINIMIZED or
-//      SIZE_MAXIMIZED, lParam the client width and height (0 x 0 when minimized).
+//      user resizes and maximizes. WM_SIZE, sent from within the call or the peek
+//      that learns of it: on a window's first show and after every change of a
+//      shown window's client area or placement (minimize, maximize, restore);
+//      wParam SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED, lParam the client
+//      width and height (0 x 0 when minimized).
 //      GetWindowLongPtrW / SetWindowLongPtrW of GWL_STYLE (the style decides the
-//      decoration and sizing as at creation; WS_VISIBLE reads whether it shows),
-//      SetWindowPos (move, size, SWP_SHOWWINDOW; z-order and SWP_FRAMECHANGED
-//      accepted and without effect), GetWindowRect (the frame is 0 thick).
-//      WM_PAINT once when a shown window's content is lost (exposed), cleared by
-//      ValidateRect or BeginPaint's caller drawing; ValidateRect(window, nullptr).
+//      decoration and sizing as at creation; WS_VISIBLE reads whether it shows,
+//      and is not acted on when set), SetWindowPos (move, size, SWP_NOMOVE,
+//      SWP_NOSIZE, SWP_SHOWWINDOW; z-order and SWP_FRAMECHANGED accepted and
+//      without effect; covering a mode set with ChangeDisplaySettingsW makes it
+//      full-screen, as showing does), GetWindowRect (the frame is 0 thick).
+//      WM_PAINT once for each loss of a shown window's content (exposed, also on
+//      first show), after posted messages and WM_QUIT, unless first validated by
+//      ValidateRect of null or of a rectangle covering the client area. Windows
+//      asks again until validated; a program that paints or passes WM_PAINT to
+//      DefWindowProcW sees no difference.
 //  [x] SetWindowTextW: the title bar's text.
-//  [x] WaitMessage: returns once a message is queued (at once if one already is),
-//      or when an end signal asks the process to stop.
+//  [x] WaitMessage: returns once a message is queued or a paint is due (at once if
+//      one already is), a WM_QUIT posted from another thread (an end signal's
+//      handler) included.
 //  [x] DragAcceptFiles: files dropped on the window while accepted come as one
-//      WM_DROPFILES, wParam the HDROP; DragQueryFileW(drop, 0xFFFFFFFF) counts
+//      posted WM_DROPFILES, wParam the HDROP, lParam 0 (SDL takes drops only while
+//      some window accepts them); DragQueryFileW(drop, 0xFFFFFFFF) counts
 //      them, DragQueryFileW(drop, i, buffer, size) copies the i-th full path
 //      (returns its length without the terminator; with a null buffer, the length
 //      needed); DragFinish frees the drop.

@@ -13,6 +13,9 @@ void watchEndSignals();
 
 // The thread the program makes its windows on, the one a thread message can go to.
 bool isProgramThread(unsigned thread);
+// Where main did not name that thread (a test's own main), the first to open the
+// display is it.
+void noteWindowThread();
 
 // The message box on screen goes when a quit is posted to the program's thread: SDL
 // shows it from a child process and waits for it, so that child is ended.

@@ -64,7 +64,7 @@ struct HWND__ {
     bool visible = false;
     bool fullscreen = false;
     bool acceptsFiles = false;
-    bool needsPaint = false;  // its content was lost and it has not been validated since
+    bool paintDue = false;  // its content was lost: one WM_PAINT is to come, unless validated first
     Placement placement = Placement::normal;
     SizeReport lastSize;
     int pixelFormat = 0;

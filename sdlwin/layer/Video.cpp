@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "sdlwin/layer/EndSignals.h"
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/win32/Cursor.h"
@@ -62,6 +63,7 @@ bool open() {
         reportFailure("SDL_InitSubSystem(SDL_INIT_VIDEO)");
         return false;
     }
+    process::noteWindowThread();
     cursor::apply();
     // Files are taken only once a window says it accepts them.
     drop::updateAcceptance();

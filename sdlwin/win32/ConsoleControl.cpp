@@ -24,7 +24,8 @@ namespace {
 std::atomic<PHANDLER_ROUTINE> consoleHandler{nullptr};
 std::atomic<bool> boxUp{false};
 pid_t programPid = 0;
-DWORD programThread = 0;
+// Read by any thread posting to the program's.
+std::atomic<DWORD> programThread{0};
 
 sigset_t endSignals() {
     sigset_t signals;
@@ -99,12 +100,18 @@ void killChildren() {
 }  // namespace
 
 bool isProgramThread(unsigned thread) {
-    return thread == programThread || (programThread == 0 && thread == GetCurrentThreadId());
+    const DWORD program = programThread.load();
+    return thread == program || (program == 0 && thread == GetCurrentThreadId());
+}
+
+void noteWindowThread() {
+    DWORD none = 0;
+    programThread.compare_exchange_strong(none, GetCurrentThreadId());
 }
 
 void watchEndSignals() {
     programPid = getpid();
-    programThread = GetCurrentThreadId();
+    programThread.store(GetCurrentThreadId());
     const sigset_t signals = endSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     // The layer answers these signals; SDL would turn two of them into a quit event.

@@ -236,10 +236,6 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         (lParam & altHeld) != 0) {
         target->proc(target, WM_CLOSE, 0, 0);
     }
-    // The default painting draws nothing and validates the window, as BeginPaint does.
-    if (target != nullptr && message == WM_PAINT) {
-        target->needsPaint = false;
-    }
     return 0;
 }
 

@@ -47,6 +47,14 @@ bool MouseState::follow(const SDL_MouseButtonEvent& event) {
     return true;
 }
 
+bool MouseState::movedTo(HWND window, POINT client) {
+    const bool moved =
+        window != lastWindow_ || client.x != lastPoint_.x || client.y != lastPoint_.y;
+    lastWindow_ = window;
+    lastPoint_ = client;
+    return moved;
+}
+
 }  // namespace sdlwin
 
 namespace sdlwin::mouse {
@@ -121,7 +129,8 @@ void postTo(const Aim& aim, UINT message, WPARAM wParam, LPARAM lParam, Uint32 t
 
 void postMotion(const SDL_MouseMotionEvent& event) {
     const Aim aim = aimAt(event.windowID, event.x, event.y);
-    if (aim.window == nullptr) return;
+    // NOTE: X reports the pointer again as a window takes or lets go of it.
+    if (aim.window == nullptr || !layer().mouse.movedTo(aim.window, aim.client)) return;
     postTo(aim, WM_MOUSEMOVE, heldFlags(), packPoint(aim.client.x, aim.client.y), event.timestamp);
 }
 
@@ -137,6 +146,7 @@ void postButton(const SDL_MouseButtonEvent& event) {
     if (!layer().mouse.follow(event)) return;
     const Aim aim = aimAt(event.windowID, event.x, event.y);
     if (aim.window == nullptr) return;
+    layer().mouse.movedTo(aim.window, aim.client);
     const Button& button = *buttonOf(event.button);
     const UINT message =
         event.type == SDL_MOUSEBUTTONDOWN ? pressMessage(button, *aim.window, event.clicks) : button.up;

@@ -15,8 +15,14 @@ public:
     // The MK_ bits of the buttons held.
     WPARAM buttonsHeld() const { return held_; }
 
+    // Windows reports a move only where the cursor moved: false for the point a
+    // window was last told of. Notes the point as told.
+    bool movedTo(HWND window, POINT client);
+
 private:
     WPARAM held_ = 0;
+    HWND lastWindow_ = nullptr;
+    POINT lastPoint_{};
 };
 
 }  // namespace sdlwin

@@ -9,7 +9,7 @@ namespace sdlwin::paint {
 
 HWND__* windowToPaint() {
     for (const auto& window : layer().windows) {
-        if (window->alive && window->visible && window->needsPaint) {
+        if (window->alive && window->visible && window->paintDue) {
             return window.get();
         }
     }
@@ -19,6 +19,7 @@ HWND__* windowToPaint() {
 bool takePaint(MSG* msg) {
     HWND__* window = windowToPaint();
     if (window == nullptr) return false;
+    window->paintDue = false;
     *msg = MSG{};
     msg->hwnd = window;
     msg->message = WM_PAINT;
@@ -31,7 +32,7 @@ bool takePaint(MSG* msg) {
 using namespace sdlwin;
 
 // The whole client area, or a rectangle that covers it, validates the window;
-// a part of it leaves the rest still to be painted.
+// after a part of it the rest is still to be painted.
 BOOL ValidateRect(HWND handle, const RECT* rect) {
     HWND__* window = liveWindow(handle);
     if (window == nullptr) {
@@ -42,7 +43,7 @@ BOOL ValidateRect(HWND handle, const RECT* rect) {
     SDL_GetWindowSize(window->sdl, &width, &height);
     if (rect == nullptr ||
         (rect->left <= 0 && rect->top <= 0 && rect->right >= width && rect->bottom >= height)) {
-        window->needsPaint = false;
+        window->paintDue = false;
     }
     return TRUE;
 }

@@ -65,7 +65,7 @@ void follow(HWND__& window, const SDL_WindowEvent& event) {
             window.placement = Placement::normal;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            if (window.visible) window.needsPaint = true;
+            if (window.visible) window.paintDue = true;
             return;
         default:
             return;

@@ -62,6 +62,18 @@ TEST_F(KeyMessages, KeyEventsBecomeKeyMessagesAsWindowsPostsThem) {
         {0x12, false, WM_SYSKEYUP, 0xE0000001},
         {0x79, true, WM_SYSKEYDOWN, 0x00000001},  // F10 without Alt
         {0x79, false, WM_SYSKEYUP, 0xC0000001},
+        {VK_F11, true, WM_KEYDOWN, 0x00000001},
+        {VK_F11, true, WM_KEYDOWN, 0x40000001},  // repeated while held
+        {VK_F11, false, WM_KEYUP, 0xC0000001},
+        {VK_F12, true, WM_KEYDOWN, 0x00000001},
+        {VK_F12, false, WM_KEYUP, 0xC0000001},
+        {0x12, true, WM_SYSKEYDOWN, 0x20000001},  // Alt+Enter
+        {VK_RETURN, true, WM_SYSKEYDOWN, 0x20000001},
+        {VK_RETURN, true, WM_SYSKEYDOWN, 0x60000001},
+        {VK_RETURN, false, WM_SYSKEYUP, 0xE0000001},
+        {0x12, false, WM_SYSKEYUP, 0xE0000001},
+        {VK_RETURN, true, WM_KEYDOWN, 0x00000001},
+        {VK_RETURN, false, WM_KEYUP, 0xC0000001},
         {0x11, true, WM_KEYDOWN, 0x00000001},
         {0x12, true, WM_KEYDOWN, 0x00000001},  // Ctrl+Alt is not a system key
         {'Q', true, WM_KEYDOWN, 0x00000001},

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/FunctionCast.h"
@@ -61,6 +62,54 @@ inline WNDCLASSEXW testClass() {
 inline HWND createTestWindow(int width = 320, int height = 240) {
     return CreateWindowExW(0, className, L"layer test", WS_POPUP, 0, 0, width, height, nullptr,
                            nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// A point as the mouse messages carry it: signed 16-bit x and y.
+inline LPARAM packedPoint(int x, int y) {
+    return static_cast<LPARAM>(static_cast<std::uint16_t>(x) |
+                               (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+}
+
+// Takes every message waiting, dispatching each (so a WM_PAINT validates through
+// DefWindowProcW), and returns them apart from the paints.
+inline std::vector<MSG> takeMessages() {
+    std::vector<MSG> taken;
+    MSG msg = {};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+        if (msg.message != WM_PAINT) taken.push_back(msg);
+    }
+    return taken;
+}
+
+// Peeks and dispatches until `done` holds, for at most two seconds; whether it did.
+template <typename Done>
+bool pumpUntil(Done done) {
+    const Uint64 end = SDL_GetTicks64() + 2000;
+    MSG msg = {};
+    while (!done()) {
+        if (SDL_GetTicks64() > end) return false;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        } else {
+            SDL_Delay(1);
+        }
+    }
+    return true;
+}
+
+inline bool receivedAny(UINT message) {
+    for (const ReceivedMessage& m : received()) {
+        if (m.message == message) return true;
+    }
+    return false;
+}
+
+// Shows the window and waits for its first paint to be dispatched, so that
+// nothing is left to paint.
+inline bool showPainted(HWND window) {
+    ShowWindow(window, SW_SHOW);
+    return pumpUntil([] { return receivedAny(WM_PAINT); });
 }
 
 // A fresh probe and a registered class; fails the test at once without a display.
