@@ -150,8 +150,12 @@ std::string screenshotName(const std::tm& localTime, int nth) {
     char name[64];
     const std::size_t length = std::strftime(name, sizeof name, "torvex-%Y%m%d-%H%M%S", &localTime);
     std::string result(name, length);
-    if (nth > 1) result += "-" + std::to_string(nth);
-    return result + ".png";
+    if (nth > 1) {
+        result += '-';
+        result += std::to_string(nth);
+    }
+    result += ".png";
+    return result;
 }
 
 bool saveScreenshotIn(const std::string& folder, const std::tm& localTime,
