@@ -154,8 +154,10 @@ TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
     };
     const int screenWidth = gl->glDevice()->getViewportWidth();
     const int screenHeight = gl->glDevice()->getViewportHeight();
-    const Size sizes[] = {{screenWidth, screenHeight}, {screenWidth, screenHeight / 2},
-                          {screenWidth / 3, screenHeight}, {301, 217}};
+    const Size sizes[] = {{screenWidth, screenHeight},
+                          {screenWidth, screenHeight / 2},
+                          {screenWidth / 3, screenHeight},
+                          {301, 217}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         scene.resize(size.width, size.height);
@@ -270,7 +272,7 @@ TEST_F(ViewerScene, TheLightGoesWithTheViewerOnlyForAModelOfOnesOwn) {
     struct Case {
         const char* name;
         const char* model;
-        int steps;  // of fifteen degrees, to the right
+        int steps;     // of fifteen degrees, to the right
         double ratio;  // the face then seen over the first, at least or (below 1) at most
     };
     const Case cases[] = {
