@@ -176,6 +176,20 @@ TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
     EXPECT_EQ(frameAt(0.0f).width, 301);
 }
 
+// A reset frames a model of one's own for the window's shape now, not the first one.
+TEST_F(ViewerScene, AResetFitsAModelOfOnesOwnToTheResizedWindow) {
+    data->write("white.obj", objCube(false));
+    LoadFailure why;
+    ASSERT_TRUE(scene.openModel("white.obj", why)) << why.text();
+    const int width = gl->glDevice()->getViewportWidth() / 3;
+    scene.resize(width, gl->glDevice()->getViewportHeight());
+    EXPECT_EQ(litBox(frameAt(0.0f)).width(), width) << "framed for the wide window";
+    scene.resetView();
+    const Box box = litBox(frameAt(0.0f));
+    EXPECT_LT(box.width(), width * 0.9);
+    EXPECT_NEAR((box.left + box.right) / 2.0, width / 2.0, 1.0);
+}
+
 // The start's own picture again, through every way back: nothing moved, or a reset.
 TEST_F(ViewerScene, AResetGivesBackTheFirstPictureExactly) {
     const FramePixels first = frameAt(eighthTurn);
