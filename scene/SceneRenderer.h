@@ -47,7 +47,8 @@ public:
     void resize(int width, int height);
 
     // The model from another file (any format Model reads), framed afresh; or a picture
-    // in place of the model's texture. On failure what is shown stays exactly as it was,
+    // in place of the model's texture (of a model of one's own: on every part that has
+    // texture coordinates, each keeping its base colour). On failure what is shown stays exactly as it was,
     // and why says why, for formatLoadFailure with the path given; the line on stderr
     // is already written.
     bool openModel(const char* utf8Path, LoadFailure& why);
