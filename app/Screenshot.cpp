@@ -110,8 +110,8 @@ struct PngStream {
 [[maybe_unused]] void writeToStream(void* context, void* data, int size) {
     PngStream& stream = *static_cast<PngStream*>(context);
     if (stream.error != 0 || size <= 0) return;
-    stream.error =
-        stream.file->writeAll(static_cast<const unsigned char*>(data), static_cast<std::size_t>(size));
+    stream.error = stream.file->writeAll(static_cast<const unsigned char*>(data),
+                                         static_cast<std::size_t>(size));
 }
 
 bool holdsPixels(const FramePixels& frame) {
@@ -123,8 +123,8 @@ bool holdsPixels(const FramePixels& frame) {
 bool writePng(const FramePixels& frame, const char* path, NewFile& file, LoadFailure& why) {
 #ifdef TORVEX_HAVE_STB_IMAGE_WRITE
     PngStream stream{.file = &file};
-    const int encoded = stbi_write_png_to_func(writeToStream, &stream, frame.width, frame.height,
-                                               3, frame.rgb.data(), frame.width * 3);
+    const int encoded = stbi_write_png_to_func(writeToStream, &stream, frame.width, frame.height, 3,
+                                               frame.rgb.data(), frame.width * 3);
     const int closed = file.close();
     if (encoded == 0) {
         why.set("no memory to encode the picture");
@@ -150,12 +150,16 @@ std::string screenshotName(const std::tm& localTime, int nth) {
     char name[64];
     const std::size_t length = std::strftime(name, sizeof name, "torvex-%Y%m%d-%H%M%S", &localTime);
     std::string result(name, length);
-    if (nth > 1) result += "-" + std::to_string(nth);
-    return result + ".png";
+    if (nth > 1) {
+        result += '-';
+        result += std::to_string(nth);
+    }
+    result += ".png";
+    return result;
 }
 
-bool saveScreenshotIn(const std::string& folder, const std::tm& localTime,
-                      const FramePixels& frame, std::string& savedPath, LoadFailure& why) {
+bool saveScreenshotIn(const std::string& folder, const std::tm& localTime, const FramePixels& frame,
+                      std::string& savedPath, LoadFailure& why) {
     why.clear();
     const std::string prefix =
         folder.empty() || folder.back() == '/' || folder.back() == '\\' ? folder : folder + "/";

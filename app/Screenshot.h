@@ -14,8 +14,8 @@
 bool saveScreenshot(const FramePixels& frame, std::string& savedPath, LoadFailure& why);
 
 // The same in folder (UTF-8; empty for the working folder), named for this local time.
-bool saveScreenshotIn(const std::string& folder, const std::tm& localTime,
-                      const FramePixels& frame, std::string& savedPath, LoadFailure& why);
+bool saveScreenshotIn(const std::string& folder, const std::tm& localTime, const FramePixels& frame,
+                      std::string& savedPath, LoadFailure& why);
 
 // The name of the shot taken at this local time: the nth of its second (2 and on add "-n").
 std::string screenshotName(const std::tm& localTime, int nth);

@@ -3,8 +3,8 @@
 // frame's begin and end.
 #pragma once
 
-#include "gl/GlEntryPoints.h"
 #include "gl/FramePixels.h"
+#include "gl/GlEntryPoints.h"
 #include "math/Mat4.h"
 #include "platform/win32.h"
 

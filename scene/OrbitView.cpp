@@ -52,8 +52,8 @@ void OrbitView::zoom(int wheelDelta) {
 
 void OrbitView::pan(int dx, int dy, float fieldOfView, int viewportHeight) {
     if (viewportHeight <= 0) return;
-    const float perPixel = static_cast<float>(2.0 * now.distance * std::tan(fieldOfView / 2.0) /
-                                              viewportHeight);
+    const float perPixel =
+        static_cast<float>(2.0 * now.distance * std::tan(fieldOfView / 2.0) / viewportHeight);
     const Vec3 right = toWorld({1.0f, 0.0f, 0.0f});
     const Vec3 up = toWorld({0.0f, 1.0f, 0.0f});
     // The cursor moves right and down (window y grows downwards): the eye moves left and

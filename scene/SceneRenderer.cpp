@@ -37,7 +37,7 @@ bool fitsPathCapacity(const char* path, LoadFailure& why) {
 
 bool SceneRenderer::initialize(GlDevice* glDevice, HWND window, const SceneFiles& sceneFiles) {
     device = glDevice;
-    files = sceneFiles;
+    currentFiles = sceneFiles;
     writtenPlanes = {device->getNearPlane(), device->getFarPlane()};
 
     camera = new (std::nothrow) Camera;
@@ -46,14 +46,14 @@ bool SceneRenderer::initialize(GlDevice* glDevice, HWND window, const SceneFiles
 
     model = new (std::nothrow) Model;
     if (!model) return false;
-    if (!model->initialize(device, files)) {
-        showModelFailure(window, files);
+    if (!model->initialize(device, sceneFiles)) {
+        showModelFailure(window, sceneFiles);
         return false;
     }
 
     shader = new (std::nothrow) LightShader;
     if (!shader) return false;
-    if (!shader->initialize(device, window, files)) {
+    if (!shader->initialize(device, window, sceneFiles)) {
         MessageBoxW(window, sceneText::shaderFailed, sceneText::errorCaption, MB_OK);
         return false;
     }
@@ -84,7 +84,7 @@ void SceneRenderer::frameModel() {
 // the lens's own planes and a light fixed in the world, shining along +x.
 void SceneRenderer::frameWrittenModel() {
     modelOffset = {0.0f, 0.0f, 0.0f};
-    view.setHome({0.0f, 0.0f, 0.0f}, writtenEyeDistance, model->getSphere().radius);
+    orbitView.setHome({0.0f, 0.0f, 0.0f}, writtenEyeDistance, model->getSphere().radius);
     homePlanes = writtenPlanes;
     light->setDirection(1.0f, 0.0f, 0.0f);
     light->setAmbientLight(0.15f, 0.15f, 0.15f, 1.0f);
@@ -98,7 +98,7 @@ void SceneRenderer::frameImportedModel() {
     const ViewFraming framing =
         frameSphere(sphere.radius, device->getFieldOfView(), device->getAspect());
     modelOffset = {-sphere.centre.x, -sphere.centre.y, -sphere.centre.z};
-    view.setHome({0.0f, 0.0f, 0.0f}, framing.eyeDistance, sphere.radius);
+    orbitView.setHome({0.0f, 0.0f, 0.0f}, framing.eyeDistance, sphere.radius);
     homePlanes = {framing.nearPlane, framing.farPlane};
     constexpr float component = 0.57735027f;  // 1 / sqrt(3)
     viewLightDirection = {component, -component, component};
@@ -107,11 +107,11 @@ void SceneRenderer::frameImportedModel() {
 
 // The camera where the view puts it; a light that goes with the viewer turns with it.
 void SceneRenderer::applyView() {
-    const Vec3 eye = view.eye();
+    const Vec3 eye = orbitView.eye();
     camera->setPosition(eye.x, eye.y, eye.z);
-    camera->setRotation(view.pitch(), view.yaw(), 0.0f);
+    camera->setRotation(orbitView.pitch(), orbitView.yaw(), 0.0f);
     if (model->isImported()) {
-        const Vec3 direction = view.toWorld(viewLightDirection);
+        const Vec3 direction = orbitView.toWorld(viewLightDirection);
         light->setDirection(direction.x, direction.y, direction.z);
     }
 }
@@ -119,40 +119,38 @@ void SceneRenderer::applyView() {
 // The first view keeps its own planes (the written ones for the mesh text); any other
 // distance or target gets planes that fit the model's sphere from there.
 void SceneRenderer::applyClipPlanes() {
-    if (view.keepsHomeDepths()) {
+    if (orbitView.keepsHomeDepths()) {
         device->setClipPlanes(homePlanes.nearPlane, homePlanes.farPlane);
         return;
     }
-    const ClipPlanes planes = fitClipPlanes(view.distance(), view.reach());
+    const ClipPlanes planes = fitClipPlanes(orbitView.distance(), orbitView.reach());
     device->setClipPlanes(planes.nearPlane, planes.farPlane);
 }
 
 void SceneRenderer::orbit(int dx, int dy) {
-    view.orbit(dx, dy);
+    orbitView.orbit(dx, dy);
     applyView();
 }
 
 void SceneRenderer::turnStep(int right, int up) {
-    view.turnStep(right, up);
+    orbitView.turnStep(right, up);
     applyView();
 }
 
 void SceneRenderer::pan(int dx, int dy) {
-    view.pan(dx, dy, device->getFieldOfView(), device->getViewportHeight());
+    orbitView.pan(dx, dy, device->getFieldOfView(), device->getViewportHeight());
     applyClipPlanes();
     applyView();
 }
 
 void SceneRenderer::zoom(int wheelDelta) {
-    view.zoom(wheelDelta);
+    orbitView.zoom(wheelDelta);
     applyClipPlanes();
     applyView();
 }
 
 void SceneRenderer::resetView() {
-    view.reset();
-    applyClipPlanes();
-    applyView();
+    frameModel();
 }
 
 void SceneRenderer::resize(int width, int height) {
@@ -164,7 +162,7 @@ void SceneRenderer::resize(int width, int height) {
 bool SceneRenderer::openModel(const char* utf8Path, LoadFailure& why) {
     why.clear();
     if (!fitsPathCapacity(utf8Path, why)) return false;
-    SceneFiles next = files;
+    SceneFiles next = currentFiles;
     std::snprintf(next.model, sizeof next.model, "%s", utf8Path);
     next.modelNamed = true;
     if (modelFormatOf(utf8Path) != ModelFormat::meshText) next.textureNamed = false;
@@ -184,8 +182,8 @@ bool SceneRenderer::openModel(const char* utf8Path, LoadFailure& why) {
     model->shutdown(device);
     delete model;
     model = fresh;
-    std::memcpy(files.model, next.model, sizeof files.model);
-    files.modelNamed = true;
+    std::memcpy(currentFiles.model, next.model, sizeof currentFiles.model);
+    currentFiles.modelNamed = true;
     frameModel();
     return true;
 }
@@ -197,6 +195,7 @@ void SceneRenderer::describeFailure(const Model& fresh, const SceneFiles& tried,
     const char* failed = fresh.getFailedFile();
     if (failed == nullptr || fresh.getFailure().empty()) {
         why.set("could not be read");
+        reportLoadFailure(tried.model, why);
     } else if (failed == tried.model) {
         why = fresh.getFailure();
     } else {
@@ -211,8 +210,8 @@ bool SceneRenderer::openTexture(const char* utf8Path, LoadFailure& why) {
     if (!fitsPathCapacity(utf8Path, why)) return false;
     if (!model->replaceTexture(device, utf8Path, why)) return false;
     // The picture stays the current texture for a mesh text opened next.
-    std::snprintf(files.texture, sizeof files.texture, "%s", utf8Path);
-    files.textureNamed = true;
+    std::snprintf(currentFiles.texture, sizeof currentFiles.texture, "%s", utf8Path);
+    currentFiles.textureNamed = true;
     return true;
 }
 

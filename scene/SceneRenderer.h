@@ -37,17 +37,18 @@ public:
     void zoom(int wheelDelta);
     // The arrow keys: one step a unit, as a drag would turn the model.
     void turnStep(int right, int up);
-    // Back to the first, framed view.
+    // Back to the first, framed view: the model framed afresh for the window's shape now.
     void resetView();
     // No view change since the start, the last reset, or the last model opened.
-    bool isViewAtStart() const { return view.isAtHome(); }
+    bool isViewAtStart() const { return orbitView.isAtHome(); }
 
     // The client area's new size: the picture stays centred and undistorted. 0 x 0
     // (minimised) is ignored.
     void resize(int width, int height);
 
     // The model from another file (any format Model reads), framed afresh; or a picture
-    // in place of the model's texture. On failure what is shown stays exactly as it was,
+    // in place of the model's texture (of a model of one's own: on every part that has
+    // texture coordinates, each keeping its base colour). On failure what is shown stays exactly as it was,
     // and why says why, for formatLoadFailure with the path given; the line on stderr
     // is already written.
     bool openModel(const char* utf8Path, LoadFailure& why);
@@ -79,8 +80,8 @@ private:
     Vec3 modelOffset = {0.0f, 0.0f, 0.0f};
 
     // The files the model was read from, for the next one opened.
-    SceneFiles files;
-    OrbitView view;
+    SceneFiles currentFiles;
+    OrbitView orbitView;
     // The lens's planes as the device was made, and those of the first view.
     ClipPlanes writtenPlanes = {0.0f, 0.0f};
     ClipPlanes homePlanes = {0.0f, 0.0f};

@@ -74,8 +74,8 @@ TEST(Screenshot, TheFileDecodesToTheFrame) {
 
     const std::string bytes = contentsOf(saved);
     ModelImage image;
-    ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                            image, why))
+    ASSERT_TRUE(
+        decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image, why))
         << why.text();
     ASSERT_EQ(image.width, frame.width);
     ASSERT_EQ(image.height, frame.height);
@@ -127,8 +127,8 @@ TEST(Screenshot, AFolderThatTakesNoFileGivesOneReasonAndLeavesNothing) {
         SCOPED_TRACE(c.name);
         std::string saved;
         LoadFailure why;
-        EXPECT_FALSE(saveScreenshotIn(c.folder.string(), christmasMorning(), noise(4, 4), saved,
-                                      why));
+        EXPECT_FALSE(
+            saveScreenshotIn(c.folder.string(), christmasMorning(), noise(4, 4), saved, why));
         EXPECT_STREQ(why.text(), c.reason);
         EXPECT_EQ(saved, (c.folder / "torvex-20261225-090507.png").string());
         EXPECT_EQ(filesIn(scratch.path()), std::vector<std::string>{"a-file"});
@@ -165,8 +165,8 @@ TEST(Screenshot, AFrameWithoutPixelsIsRefused) {
     for (const FramePixels& frame : {FramePixels{}, torn}) {
         std::string saved;
         LoadFailure why;
-        EXPECT_FALSE(saveScreenshotIn(folder.path().string(), christmasMorning(), frame, saved,
-                                      why));
+        EXPECT_FALSE(
+            saveScreenshotIn(folder.path().string(), christmasMorning(), frame, saved, why));
         EXPECT_STREQ(why.text(), "the frame holds no picture");
     }
     EXPECT_TRUE(filesIn(folder.path()).empty());

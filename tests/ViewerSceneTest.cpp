@@ -154,8 +154,10 @@ TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
     };
     const int screenWidth = gl->glDevice()->getViewportWidth();
     const int screenHeight = gl->glDevice()->getViewportHeight();
-    const Size sizes[] = {{screenWidth, screenHeight}, {screenWidth, screenHeight / 2},
-                          {screenWidth / 3, screenHeight}, {301, 217}};
+    const Size sizes[] = {{screenWidth, screenHeight},
+                          {screenWidth, screenHeight / 2},
+                          {screenWidth / 3, screenHeight},
+                          {301, 217}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         scene.resize(size.width, size.height);
@@ -172,6 +174,20 @@ TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
     // Minimised: nothing changes.
     scene.resize(0, 0);
     EXPECT_EQ(frameAt(0.0f).width, 301);
+}
+
+// A reset frames a model of one's own for the window's shape now, not the first one.
+TEST_F(ViewerScene, AResetFitsAModelOfOnesOwnToTheResizedWindow) {
+    data->write("white.obj", objCube(false));
+    LoadFailure why;
+    ASSERT_TRUE(scene.openModel("white.obj", why)) << why.text();
+    const int width = gl->glDevice()->getViewportWidth() / 3;
+    scene.resize(width, gl->glDevice()->getViewportHeight());
+    EXPECT_EQ(litBox(frameAt(0.0f)).width(), width) << "framed for the wide window";
+    scene.resetView();
+    const Box box = litBox(frameAt(0.0f));
+    EXPECT_LT(box.width(), width * 0.9);
+    EXPECT_NEAR((box.left + box.right) / 2.0, width / 2.0, 1.0);
 }
 
 // The start's own picture again, through every way back: nothing moved, or a reset.
@@ -270,7 +286,7 @@ TEST_F(ViewerScene, TheLightGoesWithTheViewerOnlyForAModelOfOnesOwn) {
     struct Case {
         const char* name;
         const char* model;
-        int steps;  // of fifteen degrees, to the right
+        int steps;     // of fifteen degrees, to the right
         double ratio;  // the face then seen over the first, at least or (below 1) at most
     };
     const Case cases[] = {
