@@ -59,7 +59,14 @@ bool Application::initialize() {
 
     renderer = new (std::nothrow) SceneRenderer;
     if (!renderer) return false;
-    return renderer->initialize(device, window, *sceneFiles);
+    if (!renderer->initialize(device, window, *sceneFiles)) return false;
+    // A run that shows a file of the user's names it; the program's own cube keeps the
+    // application's name.
+    if (options->modelFile[0] != '\0') {
+        std::snprintf(shownModel, sizeof shownModel, "%s", options->modelFile);
+        showCaption(nullptr);
+    }
+    return true;
 }
 
 void Application::run() {

@@ -2,7 +2,6 @@
 // and window or the framed window of a windowed run, the switch between the two,
 // and their teardown.
 #include <algorithm>
-#include <cstdio>
 
 #include "app/AppTexts.h"
 #include "app/Application.h"
@@ -81,12 +80,6 @@ bool Application::initializeWindows(GlDevice* glDevice, int& screenWidth, int& s
         return false;
     }
 
-    // A run that shows a file of the user's names it; the program's own cube keeps the
-    // application's name.
-    if (options->modelFile[0] != '\0') {
-        std::snprintf(shownModel, sizeof shownModel, "%s", options->modelFile);
-        showCaption(nullptr);
-    }
     DragAcceptFiles(window, TRUE);
 
     ShowWindow(window, SW_SHOW);

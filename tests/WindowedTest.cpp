@@ -116,9 +116,9 @@ TEST_P(WindowedRuns, AFramedWindowOfTheSizeAskedOnAnUnchangedDisplay) {
     EXPECT_TRUE(window.alive);
     EXPECT_TRUE(window.visible);
     EXPECT_FALSE(window.fullscreen);
-    // A title bar and a frame from the window manager, which cannot resize it.
+    // A title bar and a frame from the window manager, and edges the user can drag.
     EXPECT_EQ(seen.sdlFlags & SDL_WINDOW_BORDERLESS, 0u);
-    EXPECT_EQ(seen.sdlFlags & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_NE(seen.sdlFlags & SDL_WINDOW_RESIZABLE, 0u);
     EXPECT_EQ(window.title, L"Torvex");
     EXPECT_EQ(window.className, L"Torvex");
     EXPECT_EQ(seen.client.right - seen.client.left, tc.width);

@@ -102,7 +102,8 @@ is_viewable() {
     xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"
 }
 
-# Prints the id of a shown top-level window whose name is exactly $3 and, given
+# Prints the id of a shown top-level window whose name is exactly $3, or $3
+# followed by " - " and more (the caption naming the file shown), and, given
 # $4 (WxH+X+Y), whose geometry is that, waiting up to $2 seconds. Gives up at
 # once if process $1 has ended. xwininfo lists SDL's UTF-8 titles, which
 # xdotool's name search does not match.
@@ -115,9 +116,11 @@ wait_for_window() {
             return 1
         fi
         for id in $(xwininfo -root -children 2>/dev/null |
-            awk -v name="\"$name\":" -v geo="$geometry" \
-                '{ rest = $0; sub(/^ *[^ ]+ /, "", rest) }
-                 substr(rest, 1, length(name)) == name && (geo == "" || index($0, " " geo " ")) { print $1 }'); do
+            awk -v name="\"$name" -v geo="$geometry" \
+                '{ rest = $0; sub(/^ *[^ ]+ /, "", rest); at = length(name) + 1 }
+                 substr(rest, 1, length(name)) == name &&
+                 (substr(rest, at, 2) == "\":" || substr(rest, at, 3) == " - ") &&
+                 (geo == "" || index($0, " " geo " ")) { print $1 }'); do
             if is_viewable "$id"; then
                 echo "$id"
                 return 0
@@ -208,14 +211,16 @@ expect_exit_zero() {
 }
 
 # Prints "ID TITLE" for each shown top-level window whose title is neither
-# empty nor $1 (the program's own window; empty leaves none out); Wine's
-# input-method windows never show, so they are left out as well.
+# empty nor $1 (the program's own window, also when its caption names a file:
+# "$1 - FILE"; empty leaves none out); Wine's input-method windows never show,
+# so they are left out as well.
 shown_boxes() {
     local own="$1" id title
     xwininfo -root -children 2>/dev/null |
         sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": (.*/\1 \2/p' |
         while read -r id title; do
-            [ -z "$title" ] || [ "$title" = "$own" ] || [ "$title" = "Default IME" ] && continue
+            [ -z "$title" ] || [ "$title" = "Default IME" ] && continue
+            [ -n "$own" ] && { [ "$title" = "$own" ] || [[ "$title" == "$own - "* ]]; } && continue
             is_viewable "$id" && echo "$id $title"
         done
 }
