@@ -48,6 +48,8 @@ constexpr sdlwin::LayerHooks probeHooks{
     .framePresented = countSwap,
     // What the context still holds as the program lets go of it.
     .contextLetGo = [] { probeLog().glObjectsAliveAtRelease = liveGlObjects(); },
+    // From a test's first reset, the mouse is the probe's alone.
+    .displayPointerIgnored = [] { return probeLog().recordOnly; },
 };
 
 // Linking the probe arms it: a benchmark's copy of the program is watched from
@@ -114,6 +116,7 @@ void pushButton(int button, int clicks, bool pressed) {
     event.button.button = static_cast<Uint8>(button);
     event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.which = sdlwin::injectedMouseId;
     event.button.x = log.mouseX;
     event.button.y = log.mouseY;
     push(event);
@@ -262,6 +265,7 @@ void moveMouse(int x, int y) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = inputWindowId();
+    event.motion.which = sdlwin::injectedMouseId;
     event.motion.state = log.mouseButtons;
     event.motion.x = x;
     event.motion.y = y;
@@ -284,6 +288,7 @@ void turnWheel(int notches) {
     SDL_Event event{};
     event.type = SDL_MOUSEWHEEL;
     event.wheel.windowID = inputWindowId();
+    event.wheel.which = sdlwin::injectedMouseId;
     event.wheel.y = notches;
     event.wheel.preciseY = static_cast<float>(notches);
     event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;

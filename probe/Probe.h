@@ -86,7 +86,9 @@ void setDisplayAvailable(bool available);  // false: as if no display could be o
 // reset keeps: a test that sets it puts the old line back.
 void setCommandLine(const std::wstring& line);
 
-// Input, delivered through the window system as a user's would be.
+// Input, delivered through the window system as a user's would be. From the first reset
+// on the mouse is the probe's alone: the display's own pointer, wherever it sits, is left
+// out, so a window shown under it is not told of it.
 void pressKey(int virtualKey);
 void releaseKey(int virtualKey);
 void requestClose();  // the window manager asks the focused window to close

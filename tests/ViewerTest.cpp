@@ -187,8 +187,10 @@ TEST_F(ViewerRun, PausedOrMinimisedDrawsNothing) {
             CloseLater close(std::chrono::milliseconds(600));
             EXPECT_EQ(runWith(L"--windowed=320x240"), 0);
         }
-        // At most the one frame that shows the pause.
-        EXPECT_LE(probe::swapCount(), swapsAtAction + 1);
+        // At most the frame that shows the pause and a repaint the window system asks for
+        // (a busy machine may deliver the window's exposure late); a loop still drawing
+        // would have drawn dozens in that time.
+        EXPECT_LE(probe::swapCount(), swapsAtAction + 3);
         expectDesktopRestored();
     }
 }

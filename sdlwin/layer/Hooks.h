@@ -28,7 +28,14 @@ struct LayerHooks {
     void (*framePresented)() = nullptr;
     // Just before the current context stops being current.
     void (*contextLetGo)() = nullptr;
+    // True when the display's own pointer is to be left out: a harness that moves the
+    // mouse itself (marking its events with injectedMouseId) is not to be disturbed by
+    // wherever the real pointer sits when a window appears under it.
+    bool (*displayPointerIgnored)() = nullptr;
 };
+
+// The mouse a harness's own events come from (SDL's `which`).
+inline constexpr Uint32 injectedMouseId = 0x50524F42;
 
 extern LayerHooks hooks;
 

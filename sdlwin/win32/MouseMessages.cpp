@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/win32/KeyMap.h"
 #include "sdlwin/win32/MessageQueue.h"
@@ -167,7 +168,17 @@ void postWheel(const SDL_MouseWheelEvent& event) {
 
 }  // namespace
 
+// Whether the event comes from the display's own pointer while a harness has that left out.
+bool leftOut(const SDL_Event& event) {
+    if (hooks.displayPointerIgnored == nullptr || !hooks.displayPointerIgnored()) return false;
+    const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which
+                         : event.type == SDL_MOUSEWHEEL ? event.wheel.which
+                                                        : event.button.which;
+    return which != injectedMouseId;
+}
+
 void post(const SDL_Event& event) {
+    if (leftOut(event)) return;
     switch (event.type) {
         case SDL_MOUSEMOTION:
             postMotion(event.motion);
