@@ -13,9 +13,9 @@
 #include "app/Screenshot.h"
 #include "app/WindowCaption.h"
 #include "gl/FramePixels.h"
+#include "import/ImageReader.h"
 #include "platform/LoadFailure.h"
 #include "platform/Utf8Path.h"
-#include "import/ImageReader.h"
 #include "scene/SceneRenderer.h"
 
 namespace {
@@ -143,8 +143,7 @@ void Application::onDropFiles(HDROP drop) {
 void Application::openDropped(const char* path) {
     LoadFailure why;
     const bool picture = isImageFile(path);
-    const bool opened =
-        picture ? renderer->openTexture(path, why) : renderer->openModel(path, why);
+    const bool opened = picture ? renderer->openTexture(path, why) : renderer->openModel(path, why);
     frameWanted = true;
     if (!opened) {
         if (why.empty()) why.set("cannot be opened");

@@ -34,7 +34,8 @@ void composeCaption(const char* modelPath, const char* note, wchar_t* caption,
         return;
     }
     // A name that cannot be shown leaves the application's name alone.
-    if (!utf8ToWindowText(text.c_str(), caption + length, capacity - static_cast<std::size_t>(length))) {
+    if (!utf8ToWindowText(text.c_str(), caption + length,
+                          capacity - static_cast<std::size_t>(length))) {
         caption[length] = L'\0';
     }
 }

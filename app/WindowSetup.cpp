@@ -138,8 +138,8 @@ HWND Application::createFramedWindow(int& clientWidth, int& clientHeight) {
     clientWidth = options->windowWidth;
     clientHeight = options->windowHeight;
     const RECT frame = centredFrame(clientWidth, clientHeight);
-    HWND framed = CreateWindowExW(appWindowExStyle, applicationName, applicationName,
-                                  framedStyle, frame.left, frame.top, frame.right - frame.left,
+    HWND framed = CreateWindowExW(appWindowExStyle, applicationName, applicationName, framedStyle,
+                                  frame.left, frame.top, frame.right - frame.left,
                                   frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     RECT client = {};
     if (framed && GetClientRect(framed, &client) && client.right > 0 && client.bottom > 0) {

@@ -20,30 +20,37 @@ void registerViewerInputBenchmarks(const BenchSetup& setup);
 void registerFrameCpuBenchmarks(const BenchSetup& setup) {
     for (const Scene& scene : scenes()) {
         const std::string name = std::string("frame/") + scene.name + "/program";
-        benchmark::RegisterBenchmark(name.c_str(), [&setup, &scene](benchmark::State& state) {
-            std::string failure;
-            const std::string run = arrangeScene(scene, setup, failure);
-            if (run.empty()) {
-                state.SkipWithError(failure.c_str());
-                return;
-            }
-            for (auto _ : state) {
-                ChildResult result;
-                if (!runFirstFrame(setup, run, "torvex_bench_program", framesPerRun, result) ||
-                    !result.values.count("frames_cpu_ns")) {
-                    state.SkipWithError(result.failure.empty() ? "no frames measured"
-                                                               : result.failure.c_str());
-                    break;
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [&setup, &scene](benchmark::State& state) {
+                std::string failure;
+                const std::string run = arrangeScene(scene, setup, failure);
+                if (run.empty()) {
+                    state.SkipWithError(failure.c_str());
+                    return;
                 }
-                const double frames = static_cast<double>(result.values["frames"]);
-                const double cpu = static_cast<double>(result.values["frames_cpu_ns"]) * 1e-9 / frames;
-                const double wall = static_cast<double>(result.values["frames_wall_ns"]) * 1e-9 / frames;
-                // The time column is the CPU time of one frame.
-                state.SetIterationTime(cpu);
-                state.counters["cpu_ms_per_frame"] = cpu * 1e3;
-                state.counters["wall_ms_per_frame"] = wall * 1e3;
-            }
-        })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+                for (auto _ : state) {
+                    ChildResult result;
+                    if (!runFirstFrame(setup, run, "torvex_bench_program", framesPerRun, result) ||
+                        !result.values.count("frames_cpu_ns")) {
+                        state.SkipWithError(result.failure.empty() ? "no frames measured"
+                                                                   : result.failure.c_str());
+                        break;
+                    }
+                    const double frames = static_cast<double>(result.values["frames"]);
+                    const double cpu =
+                        static_cast<double>(result.values["frames_cpu_ns"]) * 1e-9 / frames;
+                    const double wall =
+                        static_cast<double>(result.values["frames_wall_ns"]) * 1e-9 / frames;
+                    // The time column is the CPU time of one frame.
+                    state.SetIterationTime(cpu);
+                    state.counters["cpu_ms_per_frame"] = cpu * 1e3;
+                    state.counters["wall_ms_per_frame"] = wall * 1e3;
+                }
+            })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     registerViewerInputBenchmarks(setup);
 }
@@ -53,30 +60,9 @@ void registerFrameCpuBenchmarks(const BenchSetup& setup) {
 // frame should come at all (per second of waiting).
 void registerViewerInputBenchmarks(const BenchSetup& setup) {
     const Scene& cube = scenes()[0];
-    benchmark::RegisterBenchmark("frame/cube/orbiting", [&setup, &cube](benchmark::State& state) {
-        std::string failure;
-        const std::string run = arrangeScene(cube, setup, failure);
-        if (run.empty()) {
-            state.SkipWithError(failure.c_str());
-            return;
-        }
-        for (auto _ : state) {
-            ChildResult result;
-            if (!runFirstFrame(setup, run, "torvex_bench_program", framesPerRun, result, "orbit") ||
-                !result.values.count("frames_cpu_ns")) {
-                state.SkipWithError(result.failure.empty() ? "no frames measured"
-                                                           : result.failure.c_str());
-                break;
-            }
-            const double frames = static_cast<double>(result.values["frames"]);
-            const double cpu = static_cast<double>(result.values["frames_cpu_ns"]) * 1e-9 / frames;
-            state.SetIterationTime(cpu);
-            state.counters["cpu_ms_per_frame"] = cpu * 1e3;
-        }
-    })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    for (const char* input : {"paused", "minimized"}) {
-        const std::string name = std::string("idle/cube/") + input;
-        benchmark::RegisterBenchmark(name.c_str(), [&setup, &cube, input](benchmark::State& state) {
+    benchmark::RegisterBenchmark(
+        "frame/cube/orbiting",
+        [&setup, &cube](benchmark::State& state) {
             std::string failure;
             const std::string run = arrangeScene(cube, setup, failure);
             if (run.empty()) {
@@ -85,19 +71,54 @@ void registerViewerInputBenchmarks(const BenchSetup& setup) {
             }
             for (auto _ : state) {
                 ChildResult result;
-                if (!runFirstFrame(setup, run, "torvex_bench_program", 0, result, input) ||
-                    !result.values.count("idle_cpu_ns")) {
-                    state.SkipWithError(result.failure.empty() ? "nothing measured"
+                if (!runFirstFrame(setup, run, "torvex_bench_program", framesPerRun, result,
+                                   "orbit") ||
+                    !result.values.count("frames_cpu_ns")) {
+                    state.SkipWithError(result.failure.empty() ? "no frames measured"
                                                                : result.failure.c_str());
                     break;
                 }
-                const double seconds = static_cast<double>(result.values["idle_wall_ns"]) * 1e-9;
-                const double cpu = static_cast<double>(result.values["idle_cpu_ns"]) * 1e-9;
-                // The time column is the CPU time of one second of waiting.
-                state.SetIterationTime(cpu / seconds);
-                state.counters["cpu_ms_per_second"] = cpu / seconds * 1e3;
-                state.counters["frames_drawn"] = static_cast<double>(result.values["idle_frames"]);
+                const double frames = static_cast<double>(result.values["frames"]);
+                const double cpu =
+                    static_cast<double>(result.values["frames_cpu_ns"]) * 1e-9 / frames;
+                state.SetIterationTime(cpu);
+                state.counters["cpu_ms_per_frame"] = cpu * 1e3;
             }
-        })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    for (const char* input : {"paused", "minimized"}) {
+        const std::string name = std::string("idle/cube/") + input;
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [&setup, &cube, input](benchmark::State& state) {
+                std::string failure;
+                const std::string run = arrangeScene(cube, setup, failure);
+                if (run.empty()) {
+                    state.SkipWithError(failure.c_str());
+                    return;
+                }
+                for (auto _ : state) {
+                    ChildResult result;
+                    if (!runFirstFrame(setup, run, "torvex_bench_program", 0, result, input) ||
+                        !result.values.count("idle_cpu_ns")) {
+                        state.SkipWithError(result.failure.empty() ? "nothing measured"
+                                                                   : result.failure.c_str());
+                        break;
+                    }
+                    const double seconds =
+                        static_cast<double>(result.values["idle_wall_ns"]) * 1e-9;
+                    const double cpu = static_cast<double>(result.values["idle_cpu_ns"]) * 1e-9;
+                    // The time column is the CPU time of one second of waiting.
+                    state.SetIterationTime(cpu / seconds);
+                    state.counters["cpu_ms_per_second"] = cpu / seconds * 1e3;
+                    state.counters["frames_drawn"] =
+                        static_cast<double>(result.values["idle_frames"]);
+                }
+            })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }

@@ -28,8 +28,9 @@ constexpr Button buttons[] = {
 };
 
 const Button* buttonOf(Uint8 sdlButton) {
-    const auto found = std::find_if(std::begin(buttons), std::end(buttons),
-                                    [sdlButton](const Button& b) { return b.sdlButton == sdlButton; });
+    const auto found =
+        std::find_if(std::begin(buttons), std::end(buttons),
+                     [sdlButton](const Button& b) { return b.sdlButton == sdlButton; });
     return found != std::end(buttons) ? found : nullptr;
 }
 
@@ -138,7 +139,8 @@ void postMotion(const SDL_MouseMotionEvent& event) {
 // SDL counts the clicks in a row; Windows makes every second one a double click,
 // for the windows of a class that asks for them.
 UINT pressMessage(const Button& button, const HWND__& window, Uint8 clicks) {
-    const bool doubleClick = clicks >= 2 && clicks % 2 == 0 && (window.classStyle & CS_DBLCLKS) != 0;
+    const bool doubleClick =
+        clicks >= 2 && clicks % 2 == 0 && (window.classStyle & CS_DBLCLKS) != 0;
     return doubleClick ? button.doubleClick : button.down;
 }
 
@@ -149,8 +151,9 @@ void postButton(const SDL_MouseButtonEvent& event) {
     if (aim.window == nullptr) return;
     layer().mouse.movedTo(aim.window, aim.client);
     const Button& button = *buttonOf(event.button);
-    const UINT message =
-        event.type == SDL_MOUSEBUTTONDOWN ? pressMessage(button, *aim.window, event.clicks) : button.up;
+    const UINT message = event.type == SDL_MOUSEBUTTONDOWN
+                             ? pressMessage(button, *aim.window, event.clicks)
+                             : button.up;
     postTo(aim, message, heldFlags(), packPoint(aim.client.x, aim.client.y), event.timestamp);
 }
 
@@ -162,7 +165,8 @@ void postWheel(const SDL_MouseWheelEvent& event) {
     Aim aim = aimAt(event.windowID, event.mouseX, event.mouseY);
     aim.window = focus;
     const int delta = std::clamp(event.y * WHEEL_DELTA, -32768, 32767);
-    const WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | heldFlags();
+    const WPARAM wParam =
+        (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | heldFlags();
     postTo(aim, WM_MOUSEWHEEL, wParam, packPoint(aim.screen.x, aim.screen.y), event.timestamp);
 }
 
@@ -171,7 +175,7 @@ void postWheel(const SDL_MouseWheelEvent& event) {
 // Whether the event comes from the display's own pointer while a harness has that left out.
 bool leftOut(const SDL_Event& event) {
     if (hooks.displayPointerIgnored == nullptr || !hooks.displayPointerIgnored()) return false;
-    const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which
+    const Uint32 which = event.type == SDL_MOUSEMOTION  ? event.motion.which
                          : event.type == SDL_MOUSEWHEEL ? event.wheel.which
                                                         : event.button.which;
     return which != injectedMouseId;
