@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +196,18 @@ TEST_F(ViewerRun, PausedOrMinimisedDrawsNothing) {
     }
 }
 
+// At each frame from the one after `swap`, until `done` holds or `bound` frames have
+// passed: the window system carries out a switch in its own time.
+void atFrameWhen(int swap, int bound, std::function<bool()> done, std::function<void()> then) {
+    probe::afterSwaps(swap + 1, [=] {
+        if (done() || bound <= 1) {
+            then();
+        } else {
+            atFrameWhen(swap + 1, bound - 1, done, then);
+        }
+    });
+}
+
 TEST_F(ViewerRun, FullScreenComesAndGoesWithTheDisplayMode) {
     struct Seen {
         bool changed;
@@ -208,28 +221,45 @@ TEST_F(ViewerRun, FullScreenComesAndGoesWithTheDisplayMode) {
         seen.push_back({probe::displayMode().changed, window.fullscreen, probe::cursorCounter(),
                         window.width});
     };
+    auto toggle = [] {
+        probe::pressKey(VK_F11);
+        probe::releaseKey(VK_F11);
+    };
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    constexpr int bound = 300;
     probe::afterSwaps(2, [&] {
         note();
-        probe::pressKey(VK_F11);
-        probe::releaseKey(VK_F11);
-    });
-    probe::afterSwaps(5, [&] {
-        note();
-        probe::pressKey(VK_F11);
-        probe::releaseKey(VK_F11);
-    });
-    probe::afterSwaps(8, [&] {
-        note();
-        probe::pressKey(VK_ESCAPE);
+        toggle();
+        atFrameWhen(
+            2, bound,
+            [&] {
+                const probe::WindowRecord window = probe::windows().back();
+                return window.fullscreen && window.width == screenWidth;
+            },
+            [&] {
+                note();
+                toggle();
+                atFrameWhen(
+                    probe::swapCount(), bound,
+                    [] {
+                        const probe::WindowRecord window = probe::windows().back();
+                        return !window.fullscreen && window.width == 400;
+                    },
+                    [&] {
+                        note();
+                        probe::pressKey(VK_ESCAPE);
+                    });
+            });
     });
     EXPECT_EQ(runWith(L"--windowed=400x300"), 0);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_FALSE(seen[0].changed);
     EXPECT_FALSE(seen[0].fullscreen);
     EXPECT_EQ(seen[0].cursor, 0);
+    EXPECT_TRUE(seen[1].changed);
     EXPECT_TRUE(seen[1].fullscreen);
     EXPECT_EQ(seen[1].cursor, -1);
-    EXPECT_EQ(seen[1].width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(seen[1].width, screenWidth);
     EXPECT_FALSE(seen[2].changed);
     EXPECT_FALSE(seen[2].fullscreen);
     EXPECT_EQ(seen[2].cursor, 0);
