@@ -1,5 +1,6 @@
-// The screenshot's file: created exclusively, the PNG streamed into it, removed again
-// when any write falls short.
+// The screenshot's file: the PNG streamed into a hidden file of its own, removed again
+// when any write falls short, and given its name only once whole, under a name nothing
+// has yet: so no file is replaced and none is ever seen half written.
 #include "app/Screenshot.h"
 
 #include <cerrno>
@@ -13,8 +14,10 @@
 
 #include "platform/PathCapacity.h"
 #include "platform/Utf8Path.h"
+#include "platform/win32.h"
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 #endif
 
@@ -97,6 +100,30 @@ public:
 #endif
     }
 
+    // Gives the whole file at `from` the name `to` where nothing has that name yet; 0, or
+    // EEXIST where something has, or the errno of another failure.
+    static int publish(const char* from, const char* to) {
+#ifdef _WIN32
+        static wchar_t wideFrom[pathCapacity];
+        static wchar_t wideTo[pathCapacity];
+        if (!utf8ToWide(from, wideFrom, pathCapacity) || !utf8ToWide(to, wideTo, pathCapacity)) {
+            return ENAMETOOLONG;
+        }
+        // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+        if (MoveFileExW(wideFrom, wideTo, 0)) return 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+#else
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // A file system without the no-replace rename: a second link, which also refuses a
+        // name that is taken, then the hidden name let go.
+        if (link(from, to) != 0) return errno;
+        unlink(from);
+        return 0;
+#endif
+    }
+
 private:
     int descriptor = -1;
 };
@@ -158,6 +185,29 @@ std::string screenshotName(const std::tm& localTime, int nth) {
     return result;
 }
 
+namespace {
+
+// The picture written whole into a hidden file beside where it goes ("." and the first
+// name, with a count where a shot before left one); empty, with why, on failure.
+std::string writeHidden(const std::string& prefix, const std::tm& localTime,
+                        const FramePixels& frame, LoadFailure& why) {
+    for (int nth = 1; nth <= namesPerSecond; ++nth) {
+        const std::string hidden = prefix + "." + screenshotName(localTime, nth) + ".part";
+        NewFile file;
+        if (file.create(hidden.c_str())) {
+            return writePng(frame, hidden.c_str(), file, why) ? hidden : std::string();
+        }
+        if (errno != EEXIST) {
+            why.set("could not be created (%s)", std::strerror(errno));
+            return {};
+        }
+    }
+    why.set("%d shots of this second are being written already", namesPerSecond);
+    return {};
+}
+
+}  // namespace
+
 bool saveScreenshotIn(const std::string& folder, const std::tm& localTime, const FramePixels& frame,
                       std::string& savedPath, LoadFailure& why) {
     why.clear();
@@ -168,15 +218,19 @@ bool saveScreenshotIn(const std::string& folder, const std::tm& localTime, const
         why.set("the frame holds no picture");
         return false;
     }
+    const std::string hidden = writeHidden(prefix, localTime, frame, why);
+    if (hidden.empty()) return false;
     for (int nth = 1; nth <= namesPerSecond; ++nth) {
         savedPath = prefix + screenshotName(localTime, nth);
-        NewFile file;
-        if (file.create(savedPath.c_str())) return writePng(frame, savedPath.c_str(), file, why);
-        if (errno != EEXIST) {
-            why.set("could not be created (%s)", std::strerror(errno));
+        const int error = NewFile::publish(hidden.c_str(), savedPath.c_str());
+        if (error == 0) return true;
+        if (error != EEXIST) {
+            NewFile::remove(hidden.c_str());
+            why.set("could not be named (%s)", std::strerror(error));
             return false;
         }
     }
+    NewFile::remove(hidden.c_str());
     why.set("%d shots of this second are there already", namesPerSecond);
     return false;
 }

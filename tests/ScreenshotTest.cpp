@@ -89,11 +89,15 @@ TEST(Screenshot, TheFileDecodesToTheFrame) {
     EXPECT_EQ(differing, 0u);
 }
 
-// A name already taken, by an earlier shot or by anything else, is passed over.
+// A name already taken, by an earlier shot or by anything else, is passed over; the hidden
+// file a shot is written into first is gone once it has its name, and one an interrupted
+// shot left behind stands in no one's way.
 TEST(Screenshot, ShotsOfOneSecondTakeTheNextFreeNameAndReplaceNothing) {
     ScratchDir folder("torvex-shot");
     const fs::path taken = folder.path() / "torvex-20261225-090507-2.png";
     std::ofstream(taken) << "the user's own";
+    const fs::path interrupted = folder.path() / ".torvex-20261225-090507.png.part";
+    std::ofstream(interrupted) << "half a picture";
     const FramePixels frame = noise(4, 3);
     std::vector<std::string> saved;
     for (int shot = 0; shot < 3; ++shot) {
@@ -107,6 +111,12 @@ TEST(Screenshot, ShotsOfOneSecondTakeTheNextFreeNameAndReplaceNothing) {
                                                "torvex-20261225-090507-3.png",
                                                "torvex-20261225-090507-4.png"}));
     EXPECT_EQ(contentsOf(taken), "the user's own");
+    EXPECT_EQ(contentsOf(interrupted), "half a picture");
+    EXPECT_EQ(
+        filesIn(folder.path()),
+        (std::vector<std::string>{".torvex-20261225-090507.png.part",
+                                  "torvex-20261225-090507-2.png", "torvex-20261225-090507-3.png",
+                                  "torvex-20261225-090507-4.png", "torvex-20261225-090507.png"}));
 }
 
 TEST(Screenshot, AFolderThatTakesNoFileGivesOneReasonAndLeavesNothing) {

@@ -110,6 +110,8 @@ saved() {
 poll_until 10 saved || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "F12 wrote no torvex-*.png in the working folder"
 png=$(compgen -G "$work/torvex-*.png" | head -n 1)
 [[ "$(basename "$png")" =~ ^torvex-[0-9]{8}-[0-9]{6}\.png$ ]] || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the screenshot is named $(basename "$png")"
+! compgen -G "$work/.torvex-*" >/dev/null ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "a hidden file was left beside it: $(compgen -G "$work/.torvex-*")"
 png_size=$(identify -format '%wx%h' "$png")
 [ "$png_size" = "${width}x${height}" ] ||
     give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the screenshot is $png_size, the window ${width}x${height}"
