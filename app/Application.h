@@ -49,7 +49,6 @@ public:
     // One frame from inside a modal loop (the system sizing or moving the window), where
     // the frame loop does not run.
     void drawFrameNow();
-    bool isPaused() const { return paused; }
 
 private:
     void registerWindowClass();

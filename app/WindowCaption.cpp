@@ -8,6 +8,9 @@
 #include "app/AppTexts.h"
 #include "platform/Utf8Path.h"
 
+namespace {
+
+// The last part of a path: the file's own name.
 const char* fileNameOf(const char* path) {
     const char* name = path;
     for (const char* c = path; *c != '\0'; ++c) {
@@ -15,6 +18,8 @@ const char* fileNameOf(const char* path) {
     }
     return name;
 }
+
+}  // namespace
 
 void composeCaption(const char* modelPath, const char* note, wchar_t* caption,
                     std::size_t capacity) {

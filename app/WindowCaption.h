@@ -9,6 +9,3 @@
 // empty, or where the rest cannot be shown (not UTF-8, or longer than capacity).
 void composeCaption(const char* modelPath, const char* note, wchar_t* caption,
                     std::size_t capacity);
-
-// The last part of a path: the file's own name.
-const char* fileNameOf(const char* path);

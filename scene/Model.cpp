@@ -159,13 +159,20 @@ bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
 }
 
 bool Model::loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named) {
-    ModelImage image;
     LoadFailure reason;
-    if (!readImageFile(path, image, reason) || !named.initialize(device, image, reason)) {
-        fail(path, reason);
-        return false;
-    }
-    return true;
+    if (readPicture(device, path, named, reason)) return true;
+    failedFile = path;
+    failure = reason;
+    return false;
+}
+
+// The picture read and made a texture; on failure its line is on stderr and reason says why.
+bool Model::readPicture(GlDevice* device, const char* path, ImageTexture& named,
+                        LoadFailure& reason) {
+    ModelImage image;
+    if (readImageFile(path, image, reason) && named.initialize(device, image, reason)) return true;
+    reportLoadFailure(path, reason);
+    return false;
 }
 
 // Texture 0 is one white texel, for the parts without a picture of their own.
@@ -220,12 +227,8 @@ bool Model::replaceTexture(GlDevice* device, const char* path, LoadFailure& reas
         reportLoadFailure(path, reason);
         return false;
     }
-    ModelImage image;
     ImageTexture fresh;
-    if (!readImageFile(path, image, reason) || !fresh.initialize(device, image, reason)) {
-        reportLoadFailure(path, reason);
-        return false;
-    }
+    if (!readPicture(device, path, fresh, reason)) return false;
     if (!imported) {
         releaseTexture();
         textures.push_back(fresh);

@@ -63,6 +63,8 @@ private:
     bool initializeImported(GlDevice* device, const SceneFiles& files);
     bool createTextures(GlDevice* device, ImportedModel& model, const char* path);
     bool loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named);
+    static bool readPicture(GlDevice* device, const char* path, ImageTexture& named,
+                            LoadFailure& reason);
     bool loadModelFile(const char* path);
     void markTexturedParts(const ImportedModel& model);
     void releaseUnusedTextures();

@@ -47,7 +47,6 @@ public:
     float yaw() const { return now.yaw; }      // degrees, about +y
     float pitch() const { return now.pitch; }  // degrees, about +x; > 0 looks down
     float distance() const { return now.distance; }
-    float homeDistance() const { return home.distance; }
     float nearestDistance() const;
     float farthestDistance() const;
     // A direction in the view's frame (x right, y up, z forward) turned into the world's.
