@@ -301,7 +301,7 @@ sanitizer_environment() {
         [ -f "$dir/swrast_dri.so" ] && driver="$dir/swrast_dri.so" && break
     done
     [ -n "$driver" ] || fail "no Mesa software driver (swrast_dri.so) in ${driver_dirs[*]}"
-    echo "ASAN_OPTIONS=detect_leaks=1"
+    echo "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
     echo "LSAN_OPTIONS=suppressions=$(cd "$E2E_DIR/.." && pwd)/lsan.supp:print_suppressions=0"
     echo "UBSAN_OPTIONS=print_stacktrace=1"
     echo "LD_PRELOAD=$asan_runtime:$driver"
