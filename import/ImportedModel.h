@@ -1,38 +1,136 @@
-// One model as the program draws it, whatever file it came from. Vertices are in
-// the program's own convention: left-handed (x right, y up, z away from the
-// viewer), a triangle's front is the side from which its corners run clockwise,
-// and texture coordinates count v from the picture's top row, as the mesh text
-// does. A vertex shared by several triangles is stored once.
+// One model as the program draws it, whatever file it came from: the program's own mesh
+// text, a TGA picture and every imported format fill this one type.
+//
+// Vertices are in the program's own convention: left-handed (x right, y up, z away from the
+// viewer), a triangle's front is the side from which its corners run clockwise. A vertex
+// shared by several triangles is stored once. Texture coordinates count v from the top
+// row of the picture, as the files do, unless vFromBottom says the reader turned them
+// over (the mesh text, whose picture is a bottom-up TGA): a picture is uploaded as it lies
+// and turned over only where its row order and the model's v disagree.
+//
+// The scene is a tree of nodes, each with a transform local to its parent and the mesh it
+// draws; a mesh is a run of parts, a part a run of indices drawn with one material.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "import/ModelVertex.h"
+#include "math/Mat4.h"
 
-// A decoded picture: 8 bits a channel, red, green, blue, alpha, top row first.
+// An allocator whose resize leaves new elements default-initialised: a buffer about to be
+// filled from a file or a decoder is not zero-filled first.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(static_cast<Args&&>(args)...);
+    }
+};
+
+using VertexList = std::vector<ModelVertex, UninitializedAllocator<ModelVertex>>;
+using IndexList = std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>>;
+using PixelBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
+// A decoded picture, 8 bits a channel, four channels a pixel, rows packed.
 struct ModelImage {
+    enum class Channels { rgba, bgra };
+
     int width = 0;
     int height = 0;
-    std::vector<unsigned char> rgba;  // width * height * 4 bytes
+    Channels channels = Channels::rgba;
+    // The rows as the reader left them: top row first (every decoder), or bottom row first
+    // (the TGA reader, as GL counts rows).
+    bool bottomRowFirst = false;
+    PixelBytes pixels;  // width * height * 4 bytes
+};
+
+// How a texture is sampled where the coordinates leave [0, 1], and between texels.
+struct ModelSampler {
+    enum class Wrap { repeat, clampToEdge, mirroredRepeat };
+    Wrap wrapS = Wrap::repeat;
+    Wrap wrapT = Wrap::repeat;
+    // Nearest texel instead of linear filtering (glTF's NEAREST filters).
+    bool nearestMagnify = false;
+    bool nearestMinify = false;
+};
+
+// One picture as a material uses it.
+struct ModelTextureRef {
+    int image = -1;     // into ImportedModel::images; -1 for none
+    int texCoord = 0;   // which set of texture coordinates
+    ModelSampler sampler;
+};
+
+enum class AlphaMode { opaque, mask, blend };
+
+// What a part is made of, in the glTF metallic-roughness terms every format is read into.
+// Colours and factors are linear; a reader sets what its format says and leaves the rest.
+struct ModelMaterial {
+    float baseColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The part's base colour is this picture times baseColor. A part whose vertices carry
+    // no texture coordinates has none: it shows its base colour alone.
+    ModelTextureRef baseColorTexture;
+    float metallic = 0.0f;
+    float roughness = 1.0f;
+    ModelTextureRef metallicRoughnessTexture;
+    ModelTextureRef normalTexture;
+    float normalScale = 1.0f;
+    ModelTextureRef occlusionTexture;
+    float occlusionStrength = 1.0f;
+    ModelTextureRef emissiveTexture;
+    float emissive[3] = {0.0f, 0.0f, 0.0f};
+    AlphaMode alphaMode = AlphaMode::opaque;
+    float alphaCutoff = 0.5f;
+    // Drawn from both sides (glTF doubleSided); otherwise back faces are culled.
+    bool doubleSided = false;
 };
 
 // A run of triangles drawn with one material.
 struct ModelPart {
     std::uint32_t firstIndex = 0;  // into ImportedModel::indices
     std::uint32_t indexCount = 0;  // three a triangle
-    // Linear RGBA; the texture's colour is multiplied by it.
-    float baseColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    // Into ImportedModel::images; -1 when the part has no texture or its vertices have no
-    // texture coordinates: it is then drawn in its base colour alone.
-    int image = -1;
-    // Drawn from both sides (glTF doubleSided); otherwise back faces are culled.
-    bool doubleSided = false;
+    int material = -1;             // into ImportedModel::materials; -1 for the default one
+};
+
+// A run of parts that nodes draw.
+struct ModelMesh {
+    std::uint32_t firstPart = 0;  // into ImportedModel::parts
+    std::uint32_t partCount = 0;
+};
+
+// A node of the scene tree. Nodes are stored parents first, so that one pass in order gives
+// every node's world transform: world = local * parent's world (row vectors on the left).
+struct ModelNode {
+    Mat4 local = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    int parent = -1;  // into ImportedModel::nodes, before this one; -1 for a root
+    int mesh = -1;    // into ImportedModel::meshes; -1 for a node that draws nothing
 };
 
 struct ImportedModel {
-    std::vector<ModelVertex> vertices;
-    std::vector<std::uint32_t> indices;
+    VertexList vertices;
+    IndexList indices;
     std::vector<ModelPart> parts;
+    std::vector<ModelMaterial> materials;
     std::vector<ModelImage> images;
+    std::vector<ModelMesh> meshes;
+    std::vector<ModelNode> nodes;
+    // The vertices' v counts from the picture's bottom row (see the top of this file).
+    bool vFromBottom = false;
 };
+
+// A model read with no tree of its own draws all its parts as one mesh under one root node
+// at the identity: the finishing steps give it that tree.
+void giveSingleNode(ImportedModel& model);
