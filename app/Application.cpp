@@ -2,7 +2,6 @@
 #include "app/Application.h"
 
 #include <cstdio>
-#include <new>
 
 #include "app/AppTexts.h"
 #include "app/Console.h"
@@ -10,10 +9,11 @@
 #include "app/FrameStats.h"
 #include "app/KeyState.h"
 #include "app/PerformanceClock.h"
+#include "app/SceneReport.h"
 #include "app/StatsOutput.h"
 #include "gl/GlDevice.h"
 #include "math/Rotation.h"
-#include "scene/SceneRenderer.h"
+#include "platform/TryMake.h"
 
 Application* appHandle = nullptr;
 const StartOptions Application::noOptions;
@@ -43,23 +43,27 @@ void countFrame(FrameStats& stats, StatsOutput& output, const PerformanceClock& 
 }  // namespace
 
 bool Application::initialize() {
-    device = new (std::nothrow) GlDevice;
+    device = tryMake<GlDevice>();
     if (!device) return false;
 
     int screenWidth = 0;
     int screenHeight = 0;
-    if (!initializeWindows(device, screenWidth, screenHeight)) {
+    if (!initializeWindows(device.get(), screenWidth, screenHeight)) {
         MessageBoxW(window, appText::windowFailed, appText::errorCaption, MB_OK);
         return false;
     }
 
-    keys = new (std::nothrow) KeyState;
+    keys = tryMake<KeyState>();
     if (!keys) return false;
     keys->initialize();
 
-    renderer = new (std::nothrow) SceneRenderer;
+    renderer = tryMake<SceneRenderer>();
     if (!renderer) return false;
-    if (!renderer->initialize(device, window, *sceneFiles)) return false;
+    SceneFailure failure;
+    if (!renderer->initialize(device.get(), *sceneFiles, failure)) {
+        showStartFailure(window, failure);
+        return false;
+    }
     // A run that shows a file of the user's names it; the program's own cube keeps the
     // application's name.
     if (options->modelFile[0] != '\0') {
@@ -99,21 +103,20 @@ void Application::run() {
             continue;
         }
 
-        if (!drawFrame()) return;
+        drawFrame();
         pacer.afterSwap(clock);
         if (counting) countFrame(stats, output, clock, clock.now());
     }
 }
 
-bool Application::drawFrame() {
+void Application::drawFrame() {
     if (!paused) rotationAngle = advanceRotation(rotationAngle);
     frameWanted = false;
-    if (!renderer->render(rotationAngle)) return false;
+    renderer->render(rotationAngle);
     if (screenshotWanted) {
         screenshotWanted = false;
         saveScreenshot();
     }
-    return true;
 }
 
 void Application::drawFrameNow() {
@@ -123,15 +126,12 @@ void Application::drawFrameNow() {
 void Application::shutdown() {
     if (renderer) {
         renderer->shutdown();
-        delete renderer;
-        renderer = nullptr;
+        renderer.reset();
     }
-    delete keys;
-    keys = nullptr;
+    keys.reset();
     if (device) {
         device->releaseContext(window);
-        delete device;
-        device = nullptr;
+        device.reset();
     }
     shutdownWindows();
 }

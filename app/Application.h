@@ -3,14 +3,16 @@
 // user's input: the view's mouse and keys, pause, screenshot, size, full screen, drops.
 #pragma once
 
+#include <memory>
+
+#include "app/KeyState.h"
 #include "app/StartOptions.h"
 #include "app/ViewInput.h"
 #include "platform/win32.h"
 #include "scene/SceneFiles.h"
 
-class GlDevice;
-class KeyState;
-class SceneRenderer;
+#include "gl/GlDevice.h"
+#include "scene/SceneRenderer.h"
 
 class Application {
 public:
@@ -31,9 +33,9 @@ public:
     bool initializeWindows(GlDevice* device, int& screenWidth, int& screenHeight);
     void shutdownWindows();
 
-    KeyState* keyState() const { return keys; }
+    KeyState* keyState() const { return keys.get(); }
     HWND currentWindow() const { return window; }
-    const GlDevice* glDevice() const { return device; }
+    const GlDevice* glDevice() const { return device.get(); }
     // Where the model's turn goes on from: the next frame turns it one step further.
     void setRotationAngle(float angle) { rotationAngle = angle; }
 
@@ -63,7 +65,7 @@ private:
     // Whether the loop has nothing to draw: minimised, or paused with the picture unchanged.
     bool isIdle() const { return minimized || (paused && !frameWanted); }
     // One frame: the model's own turn (unless paused), the picture, and a screenshot asked for.
-    bool drawFrame();
+    void drawFrame();
     void saveScreenshot();
     void openDropped(const char* path);
     void showCaption(const wchar_t* caption);
@@ -78,9 +80,9 @@ private:
     LPCWSTR applicationName = nullptr;
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
-    GlDevice* device = nullptr;
-    KeyState* keys = nullptr;
-    SceneRenderer* renderer = nullptr;
+    std::unique_ptr<GlDevice> device;
+    std::unique_ptr<KeyState> keys;
+    std::unique_ptr<SceneRenderer> renderer;
     // The model's angle in radians, 0 at the start: advanced once a frame by
     // the loop and drawn at by the renderer.
     float rotationAngle = 0.0f;

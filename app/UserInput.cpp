@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/Console.h"
 #include "app/NarrowPath.h"
+#include "app/SceneReport.h"
 #include "app/Screenshot.h"
 #include "app/WindowCaption.h"
 #include "gl/FramePixels.h"
@@ -141,13 +142,15 @@ void Application::onDropFiles(HDROP drop) {
 }
 
 void Application::openDropped(const char* path) {
-    LoadFailure why;
+    SceneFailure failure;
     const bool picture = isImageFile(path);
-    const bool opened = picture ? renderer->openTexture(path, why) : renderer->openModel(path, why);
+    const bool opened =
+        picture ? renderer->openTexture(path, failure) : renderer->openModel(path, failure);
     frameWanted = true;
     if (!opened) {
-        if (why.empty()) why.set("cannot be opened");
-        // The scene has written the line on stderr; the caption or a box repeats it.
+        // The line goes on stderr; the caption or a box repeats it.
+        LoadFailure why;
+        reportOpenFailure(path, failure, why);
         static char line[loadFailureLineCapacity];
         formatLoadFailure(path, why, line);
         showFailure(line);

@@ -3,13 +3,14 @@
 // or 1 when what it asked for could not be written.
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
 #include "app/DataFolder.h"
 #include "app/SystemEnd.h"
+#include "platform/TryMake.h"
 
 namespace {
 
@@ -58,24 +59,17 @@ int answer(const CommandLine& line) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    CommandLine* line = new (std::nothrow) CommandLine;
+    const std::unique_ptr<CommandLine> line = tryMake<CommandLine>();
     if (!line) return 0;
-    if (readArguments(*line) && line->verdict != CommandLineVerdict::run) {
-        const int exitCode = answer(*line);
-        delete line;
-        return exitCode;
-    }
+    if (readArguments(*line) && line->verdict != CommandLineVerdict::run) return answer(*line);
     endOnSystemRequests();
     const SceneFiles files = locateSceneFiles(line->options);
 
-    Application* application = new (std::nothrow) Application;
-    if (application) {
+    if (const std::unique_ptr<Application> application = tryMake<Application>()) {
         application->setOptions(line->options);
         application->setSceneFiles(files);
         if (application->initialize()) application->run();
         application->shutdown();
-        delete application;
     }
-    delete line;
     return 0;
 }

@@ -13,6 +13,14 @@ struct ModelSphere {
 };
 
 ModelSphere boundingSphere(const ImportedModel& model);
+// The sphere about the origin that holds the model at every turn about the origin: the
+// program's own mesh turns where it was written.
+ModelSphere sphereAboutOrigin(const ImportedModel& model);
+
+// How a model is first seen. The program's own mesh as it was written: turned about the
+// origin, from ten units back, under the lens's own planes and a light fixed in the world.
+// Any other model fitted: turned about its centre, seen whole, lit from the viewer.
+enum class FramingPolicy { asWritten, fitted };
 
 struct ViewFraming {
     float eyeDistance;  // from the model's centre, along -z

@@ -14,6 +14,7 @@
 #include "platform/LoadFailure.h"
 #include "platform/PathCapacity.h"
 #include "platform/crt.h"
+#include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
 #include "scene/ShaderSource.h"
@@ -34,9 +35,6 @@ constexpr AttributeBinding attributeBindings[] = {
     {2, "inputNormal"},
 };
 
-// The window-system text for a file name: at most 127 characters fit.
-constexpr std::size_t captionLength = 128;
-
 // Writes the log's characters up to its terminating NUL, replacing the file's
 // earlier content. Returns 0, or the runtime's errno when the file could not be
 // opened or written (a folder the user cannot write to, a full disk): the box
@@ -55,26 +53,23 @@ int writeLogFile(const char* path, const char* log) {
     return error;
 }
 
-// Writes the log to its file and tells the user where it went, as the reason
-// `failure` ("does not compile") goes on: the file's full path, or why it
-// could not be written and the log itself on stderr.
-void keepLog(const char* path, const char* logFile, const char* log, LoadFailure& failure,
-             const char* logName) {
+// Writes the log to its file and says where it went, as the reason `failure` ("does not
+// compile") goes on: the file's full path, or why it could not be written, with the log
+// itself to follow the line.
+void keepLog(const char* logFile, const char* log, SceneFailure& failure, const char* logName) {
     char reason[LoadFailure::capacity];
-    std::snprintf(reason, sizeof reason, "%s", failure.text());
+    std::snprintf(reason, sizeof reason, "%s", failure.reason.text());
     const int error = writeLogFile(logFile, log);
-    char full[pathCapacity];
     if (error == 0) {
+        char full[pathCapacity];
         if (!fullPathOf(logFile, full, sizeof full))
             std::snprintf(full, sizeof full, "%s", logFile);
-        failure.set("%s; %s is in %s", reason, logName, full);
-        reportLoadFailure(path, failure);
+        failure.reason.set("%s; %s is in %s", reason, logName, full);
         return;
     }
-    failure.set("%s; %s could not be written (%s); %s follows", reason, logFile,
-                std::strerror(error), logName);
-    reportLoadFailure(path, failure);
-    reportLoadDetail(log);
+    failure.reason.set("%s; %s could not be written (%s); %s follows", reason, logFile,
+                       std::strerror(error), logName);
+    failure.detail = log;
 }
 
 // A shader's or program's info log, NUL-terminated even when the driver
@@ -89,26 +84,63 @@ std::unique_ptr<char[]> readInfoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderI
     return log;
 }
 
+// The compiler's log kept in its file, and the box the user is owed, captioned with the
+// shader's file name. Without storage for the log, the line alone.
+void keepCompileLog(const GlEntryPoints& gl, GLuint shader, const char* fileName,
+                    SceneFailure& failure) {
+    std::unique_ptr<char[]> log = readInfoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, shader);
+    LoadFailure why;
+    if (!log) {
+        why.set("does not compile; there is no memory for the compiler's log");
+        failure.set(fileName, why);
+        return;
+    }
+    why.set("does not compile");
+    failure.set(fileName, why);
+    keepLog(sceneText::shaderErrorFile, log.get(), failure, "the compiler's log");
+    failure.shaderBox = SceneFailure::ShaderBox::compile;
+}
+
+// The linker's log, reported against the vertex shader's file.
+void keepLinkLog(const GlEntryPoints& gl, GLuint program, const SceneFiles& files,
+                 SceneFailure& failure) {
+    std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);
+    LoadFailure why;
+    if (!log) {
+        why.set("does not link with %s; there is no memory for the linker's log",
+                files.fragmentShader);
+        failure.set(files.vertexShader, why);
+        return;
+    }
+    why.set("does not link with %s", files.fragmentShader);
+    failure.set(files.vertexShader, why);
+    keepLog(sceneText::linkerErrorFile, log.get(), failure, "the linker's log");
+    failure.shaderBox = SceneFailure::ShaderBox::link;
+}
+
 }  // namespace
 
-bool LightShader::initialize(GlDevice* device, HWND window, const SceneFiles& files) {
-    std::unique_ptr<char[]> vertexSource(loadSource(files.vertexShader));
-    if (!vertexSource) return false;
-    std::unique_ptr<char[]> fragmentSource(loadSource(files.fragmentShader));
-    if (!fragmentSource) return false;
-    return compileAndLink(device, window, files, vertexSource.get(), fragmentSource.get());
+bool LightShader::initialize(const GlDevice& glDevice, const SceneFiles& files,
+                             SceneFailure& failure) {
+    device = &glDevice;
+    LoadFailure why;
+    std::unique_ptr<char[]> vertexSource(loadSourceFile(files.vertexShader, &why));
+    if (!vertexSource) {
+        failure.set(files.vertexShader, why);
+        return false;
+    }
+    std::unique_ptr<char[]> fragmentSource(loadSourceFile(files.fragmentShader, &why));
+    if (!fragmentSource) {
+        failure.set(files.fragmentShader, why);
+        return false;
+    }
+    return compileAndLink(glDevice, files, vertexSource.get(), fragmentSource.get(), failure);
 }
 
-char* LightShader::loadSource(const char* path) {
-    LoadFailure failure;
-    char* source = loadSourceFile(path, &failure);
-    if (source == nullptr) reportLoadFailure(path, failure);
-    return source;
-}
-
-bool LightShader::compileAndLink(GlDevice* device, HWND window, const SceneFiles& files,
-                                 const char* vertexSource, const char* fragmentSource) {
-    const GlEntryPoints& gl = device->gl();
+bool LightShader::compileAndLink(const GlDevice& glDevice, const SceneFiles& files,
+                                 const char* vertexSource, const char* fragmentSource,
+                                 SceneFailure& failure) {
+    const GlEntryPoints& gl = glDevice.gl();
     vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
     fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
     gl.glShaderSource(vertexShader, 1, &vertexSource, nullptr);
@@ -120,12 +152,12 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const SceneFiles
     GLint status = 0;
     gl.glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        writeCompileLog(device, window, vertexShader, files.vertexShader);
+        keepCompileLog(gl, vertexShader, files.vertexShader, failure);
         return false;
     }
     gl.glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        writeCompileLog(device, window, fragmentShader, files.fragmentShader);
+        keepCompileLog(gl, fragmentShader, files.fragmentShader, failure);
         return false;
     }
 
@@ -139,52 +171,38 @@ bool LightShader::compileAndLink(GlDevice* device, HWND window, const SceneFiles
 
     gl.glGetProgramiv(shaderProgram, GL_LINK_STATUS, &status);
     if (status != 1) {
-        writeLinkLog(device, window, shaderProgram, files);
+        keepLinkLog(gl, shaderProgram, files, failure);
         return false;
     }
+    findPartUniforms(glDevice);
     return true;
 }
 
-void LightShader::writeCompileLog(GlDevice* device, HWND window, GLuint shader,
-                                  const char* fileName) {
-    const GlEntryPoints& gl = device->gl();
-    std::unique_ptr<char[]> log = readInfoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, shader);
-    LoadFailure failure;
-    failure.set("does not compile");
-    if (!log) {
-        failure.set("does not compile; there is no memory for the compiler's log");
-        reportLoadFailure(fileName, failure);
-        return;
-    }
-    keepLog(fileName, sceneText::shaderErrorFile, log.get(), failure, "the compiler's log");
-
-    WCHAR caption[captionLength];
-    std::size_t converted = 0;
-    if (mbstowcs_s(&converted, caption, captionLength, fileName, captionLength) != 0) return;
-    MessageBoxW(window, sceneText::compileFailed, caption, MB_OK);
+// Looked up once: the parts of a frame change only these, many times a frame.
+void LightShader::findPartUniforms(const GlDevice& glDevice) {
+    const GlEntryPoints& gl = glDevice.gl();
+    worldLocation = gl.glGetUniformLocation(shaderProgram, "worldMatrix");
+    diffuseLocation = gl.glGetUniformLocation(shaderProgram, "diffuseLightColor");
+    ambientLocation = gl.glGetUniformLocation(shaderProgram, "ambientLight");
 }
 
-void LightShader::writeLinkLog(GlDevice* device, HWND window, GLuint program,
-                               const SceneFiles& files) {
-    const GlEntryPoints& gl = device->gl();
-    std::unique_ptr<char[]> log = readInfoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, program);
-    LoadFailure failure;
-    failure.set("does not link with %s", files.fragmentShader);
-    if (!log) {
-        failure.set("does not link with %s; there is no memory for the linker's log",
-                    files.fragmentShader);
-        reportLoadFailure(files.vertexShader, failure);
-        return;
-    }
-    keepLog(files.vertexShader, sceneText::linkerErrorFile, log.get(), failure, "the linker's log");
-
-    MessageBoxW(window, sceneText::linkFailed, sceneText::linkerCaption, MB_OK);
+void LightShader::uploadWorld(const GlDevice& glDevice, const Mat4& world) const {
+    glDevice.gl().glUniformMatrix4fv(worldLocation, 1, GL_FALSE, world.data());
 }
 
-bool LightShader::setShaderParameters(GlDevice* device, const Mat4& world, const Mat4& view,
-                                      const Mat4& projection, const Vec3& lightDirection,
-                                      const Vec4& diffuseColor, const Vec4& ambientColor) {
-    const GlEntryPoints& gl = device->gl();
+void LightShader::uploadColours(const GlDevice& glDevice, const Vec4& diffuseColor,
+                                const Vec4& ambientColor) const {
+    const GLfloat diffuse[] = {diffuseColor.x, diffuseColor.y, diffuseColor.z, diffuseColor.w};
+    const GLfloat ambient[] = {ambientColor.x, ambientColor.y, ambientColor.z, ambientColor.w};
+    glDevice.gl().glUniform4fv(diffuseLocation, 1, diffuse);
+    glDevice.gl().glUniform4fv(ambientLocation, 1, ambient);
+}
+
+bool LightShader::setShaderParameters(const GlDevice& glDevice, const Mat4& world,
+                                      const Mat4& view, const Mat4& projection,
+                                      const Vec3& lightDirection, const Vec4& diffuseColor,
+                                      const Vec4& ambientColor) const {
+    const GlEntryPoints& gl = glDevice.gl();
     const GLfloat direction[] = {lightDirection.x, lightDirection.y, lightDirection.z};
     const GLfloat diffuse[] = {diffuseColor.x, diffuseColor.y, diffuseColor.z, diffuseColor.w};
     const GLfloat ambient[] = {ambientColor.x, ambientColor.y, ambientColor.z, ambientColor.w};
@@ -227,11 +245,14 @@ bool LightShader::setShaderParameters(GlDevice* device, const Mat4& world, const
     return true;
 }
 
-void LightShader::shutdown(GlDevice* device) {
+void LightShader::shutdown() {
+    if (!device) return;
     const GlEntryPoints& gl = device->gl();
     gl.glDetachShader(shaderProgram, vertexShader);
     gl.glDetachShader(shaderProgram, fragmentShader);
     gl.glDeleteShader(vertexShader);
     gl.glDeleteShader(fragmentShader);
     gl.glDeleteProgram(shaderProgram);
+    device = nullptr;
+    vertexShader = fragmentShader = shaderProgram = 0;
 }

@@ -9,31 +9,43 @@
 #include "platform/win32.h"
 
 class GlDevice;
+struct SceneFailure;
 struct SceneFiles;
 
 class LightShader {
 public:
-    // Reads files.vertexShader and files.fragmentShader.
-    bool initialize(GlDevice* device, HWND window, const SceneFiles& files);
-    // Paired with initialize; only touches the names that were made.
-    void shutdown(GlDevice* device);
+    LightShader() = default;
+    LightShader(const LightShader&) = delete;
+    LightShader& operator=(const LightShader&) = delete;
+    ~LightShader() { shutdown(); }
+
+    // Reads files.vertexShader and files.fragmentShader. On failure, failure says which
+    // file failed, why, and which of the shader's boxes the user is owed.
+    bool initialize(const GlDevice& device, const SceneFiles& files, SceneFailure& failure);
+    // Paired with initialize; only touches the names that were made, once.
+    void shutdown();
 
     // Looks every uniform up again; stops at the first one the program lacks.
-    bool setShaderParameters(GlDevice* device, const Mat4& world, const Mat4& view,
+    bool setShaderParameters(const GlDevice& device, const Mat4& world, const Mat4& view,
                              const Mat4& projection, const Vec3& lightDirection,
-                             const Vec4& diffuseColor, const Vec4& ambientColor);
+                             const Vec4& diffuseColor, const Vec4& ambientColor) const;
+    // What changes between the parts of one frame, at the locations found when it linked.
+    void uploadWorld(const GlDevice& device, const Mat4& world) const;
+    void uploadColours(const GlDevice& device, const Vec4& diffuseColor,
+                       const Vec4& ambientColor) const;
 
     GLuint getProgram() const { return shaderProgram; }
 
 private:
-    // The file's source, or null after saying on stderr why it could not be had.
-    static char* loadSource(const char* path);
-    bool compileAndLink(GlDevice* device, HWND window, const SceneFiles& files,
-                        const char* vertexSource, const char* fragmentSource);
-    void writeCompileLog(GlDevice* device, HWND window, GLuint shader, const char* fileName);
-    void writeLinkLog(GlDevice* device, HWND window, GLuint program, const SceneFiles& files);
+    bool compileAndLink(const GlDevice& device, const SceneFiles& files, const char* vertexSource,
+                        const char* fragmentSource, SceneFailure& failure);
+    void findPartUniforms(const GlDevice& device);
 
+    const GlDevice* device = nullptr;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     GLuint shaderProgram = 0;
+    GLint worldLocation = -1;
+    GLint diffuseLocation = -1;
+    GLint ambientLocation = -1;
 };

@@ -1,20 +1,16 @@
-// Loading the mesh, building its GL buffers, drawing it and releasing it.
+// Uploading a model, drawing its tree of nodes a part at a time, and releasing it.
 #include "scene/Model.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
-#include "import/ImageReader.h"
-#include "import/ModelImport.h"
+#include "math/MatrixBuilders.h"
 #include "platform/LoadFailure.h"
-#include "scene/SceneFiles.h"
-#include "scene/SceneTexts.h"
-#include "scene/TgaTexture.h"
+#include "scene/LightShader.h"
+#include "scene/MaterialBinding.h"
 
 using namespace glc;
 
@@ -34,207 +30,179 @@ constexpr VertexAttribute vertexLayout[] = {
 };
 constexpr GLsizei vertexStride = sizeof(ModelVertex);
 
-}  // namespace
+bool isIdentity(const Mat4& m) {
+    const Mat4 one = identity();
+    return std::equal(m.m, m.m + 16, one.m);
+}
 
-bool Model::initialize(GlDevice* device, const SceneFiles& files) {
-    if (modelFormatOf(files.model) != ModelFormat::meshText) {
-        return initializeImported(device, files);
-    }
-    if (!loadModelFile(files.model)) return false;
-    if (!createBuffers(device, files.model)) return false;
-    // The user's own picture may be of any kind; the program's own is our TGA.
-    if (files.textureNamed) {
-        textures.resize(1);
-        return loadNamedTexture(device, files.texture, textures[0]);
-    }
+// A world matrix whose upper 3 x 3 has a negative determinant shows triangles from behind.
+bool mirrors(const Mat4& m) {
+    const auto at = [&m](int r, int c) { return double{m.m[4 * r + c]}; };
+    const double determinant = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+                               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+                               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    return determinant < 0.0;
+}
 
-    texture = new (std::nothrow) TgaTexture;
-    if (!texture) return false;
-    if (texture->initialize(device, files.texture)) return true;
-    // The line on stderr is written; the reason is kept for a caller that names the model.
-    failedFile = files.texture;
-    failure = texture->getFailure();
+// A reader leaves the coordinates a file lacks at one value for every corner, which would
+// paint a part in the one colour of a picture's corner: such a part takes no picture.
+bool hasTexCoords(const ImportedModel& source, const ModelPart& part) {
+    const std::uint64_t end = std::uint64_t{part.firstIndex} + part.indexCount;
+    if (part.indexCount == 0 || end > source.indices.size()) return false;
+    const ModelVertex& first = source.vertices[source.indices[part.firstIndex]];
+    for (std::uint64_t i = part.firstIndex + 1; i < end; ++i) {
+        const ModelVertex& v = source.vertices[source.indices[i]];
+        if (v.tu != first.tu || v.tv != first.tv) return true;
+    }
     return false;
 }
 
-bool Model::loadModelFile(const char* path) {
-    ModelData data;
-    LoadFailure failure;
-    // GL counts v from the picture's bottom row, the file from its top: the reader turns
-    // each v over as it stores it, so no second copy is made for that.
-    if (!::loadModelFile(path, data, &failure, ModelReading{.vFromBottom = true})) {
-        fail(path, failure);
-        return false;
+}  // namespace
+
+Model::Model(const GlDevice& glDevice) : device(glDevice) {}
+
+std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& source,
+                                     LoadFailure& failure) {
+    std::unique_ptr<Model> model(new (std::nothrow) Model(device));
+    if (!model) {
+        failure.set("no memory for the model");
+        return nullptr;
     }
-    vertexCount = data.vertexCount;
-    indexCount = vertexCount;
-    modelData = std::move(data.vertices);
-    double farthest = 0.0;
-    for (int i = 0; i < vertexCount; ++i) {
-        const ModelVertex& v = modelData[i];
-        farthest = std::max(farthest, double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
+    const std::size_t vertexCount = source.vertices.size();
+    try {
+        model->vFromBottom = source.vFromBottom;
+        model->takeParts(source);
+        model->takeNodes(source);
+        model->uploadVertices(source.vertices.data(), source.vertices.size());
+        // The driver holds its own copy now; ours would only double the mesh's memory.
+        source.vertices = VertexList{};
+        model->uploadIndices(source.indices.data(), source.indices.size());
+        source.indices = IndexList{};
+        if (!model->uploadTextures(source, failure)) return nullptr;
+    } catch (const std::bad_alloc&) {
+        failure.set("no memory for the GL copy of its %zu vertices", vertexCount);
+        return nullptr;
     }
-    sphere = {.centre = {0.0f, 0.0f, 0.0f}, .radius = static_cast<float>(std::sqrt(farthest))};
-    return true;
+    return model;
 }
 
-bool Model::createBuffers(GlDevice* device, const char* path) {
-    std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[indexCount]);
-    if (!indices) {
-        LoadFailure noMemory;
-        noMemory.set("no memory for the GL copy of its %d vertices", vertexCount);
-        fail(path, noMemory);
-        return false;
+void Model::takeParts(const ImportedModel& source) {
+    materials.reserve(source.materials.size() + 1);
+    for (const ModelMaterial& material : source.materials) materials.push_back({material});
+    // Parts without a material of their own share the default one, made only when needed.
+    std::size_t defaultMaterial = SIZE_MAX;
+    parts.reserve(source.parts.size());
+    for (const ModelPart& part : source.parts) {
+        std::size_t material = static_cast<std::size_t>(part.material);
+        if (part.material < 0) {
+            if (defaultMaterial == SIZE_MAX) {
+                defaultMaterial = materials.size();
+                materials.push_back({});
+            }
+            material = defaultMaterial;
+        }
+        parts.push_back({
+            .firstIndex = part.firstIndex,
+            .indexCount = static_cast<GLsizei>(part.indexCount),
+            .material = material,
+            .texture = 0,  // set once the pictures are textures
+            .hasTexCoords = hasTexCoords(source, part),
+        });
     }
-    for (int i = 0; i < indexCount; ++i) indices[i] = static_cast<GLuint>(i);
-
-    uploadVertices(device, modelData.get());
-    // The driver holds its own copy now; ours would only double the mesh's memory.
-    modelData.reset();
-    uploadIndices(device, indices.get());
-    return true;
+    indexCount = static_cast<int>(source.indices.size());
 }
 
-void Model::uploadVertices(GlDevice* device, const ModelVertex* vertices) {
-    const GlEntryPoints& gl = device->gl();
-    gl.glGenVertexArrays(1, &vertexArray);
-    gl.glBindVertexArray(vertexArray);
+void Model::takeNodes(const ImportedModel& source) {
+    std::vector<Mat4> world(source.nodes.size());
+    nodes.reserve(source.nodes.size());
+    for (std::size_t i = 0; i < source.nodes.size(); ++i) {
+        const ModelNode& node = source.nodes[i];
+        world[i] = node.parent < 0 ? node.local
+                                   : multiply(node.local, world[std::size_t(node.parent)]);
+        if (node.mesh < 0) continue;
+        const ModelMesh& mesh = source.meshes[std::size_t(node.mesh)];
+        nodes.push_back({
+            .world = world[i],
+            .identity = isIdentity(world[i]),
+            .mirrors = mirrors(world[i]),
+            .firstPart = mesh.firstPart,
+            .partCount = mesh.partCount,
+        });
+    }
+}
 
-    gl.glGenBuffers(1, &vertexBuffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexStride, vertices,
+void Model::uploadVertices(const ModelVertex* vertices, std::size_t count) {
+    const GlEntryPoints& gl = device.gl();
+    vertexArray = makeVertexArray(gl);
+    gl.glBindVertexArray(vertexArray.get());
+
+    vertexBuffer = makeBuffer(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.get());
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * vertexStride, vertices,
                     GL_STATIC_DRAW);
 
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glEnableVertexAttribArray(attribute.index);
     }
     for (const VertexAttribute& attribute : vertexLayout) {
-        gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.get());
         gl.glVertexAttribPointer(attribute.index, attribute.components, GL_FLOAT, GL_FALSE,
                                  vertexStride, reinterpret_cast<const void*>(attribute.offset));
     }
 }
 
-void Model::uploadIndices(GlDevice* device, const GLuint* indices) {
-    const GlEntryPoints& gl = device->gl();
-    gl.glGenBuffers(1, &indexBuffer);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+void Model::uploadIndices(const std::uint32_t* indices, std::size_t count) {
+    const GlEntryPoints& gl = device.gl();
+    indexBuffer = makeBuffer(gl);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.get());
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(indexCount) * static_cast<GLsizeiptr>(sizeof(GLuint)),
+                    static_cast<GLsizeiptr>(count) * static_cast<GLsizeiptr>(sizeof(GLuint)),
                     indices, GL_STATIC_DRAW);
     // The vertex array stays bound: it holds the layout and the index buffer.
 }
 
-// Every model file but the mesh text: read by the import module, uploaded indexed, and
-// drawn a part at a time, each with its own colour and texture.
-bool Model::initializeImported(GlDevice* device, const SceneFiles& files) {
-    imported = true;
-    LoadFailure reason;
-    if (!canImport(modelFormatOf(files.model))) {
-        reason.set("%s", formatsThisBuildOpens());
-        fail(files.model, reason);
-        return false;
+// Each picture a texture, its pixels released once GL has them; each part then samples its
+// material's picture, or the white texel where it has none or cannot show one.
+bool Model::uploadTextures(ImportedModel& source, LoadFailure& failure) {
+    std::vector<ModelSampler> samplers(source.images.size());
+    for (const ModelMaterial& material : source.materials) {
+        const int image = material.baseColorTexture.image;
+        if (image >= 0 && std::size_t(image) < samplers.size())
+            samplers[std::size_t(image)] = material.baseColorTexture.sampler;
     }
-    ImportedModel model;
-    if (!importModel(files.model, files.importOptions, model, reason)) {
-        fail(files.model, reason);
-        return false;
-    }
-    sphere = boundingSphere(model);
-    vertexCount = static_cast<int>(model.vertices.size());
-    indexCount = static_cast<int>(model.indices.size());
-    // The file's texture coordinates count v from the picture's top, as the mesh text's do.
-    for (ModelVertex& vertex : model.vertices) vertex.tv = 1.0f - vertex.tv;
-    uploadVertices(device, model.vertices.data());
-    uploadIndices(device, model.indices.data());
-    if (!createTextures(device, model, files.model)) return false;
-    markTexturedParts(model);
-    model.indices = {};
-    if (!files.textureNamed) return true;
-    // The picture the user named goes on every part, in place of the model's own.
-    textures.emplace_back();
-    if (!loadNamedTexture(device, files.texture, textures.back())) return false;
-    for (Part& part : parts) part.texture = textures.size() - 1;
-    return true;
-}
-
-bool Model::loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named) {
-    LoadFailure reason;
-    if (readPicture(device, path, named, reason)) return true;
-    failedFile = path;
-    failure = reason;
-    return false;
-}
-
-// The picture read and made a texture; on failure its line is on stderr and reason says why.
-bool Model::readPicture(GlDevice* device, const char* path, ImageTexture& named,
-                        LoadFailure& reason) {
-    ModelImage image;
-    if (readImageFile(path, image, reason) && named.initialize(device, image, reason)) return true;
-    reportLoadFailure(path, reason);
-    return false;
-}
-
-// Texture 0 is one white texel, for the parts without a picture of their own.
-bool Model::createTextures(GlDevice* device, ImportedModel& model, const char* path) {
-    textures.resize(model.images.size() + 1);
-    textures[0].initializeWhite(device);
-    for (std::size_t i = 0; i < model.images.size(); ++i) {
-        LoadFailure reason;
-        if (!textures[i + 1].initialize(device, model.images[i], reason)) {
-            fail(path, reason);
+    textures.reserve(source.images.size() + 1);
+    for (std::size_t i = 0; i < source.images.size(); ++i) {
+        Texture texture;
+        if (!Texture::upload(device, source.images[i], vFromBottom, samplers[i], texture, failure))
             return false;
-        }
-        // The pixels are GL's now.
-        model.images[i] = ModelImage{};
+        textures.push_back(std::move(texture));
     }
-    for (const ModelPart& part : model.parts) {
-        parts.push_back({
-            .firstIndex = part.firstIndex,
-            .indexCount = static_cast<GLsizei>(part.indexCount),
-            .baseColor = {part.baseColor[0], part.baseColor[1], part.baseColor[2],
-                          part.baseColor[3]},
-            .texture = part.image >= 0 ? static_cast<std::size_t>(part.image) + 1 : 0,
-            .doubleSided = part.doubleSided,
-            .hasTexCoords = false,
-        });
+    source.images.clear();
+    for (Part& part : parts) {
+        const int image = materials[part.material].description.baseColorTexture.image;
+        const bool pictured = image >= 0 && std::size_t(image) < textures.size();
+        part.texture = pictured ? std::size_t(image) : whiteTexture();
     }
     return true;
 }
 
-// A reader leaves the coordinates a file lacks at one value for every corner, which would
-// paint a part in the one colour of a picture's corner; such a part keeps its own colour.
-void Model::markTexturedParts(const ImportedModel& model) {
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const ModelPart& source = model.parts[p];
-        const std::uint32_t end = source.firstIndex + source.indexCount;
-        if (source.indexCount == 0 || end > model.indices.size()) continue;
-        const ModelVertex& first = model.vertices[model.indices[source.firstIndex]];
-        for (std::uint32_t i = source.firstIndex + 1; i < end; ++i) {
-            const ModelVertex& v = model.vertices[model.indices[i]];
-            if (v.tu != first.tu || v.tv != first.tv) {
-                parts[p].hasTexCoords = true;
-                break;
-            }
-        }
+std::size_t Model::whiteTexture() {
+    if (white == SIZE_MAX) {
+        white = textures.size();
+        textures.push_back(Texture::white(device));
     }
+    return white;
 }
 
-bool Model::replaceTexture(GlDevice* device, const char* path, LoadFailure& reason) {
-    if (imported && std::none_of(parts.begin(), parts.end(),
-                                 [](const Part& part) { return part.hasTexCoords; })) {
-        reason.set("the model has no texture coordinates to lay a picture on");
-        reportLoadFailure(path, reason);
+bool Model::replaceTexture(const GlDevice&, ModelImage& picture, LoadFailure& failure) {
+    if (std::none_of(parts.begin(), parts.end(), [](const Part& p) { return p.hasTexCoords; })) {
+        failure.set("the model has no texture coordinates to lay a picture on");
         return false;
     }
-    ImageTexture fresh;
-    if (!readPicture(device, path, fresh, reason)) return false;
-    if (!imported) {
-        releaseTexture();
-        textures.push_back(fresh);
-        return true;
-    }
-    textures.push_back(fresh);
+    Texture fresh;
+    if (!Texture::upload(device, picture, vFromBottom, ModelSampler{}, fresh, failure))
+        return false;
+    textures.push_back(std::move(fresh));
     for (Part& part : parts) {
         if (part.hasTexCoords) part.texture = textures.size() - 1;
     }
@@ -242,82 +210,67 @@ bool Model::replaceTexture(GlDevice* device, const char* path, LoadFailure& reas
     return true;
 }
 
-// In place, so that the parts' indices into the list still hold; the white texel stays.
+// The textures no part samples go, and the parts' indices follow the ones that stay.
 void Model::releaseUnusedTextures() {
-    for (std::size_t t = 1; t < textures.size(); ++t) {
-        const bool used = std::any_of(parts.begin(), parts.end(),
-                                      [t](const Part& part) { return part.texture == t; });
-        if (!used) textures[t].shutdown();
+    std::vector<bool> used(textures.size(), false);
+    for (const Part& part : parts) used[part.texture] = true;
+    std::vector<std::size_t> moved(textures.size(), SIZE_MAX);
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < textures.size(); ++t) {
+        if (!used[t]) continue;
+        moved[t] = kept;
+        if (kept != t) textures[kept] = std::move(textures[t]);
+        ++kept;
     }
+    textures.resize(kept);
+    for (Part& part : parts) part.texture = moved[part.texture];
+    white = white == SIZE_MAX ? SIZE_MAX : moved[white];
 }
 
-void Model::fail(const char* path, const LoadFailure& reason) {
-    reportLoadFailure(path, reason);
-    failedFile = path;
-    failure = reason;
-}
-
-void Model::renderPart(GlDevice* device, int index) {
-    const Part& part = parts[static_cast<std::size_t>(index)];
-    device->gl().glBindVertexArray(vertexArray);
-    textures[part.texture].bind();
-    if (part.doubleSided) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
+void Model::draw(const GlDevice&, const LightShader& shader, MaterialBinding& binding,
+                 const Mat4& turn) const {
+    device.gl().glBindVertexArray(vertexArray.get());
+    bool worldIsTurn = true;
+    bool frontFlipped = false;
+    for (const Node& node : nodes) {
+        if (node.partCount == 0) continue;
+        if (!node.identity) {
+            // One matrix a node a frame: the node's fixed place, then the model's turn.
+            shader.uploadWorld(device, multiply(node.world, turn));
+            worldIsTurn = false;
+        } else if (!worldIsTurn) {
+            shader.uploadWorld(device, turn);
+            worldIsTurn = true;
+        }
+        if (node.mirrors != frontFlipped) {
+            glFrontFace(node.mirrors ? GL_CCW : GL_CW);
+            frontFlipped = node.mirrors;
+        }
+        for (std::size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
+            const Part& part = parts[p];
+            binding.bind(materials[part.material], textures[part.texture]);
+            glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) *
+                                                         sizeof(GLuint)));
+        }
     }
-    glDrawElements(
-        GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(GLuint)));
+    if (frontFlipped) glFrontFace(GL_CW);
 }
 
-void Model::render(GlDevice* device) {
-    device->gl().glBindVertexArray(vertexArray);
-    // Bound at each draw: a model opened and refused since must not leave its own behind.
-    if (texture) {
-        texture->bind();
-    } else if (!textures.empty()) {
-        textures[0].bind();
-    }
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-}
-
-void Model::shutdown(GlDevice* device) {
-    releaseTexture();
-    releaseBuffers(device);
-    releaseModel();
-}
-
-void Model::releaseTexture() {
-    for (ImageTexture& image : textures) image.shutdown();
+Model::~Model() {
     textures.clear();
-    parts.clear();
-    if (!texture) return;
-    texture->shutdown();
-    delete texture;
-    texture = nullptr;
-}
-
-void Model::releaseBuffers(GlDevice* device) {
-    const GlEntryPoints& gl = device->gl();
     // The enabled inputs are the vertex array's own state: a model that made none must
     // leave alone the array bound for another, and one that did disables its own.
-    if (vertexArray == 0) return;
-    gl.glBindVertexArray(vertexArray);
+    if (!vertexArray) return;
+    const GlEntryPoints& gl = device.gl();
+    gl.glBindVertexArray(vertexArray.get());
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glDisableVertexAttribArray(attribute.index);
     }
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.glDeleteBuffers(1, &vertexBuffer);
+    vertexBuffer.reset();
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl.glDeleteBuffers(1, &indexBuffer);
+    indexBuffer.reset();
     gl.glBindVertexArray(0);
-    gl.glDeleteVertexArrays(1, &vertexArray);
-    vertexBuffer = 0;
-    indexBuffer = 0;
-    vertexArray = 0;
-}
-
-void Model::releaseModel() {
-    modelData.reset();
+    vertexArray.reset();
 }

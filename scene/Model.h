@@ -1,95 +1,87 @@
-// The model: its mesh read from the model file (the mesh text, or any format the import
-// module reads), the vertex array with one interleaved vertex buffer and one index buffer,
-// and the textures it owns: the TGA of the mesh text, or each part's own.
+// The model on the GPU: one vertex array with one interleaved vertex buffer and one index
+// buffer, the textures and materials its parts are drawn with, and the tree of nodes that
+// places its meshes. Every model, the program's own mesh text included, is one of these,
+// made from the one in-memory model every reader fills.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
-#include "math/Vec4.h"
-#include "platform/LoadFailure.h"
-#include "platform/win32.h"
-#include "scene/Framing.h"
-#include "scene/ImageTexture.h"
-#include "scene/ModelFile.h"
+#include "gl/GlObject.h"
+#include "import/ImportedModel.h"
+#include "math/Mat4.h"
+#include "scene/Material.h"
+#include "scene/Texture.h"
 
 class GlDevice;
-class TgaTexture;
-struct ImportedModel;
-struct SceneFiles;
+class LightShader;
+class LoadFailure;
+class MaterialBinding;
 
 class Model {
 public:
-    // Reads files.model, and for the mesh text its texture from files.texture.
-    bool initialize(GlDevice* device, const SceneFiles& files);
-    // The mesh text's one draw with its texture, with whatever program is current.
-    void render(GlDevice* device);
-    // Paired with initialize, and safe after any partial start.
-    void shutdown(GlDevice* device);
+    // Uploads the model: its vertices, indices and pictures go to GL, and source keeps
+    // only what framing needs (its vertices and tree). Null on failure, failure saying why,
+    // with every GL object made on the way released.
+    static std::unique_ptr<Model> upload(const GlDevice& device, ImportedModel& source,
+                                         LoadFailure& failure);
+
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+    // Disables its inputs and unbinds its buffers before they go, as the program always did.
+    ~Model();
 
     int getIndexCount() const { return indexCount; }
 
-    // A model read by the import module: centred, framed and drawn a part at a time.
-    bool isImported() const { return imported; }
-    // The sphere that holds the model at every turn: about its bounds' centre for an
-    // imported model, which is moved there to be turned; about the origin for the mesh
-    // text, which turns where it was written.
-    const ModelSphere& getSphere() const { return sphere; }
-    int getPartCount() const { return static_cast<int>(parts.size()); }
-    Vec4 getPartColor(int part) const { return parts[static_cast<std::size_t>(part)].baseColor; }
-    // Binds the part's texture, culls its back faces unless it is double-sided, and draws it.
-    void renderPart(GlDevice* device, int part);
+    // Every node's mesh, a part at a time, with turn applied after the node's own place:
+    // the frame's world matrix is already uploaded as turn, so a node at the identity
+    // uploads nothing more.
+    void draw(const GlDevice& device, const LightShader& shader, MaterialBinding& binding,
+              const Mat4& turn) const;
 
-    // The picture file in place of the mesh text's texture, or of the texture of every
-    // part with texture coordinates of an imported model; on failure nothing changes and
-    // failure says why.
-    bool replaceTexture(GlDevice* device, const char* path, LoadFailure& failure);
-
-    // After a failed initialize: the file that failed and why, where a reason was given.
-    const char* getFailedFile() const { return failedFile; }
-    const LoadFailure& getFailure() const { return failure; }
+    // The picture in place of the base-colour texture of every part with texture
+    // coordinates, each keeping its base colour; a model with none has nothing to lay it
+    // on and refuses it. On failure nothing changes and failure says why.
+    bool replaceTexture(const GlDevice& device, ModelImage& picture, LoadFailure& failure);
 
 private:
     struct Part {
         GLuint firstIndex;
         GLsizei indexCount;
-        Vec4 baseColor;
-        std::size_t texture;  // into textures
-        bool doubleSided;
+        std::size_t material;  // into materials
+        std::size_t texture;   // into textures: its base colour's picture
         // Its corners do not all share one texture coordinate, so a picture shows on it.
         bool hasTexCoords;
     };
+    struct Node {
+        Mat4 world;     // the node's place in the model, fixed for a model that does not move
+        bool identity;  // world is the identity: the frame's turn is the node's own
+        bool mirrors;   // world turns triangles over: their front is counter-clockwise
+        std::size_t firstPart;
+        std::size_t partCount;
+    };
 
-    bool initializeImported(GlDevice* device, const SceneFiles& files);
-    bool createTextures(GlDevice* device, ImportedModel& model, const char* path);
-    bool loadNamedTexture(GlDevice* device, const char* path, ImageTexture& named);
-    static bool readPicture(GlDevice* device, const char* path, ImageTexture& named,
-                            LoadFailure& reason);
-    bool loadModelFile(const char* path);
-    void markTexturedParts(const ImportedModel& model);
+    explicit Model(const GlDevice& device);
+    bool uploadTextures(ImportedModel& source, LoadFailure& failure);
+    void uploadVertices(const ModelVertex* vertices, std::size_t count);
+    void uploadIndices(const std::uint32_t* indices, std::size_t count);
+    void takeParts(const ImportedModel& source);
+    void takeNodes(const ImportedModel& source);
+    std::size_t whiteTexture();
     void releaseUnusedTextures();
-    bool createBuffers(GlDevice* device, const char* path);
-    // The vertex array with the vertex buffer, then the index buffer the array holds.
-    void uploadVertices(GlDevice* device, const ModelVertex* vertices);
-    void uploadIndices(GlDevice* device, const GLuint* indices);
-    void fail(const char* path, const LoadFailure& reason);
-    void releaseTexture();
-    void releaseBuffers(GlDevice* device);
-    void releaseModel();
 
-    int vertexCount = 0;
+    const GlDevice& device;
     int indexCount = 0;
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
-    TgaTexture* texture = nullptr;
-    std::unique_ptr<ModelVertex[]> modelData;
-
-    bool imported = false;
-    ModelSphere sphere;
+    GlVertexArray vertexArray;
+    GlBuffer vertexBuffer;
+    GlBuffer indexBuffer;
+    std::vector<Texture> textures;
+    std::vector<Material> materials;
     std::vector<Part> parts;
-    std::vector<ImageTexture> textures;
-
-    const char* failedFile = nullptr;
-    LoadFailure failure;
+    std::vector<Node> nodes;
+    bool vFromBottom = false;
+    // Into textures; the white texel is made only for a model that has a part without a
+    // picture.
+    std::size_t white = SIZE_MAX;
 };

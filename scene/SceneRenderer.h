@@ -1,29 +1,35 @@
-// The picture: owns the camera, the model, the light shader and the light,
-// and draws one frame when asked.
+// The scene: the camera, the model, the light shader and the light, composed into a frame;
+// the view the user moves; opening another model or picture. It draws and reads files and
+// says what failed; telling the user is the application's.
 #pragma once
 
+#include <memory>
+
 #include "gl/FramePixels.h"
-#include "math/Mat4.h"
-#include "math/Vec3.h"
-#include "math/Vec4.h"
-#include "platform/LoadFailure.h"
-#include "platform/win32.h"
+#include "scene/Camera.h"
 #include "scene/Framing.h"
+#include "scene/Light.h"
+#include "scene/LightShader.h"
+#include "scene/Model.h"
 #include "scene/OrbitView.h"
+#include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 
-class Camera;
 class GlDevice;
-class Light;
-class LightShader;
-class Model;
 
 class SceneRenderer {
 public:
-    bool initialize(GlDevice* device, HWND window, const SceneFiles& files);
-    // One frame with the model turned by rotationAngle radians about its
-    // vertical axis; always true.
-    bool render(float rotationAngle);
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer() { shutdown(); }
+
+    // The camera, then the model from its files, the light shader, the light. On failure
+    // failure says which object could not be made, the file that failed and why.
+    bool initialize(GlDevice* device, const SceneFiles& files, SceneFailure& failure);
+    // One frame with the model turned by rotationAngle radians about its vertical axis,
+    // presented.
+    void render(float rotationAngle);
     // Paired with initialize, and safe after any partial start.
     void shutdown();
 
@@ -46,13 +52,12 @@ public:
     // (minimised) is ignored.
     void resize(int width, int height);
 
-    // The model from another file (any format Model reads), framed afresh; or a picture
-    // in place of the model's texture (of a model of one's own: on every part that has
-    // texture coordinates, each keeping its base colour). On failure what is shown stays exactly as it was,
-    // and why says why, for formatLoadFailure with the path given; the line on stderr
-    // is already written.
-    bool openModel(const char* utf8Path, LoadFailure& why);
-    bool openTexture(const char* utf8Path, LoadFailure& why);
+    // The model from another file (any format the loader reads), framed afresh; or a
+    // picture in place of the model's texture (on every part that has texture
+    // coordinates, each keeping its base colour). On failure what is shown stays exactly
+    // as it was, and failure says which file failed and why.
+    bool openModel(const char* utf8Path, SceneFailure& failure);
+    bool openTexture(const char* utf8Path, SceneFailure& failure);
 
     // The frame at this angle, drawn into the back buffer and read back without being
     // presented: what the window would show, at its size. False when there is no memory
@@ -62,21 +67,18 @@ public:
 private:
     void drawFrame(float rotationAngle);
     void frameModel();
-    void frameWrittenModel();
-    void frameImportedModel();
     void applyView();
     void applyClipPlanes();
-    void describeFailure(const Model& fresh, const SceneFiles& tried, LoadFailure& why) const;
-    void showModelFailure(HWND window, const SceneFiles& files) const;
-    void renderParts(const Mat4& world, const Mat4& view, const Mat4& projection,
-                     const Vec3& direction, const Vec4& diffuse, const Vec4& ambient);
 
     GlDevice* device = nullptr;  // not owned
-    Camera* camera = nullptr;
-    Model* model = nullptr;
-    LightShader* shader = nullptr;
-    Light* light = nullptr;
-    // Where a model of one's own is moved to be turned about its centre.
+    Camera camera;
+    std::unique_ptr<Model> model;
+    LightShader shader;
+    Light light;
+    // How the model shown is first seen, and the sphere that holds it.
+    FramingPolicy framing = FramingPolicy::asWritten;
+    ModelSphere sphere;
+    // Where a fitted model is moved to be turned about its centre.
     Vec3 modelOffset = {0.0f, 0.0f, 0.0f};
 
     // The files the model was read from, for the next one opened.

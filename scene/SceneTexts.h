@@ -1,5 +1,4 @@
-// The scene's own texts: the data files it reads, the files it writes and the
-// messages it shows.
+// The scene's own texts: the data files it reads and the files it writes.
 #pragma once
 
 namespace sceneText {
@@ -14,14 +13,5 @@ inline constexpr const char* fragmentShaderFile = "../Torvex/light.ps";
 // Diagnostics, written into the working directory.
 inline constexpr const char* shaderErrorFile = "shader-error.txt";
 inline constexpr const char* linkerErrorFile = "linker-error.txt";
-
-inline constexpr const wchar_t* errorCaption = L"Error";
-inline constexpr const wchar_t* modelFailed = L"Could not initialize the model object.";
-inline constexpr const wchar_t* shaderFailed = L"Could not initialize the light shader object.";
-inline constexpr const wchar_t* compileFailed =
-    L"Error compiling shader.  Check shader-error.txt for message.";
-inline constexpr const wchar_t* linkFailed =
-    L"Error compiling linker.  Check linker-error.txt for message.";
-inline constexpr const wchar_t* linkerCaption = L"Linker Error";
 
 }  // namespace sceneText

@@ -1,0 +1,80 @@
+// The model's files read, framed and uploaded; which file failed, and why.
+#include "scene/ModelLoad.h"
+
+#include "import/ImageReader.h"
+#include "import/ModelImport.h"
+#include "import/own/ProgramData.h"
+#include "platform/LoadFailure.h"
+#include "scene/SceneFailure.h"
+#include "scene/SceneFiles.h"
+
+namespace {
+
+// The mesh text wears its picture as its one material's: the program's own TGA, or any
+// picture the user named in its place.
+bool readMeshTextModel(const SceneFiles& files, ImportedModel& model, SceneFailure& failure) {
+    LoadFailure why;
+    if (!readMeshText(files.model, model, why)) {
+        failure.set(files.model, why);
+        return false;
+    }
+    ModelImage picture;
+    const bool read = files.textureNamed ? readPictureFile(files.texture, picture, why)
+                                         : readTgaPicture(files.texture, picture, why);
+    if (!read) {
+        failure.set(files.texture, why);
+        return false;
+    }
+    model.images.push_back(std::move(picture));
+    model.materials[0].baseColorTexture.image = 0;
+    return true;
+}
+
+bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& failure) {
+    LoadFailure why;
+    if (!canImport(modelFormatOf(files.model))) {
+        why.set("%s", formatsThisBuildOpens());
+        failure.set(files.model, why);
+        return false;
+    }
+    if (!importModel(files.model, files.importOptions, model, why)) {
+        failure.set(files.model, why);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readPictureFile(const char* path, ModelImage& picture, LoadFailure& failure) {
+    return readImageFile(path, picture, failure);
+}
+
+bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
+               SceneFailure& failure) {
+    const bool meshText = modelFormatOf(files.model) == ModelFormat::meshText;
+    ImportedModel source;
+    if (!(meshText ? readMeshTextModel(files, source, failure)
+                   : readImported(files, source, failure)))
+        return false;
+    loaded.framing = meshText ? FramingPolicy::asWritten : FramingPolicy::fitted;
+    loaded.sphere = meshText ? sphereAboutOrigin(source) : boundingSphere(source);
+
+    LoadFailure why;
+    loaded.model = Model::upload(device, source, why);
+    if (!loaded.model) {
+        // The mesh text's one picture is the file a failed upload names.
+        failure.set(meshText ? files.texture : files.model, why);
+        return false;
+    }
+    if (meshText || !files.textureNamed) return true;
+    // The picture the user named goes on the model in place of its own.
+    ModelImage picture;
+    if (!readPictureFile(files.texture, picture, why) ||
+        !loaded.model->replaceTexture(device, picture, why)) {
+        failure.set(files.texture, why);
+        loaded.model.reset();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+// Reading a model's files into the one in-memory model and uploading it: the mesh text with
+// its picture, or any format the import module reads, with a picture the user named.
+#pragma once
+
+#include <memory>
+
+#include "scene/Framing.h"
+#include "scene/Model.h"
+
+class GlDevice;
+struct SceneFailure;
+struct SceneFiles;
+
+struct LoadedModel {
+    std::unique_ptr<Model> model;
+    // The sphere that holds it at every turn, for the view that first frames it.
+    ModelSphere sphere;
+    FramingPolicy framing = FramingPolicy::asWritten;
+};
+
+// Reads files.model, and the picture files.texture where the model wears it (the mesh text
+// always; any other model only when the user named one). On failure failure says which
+// file failed and why, and nothing is left on the GPU.
+bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
+               SceneFailure& failure);
+
+// A picture file of any kind the import module decodes, for laying on a model.
+bool readPictureFile(const char* path, ModelImage& picture, LoadFailure& failure);

@@ -1,0 +1,96 @@
+// Handing a decoded picture to GL.
+#include "scene/Texture.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "gl/GlConstants.h"
+#include "gl/GlDevice.h"
+#include "platform/LoadFailure.h"
+
+using namespace glc;
+
+namespace {
+
+void turnRowsOver(ModelImage& image) {
+    if (image.height < 2) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    unsigned char* top = image.pixels.data();
+    unsigned char* bottom = top + rowBytes * static_cast<std::size_t>(image.height - 1);
+    for (; top < bottom; top += rowBytes, bottom -= rowBytes) {
+        std::swap_ranges(top, top + rowBytes, bottom);
+    }
+    image.bottomRowFirst = !image.bottomRowFirst;
+}
+
+GLint wrapMode(ModelSampler::Wrap wrap) {
+    switch (wrap) {
+        case ModelSampler::Wrap::clampToEdge:
+            return GL_CLAMP_TO_EDGE;
+        case ModelSampler::Wrap::mirroredRepeat:
+            return GL_MIRRORED_REPEAT;
+        case ModelSampler::Wrap::repeat:
+            break;
+    }
+    return GL_REPEAT;
+}
+
+}  // namespace
+
+bool fitsTextureLimit(int width, int height, LoadFailure& failure) {
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    if (width <= limit && height <= limit) return true;
+    failure.set("%d x %d is over this driver's texture size limit of %d", width, height, limit);
+    return false;
+}
+
+bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom,
+                     const ModelSampler& sampler, Texture& texture, LoadFailure& failure) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(image.width < 0 ? 0 : image.width) *
+        static_cast<std::size_t>(image.height < 0 ? 0 : image.height) * 4;
+    if (image.width < 0 || image.height < 0 || image.pixels.size() != bytes) {
+        failure.set("the picture has no pixels");
+        return false;
+    }
+    if (!fitsTextureLimit(image.width, image.height, failure)) return false;
+    if (image.bottomRowFirst != vFromBottom) turnRowsOver(image);
+
+    const GlEntryPoints& gl = device.gl();
+    gl.glActiveTexture(GL_TEXTURE0);
+    GlTexture name = makeTexture(gl);
+    glBindTexture(GL_TEXTURE_2D, name.get());
+    const GLenum format = image.channels == ModelImage::Channels::bgra ? GL_BGRA : GL_RGBA;
+    // Rows of any width: a picture's rows are packed, not padded to four bytes. Four-byte
+    // pixels are aligned whatever the width, so the written texture's upload is unchanged.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format,
+                 GL_UNSIGNED_BYTE, bytes == 0 ? nullptr : image.pixels.data());
+    // The driver holds level 0 now: ours goes before the mipmaps are made, so the picture
+    // is never held three times over.
+    image.pixels = PixelBytes{};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode(sampler.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(sampler.wrapT));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    sampler.nearestMagnify ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    sampler.nearestMinify ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    texture.name = std::move(name);
+    return true;
+}
+
+Texture Texture::white(const GlDevice& device) {
+    ModelImage image;
+    image.width = 1;
+    image.height = 1;
+    image.pixels.assign(4, 255);
+    Texture texture;
+    LoadFailure ignored;
+    upload(device, image, false, ModelSampler{}, texture, ignored);
+    return texture;
+}
+
+void Texture::bind() const {
+    glBindTexture(GL_TEXTURE_2D, name.get());
+}
