@@ -9,8 +9,10 @@
 #include "gl/GlConstants.h"
 #include "math/MatrixBuilders.h"
 #include "scene/LightShader.h"
+#include "scene/MaterialBinding.h"
 #include "scene/Model.h"
-#include "scene/ModelFile.h"
+#include "scene/ModelLoad.h"
+#include "scene/SceneFailure.h"
 #include "scene/SceneTexts.h"
 #include "tests/support/BrokenShaders.h"
 #include "tests/support/DataTree.h"
@@ -63,9 +65,10 @@ TEST_F(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
     data.write(sceneText::modelFile, threeVertices);
     GlSession gl;
     ASSERT_TRUE(gl.ok());
-    Model model;
-    ASSERT_TRUE(model.initialize(gl.glDevice(), SceneFiles()));
-    EXPECT_EQ(model.getIndexCount(), 3);
+    LoadedModel model;
+    SceneFailure failure;
+    ASSERT_TRUE(loadModel(*gl.glDevice(), SceneFiles(), model, failure)) << failure.reason.text();
+    EXPECT_EQ(model.model->getIndexCount(), 3);
 
     GLint vertexArray = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
@@ -120,7 +123,7 @@ TEST_F(ModelOnTheGpu, TurnsTheTextureCoordinateOverAndLaysOutTheThreeInputs) {
         bufferContents<GLuint>(gl, glc::GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBuffer)),
         (std::vector<GLuint>{0, 1, 2}));
 
-    model.shutdown(gl.glDevice());
+    model.model.reset();
     EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
 }
 
@@ -129,40 +132,39 @@ TEST_F(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
     data.write(sceneText::modelFile, "Vertex Count: 0\n\nData:\n\n");
     GlSession gl;
     ASSERT_TRUE(gl.ok());
-    Model model;
-    ASSERT_TRUE(model.initialize(gl.glDevice(), SceneFiles()));
-    EXPECT_EQ(model.getIndexCount(), 0);
+    LoadedModel model;
+    SceneFailure failure;
+    ASSERT_TRUE(loadModel(*gl.glDevice(), SceneFiles(), model, failure)) << failure.reason.text();
+    EXPECT_EQ(model.model->getIndexCount(), 0);
     GLint indexBuffer = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
     EXPECT_TRUE(
         bufferContents<GLuint>(gl, glc::GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBuffer))
             .empty());
-    model.render(gl.glDevice());
-    model.shutdown(gl.glDevice());
+    LightShader shader;
+    ASSERT_TRUE(shader.initialize(*gl.glDevice(), SceneFiles(), failure));
+    {
+        MaterialBinding binding(*gl.glDevice(), shader, Vec4{1, 1, 1, 1}, Vec4{0, 0, 0, 1});
+        model.model->draw(*gl.glDevice(), shader, binding, identity());
+    }
+    model.model.reset();
 }
 
-TEST_F(ModelOnTheGpu, APartialStartMakesOnlyWhatItGotToAndShutdownReleasesIt) {
-    struct Case {
-        const char* brokenFile;
-        std::vector<std::string> aliveAfterFailure;
-    };
-    const Case cases[] = {
-        // The mesh is read before any GL object exists.
-        {.brokenFile = sceneText::modelFile, .aliveAfterFailure = {}},
-        // The buffers are made before the texture is read.
-        {.brokenFile = sceneText::textureFile,
-         .aliveAfterFailure = {"buffer 1", "buffer 2", "vertex array 1"}},
-    };
-    for (const Case& c : cases) {
+// Every file is read before any GL object exists, so a refused file leaves nothing behind,
+// and the failure names the file that failed.
+TEST_F(ModelOnTheGpu, AFailedLoadNamesItsFileAndLeavesNoGlObject) {
+    for (const char* brokenFile : {sceneText::modelFile, sceneText::textureFile}) {
         DataTree data;
-        data.remove(c.brokenFile);
+        data.remove(brokenFile);
         GlSession gl;
         ASSERT_TRUE(gl.ok());
-        Model model;
-        EXPECT_FALSE(model.initialize(gl.glDevice(), SceneFiles())) << c.brokenFile;
-        EXPECT_EQ(probe::glObjectsAlive(), c.aliveAfterFailure) << c.brokenFile;
-        model.shutdown(gl.glDevice());
-        EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{}) << c.brokenFile;
+        LoadedModel model;
+        SceneFailure failure;
+        EXPECT_FALSE(loadModel(*gl.glDevice(), SceneFiles(), model, failure)) << brokenFile;
+        EXPECT_STREQ(failure.file, brokenFile);
+        EXPECT_FALSE(failure.reason.empty()) << brokenFile;
+        EXPECT_EQ(model.model, nullptr);
+        EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{}) << brokenFile;
     }
 }
 
@@ -229,17 +231,18 @@ TEST_F(LightShaderUniforms, AllSevenReachTheLinkedProgram) {
     GlSession gl;
     ASSERT_TRUE(gl.ok());
     LightShader shader;
-    ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window(), SceneFiles()));
+    SceneFailure failure;
+    ASSERT_TRUE(shader.initialize(*gl.glDevice(), SceneFiles(), failure));
     gl.glDevice()->gl().glUseProgram(shader.getProgram());
     moveSamplerOffUnitZero(gl, shader.getProgram());
 
     const Values sent;
-    EXPECT_TRUE(shader.setShaderParameters(gl.glDevice(), sent.world, sent.view, sent.projection,
+    EXPECT_TRUE(shader.setShaderParameters(*gl.glDevice(), sent.world, sent.view, sent.projection,
                                            sent.direction, sent.diffuse, sent.ambient));
     EXPECT_EQ(uploaded(gl, shader.getProgram(), sent), std::vector<bool>(7, true));
 
     gl.glDevice()->gl().glUseProgram(0);
-    shader.shutdown(gl.glDevice());
+    shader.shutdown();
     EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
 }
 
@@ -266,12 +269,13 @@ TEST_F(LightShaderUniforms, AUniformTheLinkerDroppedStopsTheUploadAtItsRow) {
         GlSession gl;
         ASSERT_TRUE(gl.ok());
         LightShader shader;
-        ASSERT_TRUE(shader.initialize(gl.glDevice(), gl.window(), SceneFiles())) << c.name;
+        SceneFailure failure;
+        ASSERT_TRUE(shader.initialize(*gl.glDevice(), SceneFiles(), failure)) << c.name;
         gl.glDevice()->gl().glUseProgram(shader.getProgram());
         moveSamplerOffUnitZero(gl, shader.getProgram());
 
         const Values sent;
-        EXPECT_FALSE(shader.setShaderParameters(gl.glDevice(), sent.world, sent.view,
+        EXPECT_FALSE(shader.setShaderParameters(*gl.glDevice(), sent.world, sent.view,
                                                 sent.projection, sent.direction, sent.diffuse,
                                                 sent.ambient))
             << c.name;
@@ -279,7 +283,7 @@ TEST_F(LightShaderUniforms, AUniformTheLinkerDroppedStopsTheUploadAtItsRow) {
         EXPECT_EQ(uploaded(gl, shader.getProgram(), sent), c.uploaded) << c.name;
 
         gl.glDevice()->gl().glUseProgram(0);
-        shader.shutdown(gl.glDevice());
+        shader.shutdown();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,21 @@
 using namespace testing_support;
 
 namespace {
+
+// Opening a file in the scene, with the words a caption would say of it.
+bool openModelIn(SceneRenderer& scene, const char* path, LoadFailure& why) {
+    SceneFailure failure;
+    const bool opened = scene.openModel(path, failure);
+    why = opened ? LoadFailure{} : failure.reasonFor(path);
+    return opened;
+}
+
+bool openTextureIn(SceneRenderer& scene, const char* path, LoadFailure& why) {
+    SceneFailure failure;
+    const bool opened = scene.openTexture(path, failure);
+    why = opened ? LoadFailure{} : failure.reasonFor(path);
+    return opened;
+}
 
 constexpr float eighthTurn = 0.78539816f;
 
@@ -99,7 +115,7 @@ protected:
         data = std::make_unique<DataTree>();
         gl = std::make_unique<GlSession>();
         ASSERT_TRUE(gl->ok());
-        ASSERT_TRUE(scene.initialize(gl->glDevice(), gl->window(), files));
+        ASSERT_TRUE(scene.initialize(gl->glDevice(), files, startFailure));
         started = true;
     }
     void TearDown() override {
@@ -121,6 +137,7 @@ protected:
     std::unique_ptr<DataTree> data;
     std::unique_ptr<GlSession> gl;
     SceneFiles files;
+    SceneFailure startFailure;
     SceneRenderer scene;
     bool started = false;
 };
@@ -130,7 +147,7 @@ TEST_F(ViewerScene, TheFrameReadBackIsTheOnePresented) {
     scene.orbit(40, -25);
     for (const float angle : {0.0f, 1.3f}) {
         SCOPED_TRACE(angle);
-        ASSERT_TRUE(scene.render(angle));
+        scene.render(angle);
         const probe::Frame& shown = probe::lastFrame();
         const FramePixels read = frameAt(angle);
         ASSERT_EQ(read.width, shown.width);
@@ -180,7 +197,7 @@ TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
 TEST_F(ViewerScene, AResetFitsAModelOfOnesOwnToTheResizedWindow) {
     data->write("white.obj", objCube(false));
     LoadFailure why;
-    ASSERT_TRUE(scene.openModel("white.obj", why)) << why.text();
+    ASSERT_TRUE(openModelIn(scene, "white.obj", why)) << why.text();
     const int width = gl->glDevice()->getViewportWidth() / 3;
     scene.resize(width, gl->glDevice()->getViewportHeight());
     EXPECT_EQ(litBox(frameAt(0.0f)).width(), width) << "framed for the wide window";
@@ -211,7 +228,7 @@ TEST_F(ViewerScene, AnotherModelReplacesTheCubeFramedAfresh) {
     scene.orbit(100, 0);
     scene.zoom(-360);
     LoadFailure why;
-    ASSERT_TRUE(scene.openModel(data->pathOf("red.obj").c_str(), why)) << why.text();
+    ASSERT_TRUE(openModelIn(scene, data->pathOf("red.obj").c_str(), why)) << why.text();
     EXPECT_TRUE(why.empty());
     EXPECT_TRUE(scene.isViewAtStart());
     const FramePixels frame = frameAt(eighthTurn);
@@ -224,11 +241,11 @@ TEST_F(ViewerScene, AnotherModelReplacesTheCubeFramedAfresh) {
     EXPECT_GT(box.height(), frame.height / 2);
 
     // And back to the mesh text, seen as the program first showed it.
-    ASSERT_TRUE(scene.openModel(sceneText::modelFile, why)) << why.text();
+    ASSERT_TRUE(openModelIn(scene, sceneText::modelFile, why)) << why.text();
     EXPECT_EQ(frameAt(eighthTurn).rgb, [&] {
         SceneRenderer fresh;
         FramePixels expected;
-        EXPECT_TRUE(fresh.initialize(gl->glDevice(), gl->window(), SceneFiles()));
+        EXPECT_TRUE(fresh.initialize(gl->glDevice(), SceneFiles(), startFailure));
         EXPECT_TRUE(fresh.readFrame(eighthTurn, expected));
         fresh.shutdown();
         return expected.rgb;
@@ -265,7 +282,7 @@ TEST_F(ViewerScene, AModelThatFailsToOpenLeavesEveryPixelAsItWas) {
         SCOPED_TRACE(c.name);
         if (c.withoutTexture) data->remove(sceneText::textureFile);
         LoadFailure why;
-        EXPECT_FALSE(scene.openModel(c.path.c_str(), why));
+        EXPECT_FALSE(openModelIn(scene, c.path.c_str(), why));
         EXPECT_EQ(why.text(), c.reason);
         EXPECT_FALSE(scene.isViewAtStart());
         EXPECT_EQ(probe::glObjectsAlive(), objectsBefore);
@@ -296,7 +313,7 @@ TEST_F(ViewerScene, TheLightGoesWithTheViewerOnlyForAModelOfOnesOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadFailure why;
-        ASSERT_TRUE(scene.openModel(c.model, why)) << why.text();
+        ASSERT_TRUE(openModelIn(scene, c.model, why)) << why.text();
         const double first = brightness(centreColour(frameAt(0.0f)));
         scene.turnStep(c.steps, 0);
         const double turned = brightness(centreColour(frameAt(0.0f)));
@@ -313,7 +330,7 @@ TEST_F(ViewerScene, ZoomedRightInTheModelIsStillWhole) {
     for (const char* model : {sceneText::modelFile, "white.obj"}) {
         SCOPED_TRACE(model);
         LoadFailure why;
-        ASSERT_TRUE(scene.openModel(model, why)) << why.text();
+        ASSERT_TRUE(openModelIn(scene, model, why)) << why.text();
         scene.turnStep(1, 1);
         scene.zoom(120 * 100);
         const FramePixels frame = frameAt(0.0f);
@@ -329,32 +346,109 @@ TEST_F(ViewerScene, APictureOpenedGoesOnTheModel) {
     LoadFailure why;
 
     // On the mesh text, in place of its own texture.
-    ASSERT_TRUE(scene.openTexture("green.png", why)) << why.text();
+    ASSERT_TRUE(openTextureIn(scene, "green.png", why)) << why.text();
     Mean centre = centreColour(frameAt(eighthTurn));
     EXPECT_GT(centre.g, 40.0);
     EXPECT_LT(centre.r + centre.b, centre.g / 4);
 
     // A picture that cannot be read changes nothing.
     const FramePixels green = frameAt(eighthTurn);
-    EXPECT_FALSE(scene.openTexture("missing.png", why));
+    EXPECT_FALSE(openTextureIn(scene, "missing.png", why));
     EXPECT_STREQ(why.text(), "No such file or directory");
     EXPECT_EQ(frameAt(eighthTurn).rgb, green.rgb);
 
     // On a model of one's own, on every part that has texture coordinates; one without
     // any keeps its colour and says why.
-    ASSERT_TRUE(scene.openModel("plain.obj", why)) << why.text();
+    ASSERT_TRUE(openModelIn(scene, "plain.obj", why)) << why.text();
     const FramePixels plain = frameAt(eighthTurn);
-    EXPECT_FALSE(scene.openTexture("green.png", why));
+    EXPECT_FALSE(openTextureIn(scene, "green.png", why));
     EXPECT_STREQ(why.text(), "the model has no texture coordinates to lay a picture on");
     EXPECT_EQ(frameAt(eighthTurn).rgb, plain.rgb);
 
-    ASSERT_TRUE(scene.openModel("mapped.obj", why)) << why.text();
+    ASSERT_TRUE(openModelIn(scene, "mapped.obj", why)) << why.text();
     centre = centreColour(frameAt(eighthTurn));
     EXPECT_GT(centre.r, 40.0) << "white before the picture";
-    ASSERT_TRUE(scene.openTexture("green.png", why)) << why.text();
+    ASSERT_TRUE(openTextureIn(scene, "green.png", why)) << why.text();
     centre = centreColour(frameAt(eighthTurn));
     EXPECT_GT(centre.g, 40.0);
     EXPECT_LT(centre.r + centre.b, centre.g / 4);
+}
+
+// Each picture dropped on a model replaces the last one: the textures no part samples go,
+// so a run of drops holds one texture, not one more a drop.
+TEST_F(ViewerScene, PicturesDroppedOneAfterAnotherLeaveOnlyTheLastAlive) {
+    data->write("green.png", solidPng(0, 255, 0));
+    data->write("red.png", solidPng(255, 0, 0));
+    data->write("mapped.obj", objCube(true));
+    LoadFailure why;
+    ASSERT_TRUE(openModelIn(scene, "mapped.obj", why)) << why.text();
+    ASSERT_TRUE(openTextureIn(scene, "green.png", why)) << why.text();
+    const std::size_t alive = probe::glObjectsAlive().size();
+    for (const char* picture : {"red.png", "green.png", "red.png"}) {
+        SCOPED_TRACE(picture);
+        ASSERT_TRUE(openTextureIn(scene, picture, why)) << why.text();
+        EXPECT_EQ(probe::glObjectsAlive().size(), alive);
+    }
+    const Mean centre = centreColour(frameAt(eighthTurn));
+    EXPECT_GT(centre.r, 40.0) << "the last picture shows";
+    EXPECT_LT(centre.g + centre.b, centre.r / 4);
+}
+
+// A mirroring node turns its triangles over: drawn with the front face turned too, a quad
+// that faces the viewer shows whatever its node does to it, and one turned away does not.
+TEST_F(ViewerScene, ANodesOwnPlaceDecidesWhichSideOfItsTrianglesShows) {
+    struct Case {
+        const char* name;
+        const char* nodeExtra;
+        bool shows;
+    };
+    const Case cases[] = {
+        {.name = "as it is", .nodeExtra = "", .shows = true},
+        {.name = "mirrored across x", .nodeExtra = "\"scale\":[-1,1,1]", .shows = true},
+        {.name = "mirrored twice", .nodeExtra = "\"scale\":[-1,-1,1]", .shows = true},
+        {.name = "turned away", .nodeExtra = "\"rotation\":[0,1,0,0]", .shows = false},
+        {.name = "mirrored across z", .nodeExtra = "\"scale\":[1,1,-1]", .shows = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model_fixtures::GltfOptions options;
+        options.textured = false;
+        options.nodeExtra = c.nodeExtra;
+        const model_fixtures::GltfFiles quad =
+            model_fixtures::gltfFiles(model_fixtures::gltfQuad(), options, "quad.bin", "", {});
+        data->write("quad.gltf", quad.json);
+        data->write("quad.bin", std::string(quad.buffer.begin(), quad.buffer.end()));
+        LoadFailure why;
+        ASSERT_TRUE(openModelIn(scene, "quad.gltf", why)) << why.text();
+        const FramePixels frame = frameAt(0.0f);
+        EXPECT_EQ(lit(frame, frame.width / 2, frame.height / 2), c.shows);
+    }
+}
+
+// A picture named for a model of one's own follows a dropped picture's rule: on the parts
+// with texture coordinates, and refused, naming the picture, where there are none.
+class ViewerSceneStart : public ProgramTest {};
+
+TEST_F(ViewerSceneStart, ANamedPictureOnAModelWithoutTextureCoordinatesIsRefused) {
+    DataTree data;
+    data.write("plain.obj", objCube(false));
+    data.write("green.png", solidPng(0, 255, 0));
+    GlSession gl;
+    ASSERT_TRUE(gl.ok());
+    SceneFiles files;
+    std::snprintf(files.model, sizeof files.model, "%s", "plain.obj");
+    std::snprintf(files.texture, sizeof files.texture, "%s", "green.png");
+    files.modelNamed = true;
+    files.textureNamed = true;
+    SceneRenderer scene;
+    SceneFailure failure;
+    EXPECT_FALSE(scene.initialize(gl.glDevice(), files, failure));
+    EXPECT_EQ(failure.object, SceneFailure::Object::model);
+    EXPECT_STREQ(failure.file, "green.png");
+    EXPECT_STREQ(failure.reason.text(), "the model has no texture coordinates to lay a picture on");
+    EXPECT_TRUE(failure.fileNamed);
+    scene.shutdown();
+    EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
 }
 
 }  // namespace
