@@ -21,7 +21,7 @@ bool tell(DWORD stream, const char* text, int* writeError) {
         if (!written && writeError != nullptr) *writeError = errno != 0 ? errno : EIO;
         return written;
     }
-    static wchar_t wide[4096];
+    wchar_t wide[4096];
     std::size_t converted = 0;
     if (mbstowcs_s(&converted, wide, std::size(wide), text, std::size(wide) - 1) != 0) {
         return true;

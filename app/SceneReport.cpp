@@ -2,7 +2,6 @@
 #include "app/SceneReport.h"
 
 #include <cstddef>
-#include <cstring>
 #include <cwchar>
 #include <iterator>
 
@@ -72,18 +71,11 @@ void showStartFailure(HWND window, const SceneFailure& failure) {
 }
 
 void reportOpenFailure(const char* path, const SceneFailure& failure, LoadFailure& why) {
+    why = failure.reasonFor(path);
+    // The line names the file that failed; without a reason, the file opened.
     if (failure.reason.empty()) {
-        why.set("could not be read");
         reportLoadFailure(path, why);
-        return;
+    } else {
+        reportLoadFailure(failure.file, failure.reason);
     }
-    reportLoadFailure(failure.file, failure.reason);
-    if (std::strcmp(failure.file, path) == 0) {
-        why = failure.reason;
-        return;
-    }
-    // A file other than the one opened (a model's texture) is named in the reason.
-    char shown[4 * pathCapacity];
-    escapeControls(failure.file, shown, sizeof shown);
-    why.set("%s: %s", shown, failure.reason.text());
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/WriteAll.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -50,7 +52,7 @@ public:
     // Creates path, failing where anything of that name exists; errno says why.
     bool create(const char* path) {
 #ifdef _WIN32
-        static wchar_t wide[pathCapacity];
+        wchar_t wide[pathCapacity];
         if (!utf8ToWide(path, wide, pathCapacity)) {
             errno = ENAMETOOLONG;
             return false;
@@ -64,20 +66,7 @@ public:
 
     // All of the bytes, or an errno: a write that takes none is a full disk.
     int writeAll(const unsigned char* bytes, std::size_t count) {
-        while (count > 0) {
-#ifdef _WIN32
-            const unsigned part = count > 1u << 30 ? 1u << 30 : static_cast<unsigned>(count);
-            const int written = _write(descriptor, bytes, part);
-#else
-            const ssize_t written = write(descriptor, bytes, count);
-#endif
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) return errno;
-            if (written == 0) return ENOSPC;
-            bytes += written;
-            count -= static_cast<std::size_t>(written);
-        }
-        return 0;
+        return ::writeAll(descriptor, bytes, count) ? 0 : errno;
     }
 
     // 0, or the errno of a close that failed (a write the system had deferred).
@@ -93,7 +82,7 @@ public:
 
     static void remove(const char* path) {
 #ifdef _WIN32
-        static wchar_t wide[pathCapacity];
+        wchar_t wide[pathCapacity];
         if (utf8ToWide(path, wide, pathCapacity)) _wunlink(wide);
 #else
         unlink(path);
@@ -104,8 +93,8 @@ public:
     // EEXIST where something has, or the errno of another failure.
     static int publish(const char* from, const char* to) {
 #ifdef _WIN32
-        static wchar_t wideFrom[pathCapacity];
-        static wchar_t wideTo[pathCapacity];
+        wchar_t wideFrom[pathCapacity];
+        wchar_t wideTo[pathCapacity];
         if (!utf8ToWide(from, wideFrom, pathCapacity) || !utf8ToWide(to, wideTo, pathCapacity)) {
             return ENAMETOOLONG;
         }

@@ -151,7 +151,7 @@ void Application::openDropped(const char* path) {
         // The line goes on stderr; the caption or a box repeats it.
         LoadFailure why;
         reportOpenFailure(path, failure, why);
-        static char line[loadFailureLineCapacity];
+        char line[loadFailureLineCapacity];
         formatLoadFailure(path, why, line);
         showFailure(line);
         return;
@@ -171,19 +171,19 @@ void Application::saveScreenshot() {
     } else if (::saveScreenshot(frame, saved, why)) {
         note("torvex: saved the screenshot as " + saved);
         const std::string note = "saved " + saved;
-        static wchar_t caption[captionCapacity];
+        wchar_t caption[captionCapacity];
         composeCaption(shownModel, note.c_str(), caption, captionCapacity);
         showCaption(caption);
         return;
     }
-    static char line[loadFailureLineCapacity];
+    char line[loadFailureLineCapacity];
     formatLoadFailure(saved.empty() ? "screenshot" : saved.c_str(), why, line);
     note(line);
     showFailure(line);
 }
 
 void Application::showCaption(const wchar_t* caption) {
-    static wchar_t own[captionCapacity];
+    wchar_t own[captionCapacity];
     if (!caption) {
         composeCaption(shownModel, "", own, captionCapacity);
         caption = own;
@@ -194,7 +194,7 @@ void Application::showCaption(const wchar_t* caption) {
 void Application::showFailure(const char* line) {
     // "torvex: " leads the line on stderr; the caption and the box carry what follows.
     const char* shown = line + (std::strncmp(line, "torvex: ", 8) == 0 ? 8 : 0);
-    static wchar_t message[captionCapacity];
+    wchar_t message[captionCapacity];
     if (fullScreen) {
         if (!utf8ToWindowText(shown, message, captionCapacity)) {
             std::swprintf(message, captionCapacity, L"A file could not be opened.");

@@ -41,7 +41,7 @@ int answerOnStdout(const char* text) {
 // What a command line that asks for no run gets: the usage, the version, or
 // why it was refused followed by the usage.
 int answer(const CommandLine& line) {
-    static char text[4096];
+    char text[4096];
     switch (line.verdict) {
         case CommandLineVerdict::showHelp:
             return answerOnStdout(usageText);

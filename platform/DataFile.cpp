@@ -81,7 +81,7 @@ DataFile::~DataFile() {
 
 bool DataFile::open(const char* path, LoadFailure* failure) {
     close(nullptr);
-    static wchar_t widePath[pathCapacity];
+    wchar_t widePath[pathCapacity];
     if (!utf8ToWide(path, widePath, pathCapacity)) {
         say(failure, "the file name is too long, or not UTF-8");
         return false;

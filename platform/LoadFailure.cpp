@@ -56,17 +56,21 @@ void escapeControls(const char* text, char* shown, std::size_t capacity) {
 
 void formatLoadFailure(const char* path, const LoadFailure& failure,
                        char (&line)[loadFailureLineCapacity]) {
-    static char shownPath[4 * 4096 + 1];
+    char shownPath[4 * 4096 + 1];
     escapeControls(path, shownPath, sizeof shownPath);
     std::snprintf(line, sizeof line, "torvex: %s: %s", shownPath, failure.text());
 }
 
 void reportLoadFailure(const char* path, const LoadFailure& failure) {
     if (failure.empty()) return;
-    static char text[loadFailureLineCapacity];
-    static char line[loadFailureLineCapacity + 1];
-    formatLoadFailure(path, failure, text);
-    std::snprintf(line, sizeof line, "%s\n", text);
+    char line[loadFailureLineCapacity];
+    formatLoadFailure(path, failure, line);
+    // The capacity keeps room for the line end after the longest line there can be.
+    const std::size_t length = std::strlen(line);
+    if (length + 1 < sizeof line) {
+        line[length] = '\n';
+        line[length + 1] = '\0';
+    }
     toStderrAndDebugger(line);
 }
 

@@ -1,12 +1,11 @@
 // Writing and reading the child's answer.
 #include "import/assimp/ReplyFrame.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
+
+#include "platform/WriteAll.h"
 
 namespace {
 
@@ -23,20 +22,6 @@ constexpr std::uint64_t longestName = 4096;
 
 constexpr std::size_t partBytes = 32;
 static_assert(sizeof(ModelVertex) == 32);
-
-bool writeAll(int fd, const void* data, std::size_t count) {
-    const char* at = static_cast<const char*>(data);
-    while (count > 0) {
-        const ssize_t written = ::write(fd, at, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        at += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 template <typename T>
 bool put(int fd, T value) {

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/WriteAll.h"
+
 namespace {
 
 // The temporary being written, for the signal handler: a fixed buffer, since the handler
@@ -43,18 +45,6 @@ std::string temporaryPattern(const std::string& path) {
     const std::filesystem::path folder = output.parent_path();
     const std::string name = "." + output.filename().string() + ".XXXXXX";
     return (folder.empty() ? std::filesystem::path(name) : folder / name).string();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // mkstemp makes the file readable by its owner alone: the output gets the permissions of
@@ -137,7 +127,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& r
     }
     // The data reaches the disk before the name does, so a crash cannot leave an empty file
     // under the output's name.
-    bool written = givePermissions(fd, path) && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written =
+        givePermissions(fd, path) && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;
