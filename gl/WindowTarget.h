@@ -10,6 +10,9 @@ class WindowTarget final : public RenderTarget {
 public:
     // The record of what is bound is the device's, which holds both.
     explicit WindowTarget(GlFramebuffers& framebuffers) : framebuffers(&framebuffers) {}
+    // The window has one; a copy would miss its resizes.
+    WindowTarget(const WindowTarget&) = delete;
+    WindowTarget& operator=(const WindowTarget&) = delete;
 
     // The window's device context, through which its frames are presented.
     void setDeviceContext(HDC dc) { deviceContext = dc; }
