@@ -9,7 +9,6 @@
 
 #include "gl/GlConstants.h"
 #include "math/MatrixBuilders.h"
-#include "platform/FunctionCast.h"
 #include "platform/wgl.h"
 
 using namespace glc;
@@ -56,13 +55,6 @@ AttributeList pixelFormatRequest(bool withSwapMethod) {
     return list;
 }
 
-// Only null counts as missing.
-template <typename Function>
-bool fetchEntryPoint(Function& entry, const char* name) {
-    entry = functionCast<Function>(wglGetProcAddress(name));
-    return entry != nullptr;
-}
-
 }  // namespace
 
 bool GlDevice::bootstrap(HWND window) {
@@ -101,6 +93,7 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
     int format = 0;
     if (!choosePixelFormat(format)) return false;
 
+    HDC deviceContext = backBuffer.getDeviceContext();
     PIXELFORMATDESCRIPTOR descriptor = {};
     if (SetPixelFormat(deviceContext, format, &descriptor) != TRUE) return false;
 
@@ -110,14 +103,14 @@ bool GlDevice::createContext(int screenWidth, int screenHeight, float screenDept
         entryPoints.wglCreateContextAttribsARB(deviceContext, nullptr, contextAttributes);
     if (!renderingContext) return false;
     if (wglMakeCurrent(deviceContext, renderingContext) != TRUE) return false;
+    // A context first made current draws to the window, with the viewport over it.
+    backBuffer.started(screenWidth, screenHeight);
 
     setFixedState();
     worldMatrix = identity();
     aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     nearPlane = screenNear;
     farPlane = screenDepth;
-    viewportWidth = screenWidth;
-    viewportHeight = screenHeight;
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, screenNear, screenDepth);
 
     // Interval 1: every buffer swap waits for one vertical blank. Drivers that
@@ -139,8 +132,8 @@ bool GlDevice::choosePixelFormat(int& format) const {
 bool GlDevice::chooseFrom(const int* attributes, int& format) const {
     int chosen = 0;
     UINT count = 0;
-    if (entryPoints.wglChoosePixelFormatARB(deviceContext, attributes, nullptr, 1, &chosen,
-                                            &count) != TRUE ||
+    if (entryPoints.wglChoosePixelFormatARB(backBuffer.getDeviceContext(), attributes, nullptr, 1,
+                                            &chosen, &count) != TRUE ||
         count == 0) {
         return false;
     }
@@ -169,37 +162,13 @@ void GlDevice::setClipPlanes(float nearDistance, float farDistance) {
 
 void GlDevice::resize(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    glViewport(0, 0, width, height);
-    viewportWidth = width;
-    viewportHeight = height;
+    backBuffer.resize(width, height);
     aspect = static_cast<float>(width) / static_cast<float>(height);
     projectionMatrix = perspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
 }
 
 bool GlDevice::readPixels(FramePixels& frame) const {
-    const std::size_t rowBytes = static_cast<std::size_t>(viewportWidth) * 3;
-    try {
-        frame.rgb.resize(rowBytes * static_cast<std::size_t>(viewportHeight));
-    } catch (const std::bad_alloc&) {
-        frame = FramePixels{};
-        return false;
-    }
-    frame.width = viewportWidth;
-    frame.height = viewportHeight;
-    glReadBuffer(GL_BACK);
-    // Rows of any width: packed, not padded to four bytes.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, viewportWidth, viewportHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // GL's first row is the bottom one.
-    unsigned char* top = frame.rgb.data();
-    unsigned char* bottom = top + rowBytes * static_cast<std::size_t>(viewportHeight);
-    while (bottom - top > static_cast<std::ptrdiff_t>(rowBytes)) {
-        bottom -= rowBytes;
-        std::swap_ranges(top, top + rowBytes, bottom);
-        top += rowBytes;
-    }
-    return true;
+    return backBuffer.read(frame);
 }
 
 void GlDevice::releaseContext(HWND window) {
@@ -208,9 +177,9 @@ void GlDevice::releaseContext(HWND window) {
         wglDeleteContext(renderingContext);
         renderingContext = nullptr;
     }
-    if (deviceContext) {
+    if (HDC deviceContext = backBuffer.getDeviceContext()) {
         ReleaseDC(window, deviceContext);
-        deviceContext = nullptr;
+        backBuffer.setDeviceContext(nullptr);
     }
 }
 
@@ -223,5 +192,5 @@ void GlDevice::beginScene() {
 }
 
 void GlDevice::endScene() {
-    SwapBuffers(deviceContext);
+    backBuffer.present();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/FunctionCast.h"
 #include "platform/win32.h"
 
 using GLchar = char;
@@ -80,3 +81,10 @@ inline constexpr const char* glEntryPointNames[] = {
 #undef TORVEX_ENTRY_NAME
 };
 inline constexpr std::size_t glEntryPointCount = std::size(glEntryPointNames);
+
+// One entry fetched from the driver of the current context; only null counts as missing.
+template <typename Function>
+bool fetchEntryPoint(Function& entry, const char* name) {
+    entry = functionCast<Function>(wglGetProcAddress(name));
+    return entry != nullptr;
+}

@@ -4,20 +4,22 @@
 
 #include <utility>
 
+#include "gl/FramebufferEntryPoints.h"
 #include "gl/GlEntryPoints.h"
 #include "platform/win32.h"
 
-// One GL name and what deletes it. The entry points are the device's table, which outlives
-// every object made through it.
+// One GL name and what deletes it. The entry points are one of the device's tables (the
+// kind names which), and the device outlives every object made through it.
 template <typename Kind>
 class GlObject {
 public:
+    using Table = typename Kind::Table;
+
     GlObject() = default;
-    GlObject(const GlEntryPoints& entryPoints, GLuint name) : gl(&entryPoints), object(name) {}
+    GlObject(const Table& entryPoints, GLuint name) : gl(&entryPoints), object(name) {}
     ~GlObject() { reset(); }
 
-    GlObject(GlObject&& other) noexcept
-        : gl(other.gl), object(std::exchange(other.object, 0)) {}
+    GlObject(GlObject&& other) noexcept : gl(other.gl), object(std::exchange(other.object, 0)) {}
     GlObject& operator=(GlObject&& other) noexcept {
         if (this != &other) {
             reset();
@@ -38,25 +40,39 @@ public:
     }
 
 private:
-    const GlEntryPoints* gl = nullptr;
+    const Table* gl = nullptr;
     GLuint object = 0;
 };
 
 namespace glKind {
 
 struct Texture {
+    using Table = GlEntryPoints;
     static void destroy(const GlEntryPoints&, GLuint name) { glDeleteTextures(1, &name); }
 };
 struct Buffer {
+    using Table = GlEntryPoints;
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteBuffers(1, &name); }
 };
 struct VertexArray {
-    static void destroy(const GlEntryPoints& gl, GLuint name) {
-        gl.glDeleteVertexArrays(1, &name);
-    }
+    using Table = GlEntryPoints;
+    static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteVertexArrays(1, &name); }
 };
 struct Program {
+    using Table = GlEntryPoints;
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteProgram(name); }
+};
+struct Framebuffer {
+    using Table = FramebufferEntryPoints;
+    static void destroy(const FramebufferEntryPoints& gl, GLuint name) {
+        gl.glDeleteFramebuffers(1, &name);
+    }
+};
+struct Renderbuffer {
+    using Table = FramebufferEntryPoints;
+    static void destroy(const FramebufferEntryPoints& gl, GLuint name) {
+        gl.glDeleteRenderbuffers(1, &name);
+    }
 };
 
 }  // namespace glKind
@@ -65,6 +81,8 @@ using GlTexture = GlObject<glKind::Texture>;
 using GlBuffer = GlObject<glKind::Buffer>;
 using GlVertexArray = GlObject<glKind::VertexArray>;
 using GlProgram = GlObject<glKind::Program>;
+using GlFramebuffer = GlObject<glKind::Framebuffer>;
+using GlRenderbuffer = GlObject<glKind::Renderbuffer>;
 
 // Names made by the GL calls that make them, owned from the start.
 inline GlTexture makeTexture(const GlEntryPoints& gl) {
@@ -81,4 +99,14 @@ inline GlVertexArray makeVertexArray(const GlEntryPoints& gl) {
     GLuint name = 0;
     gl.glGenVertexArrays(1, &name);
     return GlVertexArray(gl, name);
+}
+inline GlFramebuffer makeFramebuffer(const FramebufferEntryPoints& gl) {
+    GLuint name = 0;
+    gl.glGenFramebuffers(1, &name);
+    return GlFramebuffer(gl, name);
+}
+inline GlRenderbuffer makeRenderbuffer(const FramebufferEntryPoints& gl) {
+    GLuint name = 0;
+    gl.glGenRenderbuffers(1, &name);
+    return GlRenderbuffer(gl, name);
 }

@@ -28,9 +28,16 @@ struct ObjectKind {
     const char* isFunction;
 };
 
+// A framebuffer or renderbuffer name counts once it has been bound, as GL makes the object
+// then; the program binds each one it makes at once.
 constexpr ObjectKind objectKinds[] = {
-    {"buffer", "glIsBuffer"}, {"vertex array", "glIsVertexArray"}, {"texture", "glIsTexture"},
-    {"shader", "glIsShader"}, {"program", "glIsProgram"},
+    {"buffer", "glIsBuffer"},
+    {"vertex array", "glIsVertexArray"},
+    {"texture", "glIsTexture"},
+    {"shader", "glIsShader"},
+    {"program", "glIsProgram"},
+    {"framebuffer", "glIsFramebuffer"},
+    {"renderbuffer", "glIsRenderbuffer"},
 };
 
 template <typename Function>

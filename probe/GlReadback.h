@@ -14,8 +14,8 @@ namespace probe {
 // The back buffer of the current context on this window, about to be presented.
 Frame readBackBuffer(SDL_Window* window);
 
-// Names of the buffers, vertex arrays, textures, shaders and programs that
-// exist in the current context, as "buffer 3".
+// Names of the buffers, vertex arrays, textures, shaders, programs, framebuffers and
+// renderbuffers that exist in the current context, as "buffer 3".
 std::vector<std::string> liveGlObjects();
 
 }  // namespace probe

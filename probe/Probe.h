@@ -65,9 +65,9 @@ int swapCount();  // SwapBuffers calls since reset
 // While on, every SwapBuffers keeps the frame it presents.
 void captureFrames(bool on);
 const Frame& lastFrame();  // the last frame presented while capturing
-// The GL objects (buffers, vertex arrays, textures, shaders, programs) that
-// still existed in a context when it last stopped being current, each named
-// like "buffer 3"; empty when everything made had been deleted.
+// The GL objects (buffers, vertex arrays, textures, shaders, programs, framebuffers,
+// renderbuffers) that still existed in a context when it last stopped being current, each
+// named like "buffer 3"; empty when everything made had been deleted.
 std::vector<std::string> glObjectsAliveAtRelease();
 std::vector<std::string> glObjectsAlive();  // the same, in the current context now
 

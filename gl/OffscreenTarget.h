@@ -1,0 +1,53 @@
+// A framebuffer of the program's own as a render target: colour and depth-stencil
+// renderbuffers of a given size, drawn without a window and read back.
+#pragma once
+
+#include "gl/GlObject.h"
+#include "gl/RenderTarget.h"
+#include "platform/LoadFailure.h"
+#include "platform/win32.h"
+
+class GlDevice;
+class GlFramebuffers;
+
+class OffscreenTarget final : public RenderTarget {
+public:
+    OffscreenTarget() = default;
+    ~OffscreenTarget() override;
+    OffscreenTarget(OffscreenTarget&& other) noexcept;
+    OffscreenTarget& operator=(OffscreenTarget&& other) noexcept;
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    // An RGBA8 colour and a 24-bit depth with 8-bit stencil renderbuffer of width x height,
+    // in a framebuffer on the device's current context. False with why set, and this target
+    // left as it was, where the driver lacks a framebuffer entry point, a side is not from 1
+    // to the driver's GL_MAX_RENDERBUFFER_SIZE, or the driver finds the framebuffer
+    // incomplete. Draws go where they went before, or to the window where they came to the
+    // framebuffer this target replaces.
+    bool create(GlDevice& device, int width, int height, LoadFailure& why);
+    // A framebuffer is there: create has succeeded, and it was not moved away since.
+    explicit operator bool() const { return static_cast<bool>(framebuffer); }
+    GLuint getFramebuffer() const { return framebuffer.get(); }
+
+    // Of a target without a framebuffer: bind changes nothing, read gives a frame of 0 x 0.
+    void bind() override;
+    int getWidth() const override { return width; }
+    int getHeight() const override { return height; }
+    // The colour renderbuffer.
+    bool read(FramePixels& frame) const override;
+    // Nothing: a framebuffer of its own is shown by reading it.
+    void present() override {}
+
+private:
+    void release();
+
+    GlFramebuffers* framebuffers = nullptr;  // the device's
+    // The framebuffer is declared last, so that it goes first: no renderbuffer is deleted
+    // while still attached to it.
+    GlRenderbuffer colour;
+    GlRenderbuffer depthStencil;
+    GlFramebuffer framebuffer;
+    int width = 0;
+    int height = 0;
+};
