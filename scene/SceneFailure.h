@@ -26,4 +26,7 @@ struct SceneFailure {
     bool fileNamed = false;
 
     void set(const char* path, const LoadFailure& why);
+    // Why opening path failed, in words that name the file that failed where it is not
+    // path itself (a model's texture); "could not be read" where no reason was given.
+    LoadFailure reasonFor(const char* path) const;
 };
