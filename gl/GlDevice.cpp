@@ -141,7 +141,9 @@ bool GlDevice::chooseFrom(const int* attributes, int& format) const {
     return true;
 }
 
-// Set once; nothing changes it later. Front faces are the clockwise ones.
+// Set once, and the state every frame starts and ends in: front faces are the clockwise
+// ones, back faces culled. Only a model's own parts change it within a frame (a
+// double-sided part, a mirroring node), and the scene puts it back before the frame ends.
 void GlDevice::setFixedState() {
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);

@@ -6,6 +6,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "gl/RenderTarget.h"
 #include "import/ImageReader.h"
 #include "import/ModelImport.h"
 #include "math/MatrixBuilders.h"
@@ -179,16 +180,22 @@ bool SceneRenderer::openTexture(const char* utf8Path, SceneFailure& failure) {
 }
 
 void SceneRenderer::render(float rotationAngle) {
-    drawFrame(rotationAngle);
-    device->endScene();
+    WindowTarget& window = device->windowTarget();
+    drawFrame(window, rotationAngle);
+    window.present();
 }
 
 bool SceneRenderer::readFrame(float rotationAngle, FramePixels& frame) {
-    drawFrame(rotationAngle);
-    return device->readPixels(frame);
+    return readFrame(device->windowTarget(), rotationAngle, frame);
 }
 
-void SceneRenderer::drawFrame(float rotationAngle) {
+bool SceneRenderer::readFrame(RenderTarget& target, float rotationAngle, FramePixels& frame) {
+    drawFrame(target, rotationAngle);
+    return target.read(frame);
+}
+
+void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
+    target.bind();
     device->beginScene();
     camera.render();
 
@@ -197,7 +204,16 @@ void SceneRenderer::drawFrame(float rotationAngle) {
     Mat4 world = rotationY(rotationAngle);
     if (framing == FramingPolicy::fitted) world = multiply(translation(modelOffset), world);
     const Mat4 view = camera.getViewMatrix();
-    const Mat4 projection = device->getProjectionMatrix();
+    // The window's own lens; a target of another shape sees through the same field of view
+    // and planes at its own aspect.
+    const bool windowShape = target.getWidth() == device->getViewportWidth() &&
+                             target.getHeight() == device->getViewportHeight();
+    const Mat4 projection =
+        windowShape ? device->getProjectionMatrix()
+                    : perspectiveFovLH(device->getFieldOfView(),
+                                       static_cast<float>(target.getWidth()) /
+                                           static_cast<float>(target.getHeight()),
+                                       device->getNearPlane(), device->getFarPlane());
     const Vec3 direction = light.getDirection();
     const Vec4 diffuse = light.getDiffuseColor();
     const Vec4 ambient = light.getAmbientLight();

@@ -16,6 +16,7 @@
 #include "scene/SceneFiles.h"
 
 class GlDevice;
+class RenderTarget;
 
 class SceneRenderer {
 public:
@@ -63,9 +64,12 @@ public:
     // presented: what the window would show, at its size. False when there is no memory
     // for it.
     bool readFrame(float rotationAngle, FramePixels& frame);
+    // The same into any target (an offscreen framebuffer of a size of its own, seen through
+    // the same lens at its own shape), and read back from it.
+    void drawFrame(RenderTarget& target, float rotationAngle);
+    bool readFrame(RenderTarget& target, float rotationAngle, FramePixels& frame);
 
 private:
-    void drawFrame(float rotationAngle);
     void frameModel();
     void applyView();
     void applyClipPlanes();
