@@ -69,8 +69,8 @@ struct ModelSampler {
 
 // One picture as a material uses it.
 struct ModelTextureRef {
-    int image = -1;     // into ImportedModel::images; -1 for none
-    int texCoord = 0;   // which set of texture coordinates
+    int image = -1;    // into ImportedModel::images; -1 for none
+    int texCoord = 0;  // which set of texture coordinates
     ModelSampler sampler;
 };
 
