@@ -391,12 +391,12 @@ float narrow(double value) {
 // turns glTF's right-handed frame into the program's; the program's row vectors take the
 // transpose, whose element (r, c), at 4r + c, is element (c, r) of S L S, which glTF stores at
 // 4r + c too. So each value keeps its place, its sign turned where exactly one of its row and
-// column is z.
+// column is z. A zero turned stays +0, so that an identity stays one bit for bit.
 Mat4 programTransform(const Transform& local) {
     Mat4 out;
     for (int i = 0; i < 16; ++i) {
         const bool turned = (i / 4 == 2) != (i % 4 == 2);
-        out.m[i] = narrow(turned ? -local.m[i] : local.m[i]);
+        out.m[i] = narrow(turned ? -local.m[i] : local.m[i]) + 0.0f;
     }
     return out;
 }

@@ -7,7 +7,6 @@
 
 #include "import/ImportLimits.h"
 #include "import/ModelTree.h"
-#include "math/MatrixBuilders.h"
 #include "platform/LoadFailure.h"
 
 namespace {
@@ -70,10 +69,7 @@ struct SplitHash {
 };
 
 bool isSingleIdentityNode(const ImportedModel& model) {
-    if (model.nodes.empty()) return true;
-    if (model.nodes.size() != 1) return false;
-    const Mat4 one = identity();
-    return std::memcmp(model.nodes[0].local.m, one.m, sizeof one.m) == 0;
+    return model.nodes.empty() || (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
 }
 
 // The run of indices each mesh draws, one after another as checkModel has them; a model

@@ -12,14 +12,6 @@
 
 namespace {
 
-bool isIdentity(const Mat4& transform) {
-    const Mat4 one = identity();
-    for (int i = 0; i < 16; ++i) {
-        if (transform.m[i] != one.m[i]) return false;
-    }
-    return true;
-}
-
 double at(const Mat4& transform, int row, int column) {
     return transform.m[4 * row + column];
 }
@@ -115,6 +107,14 @@ std::vector<Mat4> worldTransforms(const ImportedModel& model) {
         worlds[i] = root ? node.local : multiply(node.local, worlds[std::size_t(node.parent)]);
     }
     return worlds;
+}
+
+bool isIdentity(const Mat4& transform) {
+    const Mat4 one = identity();
+    for (int i = 0; i < 16; ++i) {
+        if (transform.m[i] != one.m[i]) return false;
+    }
+    return true;
 }
 
 bool mirrors(const Mat4& transform) {

@@ -15,6 +15,10 @@ class LoadFailure;
 // whose parent is not before it (a model checkModel would refuse) is taken as a root.
 std::vector<Mat4> worldTransforms(const ImportedModel& model);
 
+// Whether transform is the identity (a zero of either sign counting as zero): a node so
+// placed draws its mesh as it is.
+bool isIdentity(const Mat4& transform);
+
 // Whether transform mirrors (the determinant of its 3 x 3 part is negative): the triangles a
 // node so placed draws have their fronts on the side from which their corners run
 // anticlockwise, so the renderer turns its front face round for that node.

@@ -222,6 +222,19 @@ TEST(GltfTree, AZUpTreeIsTurnedByANewRootAboveItsRoots) {
     // The matrix root's cube, centred on the file's z = 5, now stands 5 up.
     const V centre = placed({0, 0, 0}, worldTransforms(model)[4]);
     EXPECT_NEAR(centre.y, 5.0, 1e-6);
+
+    // One node at the identity (z mirrored both sides, still the identity) is no tree: its
+    // vertices are turned, as every format without a tree has them.
+    GltfOptions single;
+    single.nodeExtra = "\"matrix\":[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1]";
+    GltfMesh post = gltfQuad();
+    for (std::size_t i = 2; i < post.positions.size(); i += 3) post.positions[i] = 4;
+    ASSERT_TRUE(
+        importModel(writeGltf(dir.path(), post, single).string().c_str(), options, model, failure))
+        << failure.text();
+    ASSERT_EQ(model.nodes.size(), 1u);
+    EXPECT_TRUE(isIdentity(model.nodes[0].local));
+    for (const ModelVertex& v : model.vertices) EXPECT_FLOAT_EQ(v.y, 4.0f);
 }
 
 // A material of every kind of field glTF gives, read as the file says it.
