@@ -11,6 +11,7 @@
 #include "import/FormatReaders.h"
 #include "import/ModelFinish.h"
 #include "import/ModelFolder.h"
+#include "import/ModelTree.h"
 #include "platform/LoadFailure.h"
 #include "tests/support/ScratchDir.h"
 
@@ -73,8 +74,16 @@ void importOnce(Parse parse, const std::uint8_t* data, std::size_t size) {
                   "a made normal has unit length");
     }
     for (const ModelImage& image : model.images) {
-        fuzzCheck(image.rgba.size() == std::size_t(image.width) * image.height * 4,
+        fuzzCheck(image.pixels.size() == std::size_t(image.width) * image.height * 4,
                   "a picture holds width * height * 4 bytes");
+    }
+    // Drawn out of its tree, as the converter writes it, the model is still one the checks
+    // pass, or one refused for its size alone.
+    LoadFailure baking;
+    if (bakeNodes(model, baking)) {
+        fuzzCheck(checkModel(model, recheck), "a model drawn out of its tree passes the checks");
+    } else {
+        fuzzCheck(!baking.empty(), "a model too large to draw out says why");
     }
 }
 

@@ -3,6 +3,7 @@
 // are decoded by import/ImageReader from ranges checked here first).
 #include <cmath>
 #include <cstring>
+#include <limits>
 // Only tinygltf's writers use it (never called here); without its default file callbacks
 // the library does not include it itself.
 #include <fstream>
@@ -113,6 +114,8 @@ struct ReadContext {
     ModelFolder& folder;
     LoadFailure failure;
     bool failed = false;
+    // Pictures held in the JSON itself, decoded as the parser meets them, by image index.
+    std::vector<ModelImage> decodedInJson;
 
     void fail(const LoadFailure& why) {
         if (failed) return;
@@ -147,15 +150,6 @@ bool writeWholeFile(std::string*, const std::string&, const std::vector<unsigned
     return false;
 }
 
-void keepDecoded(tinygltf::Image& image, ModelImage& decoded) {
-    image.width = decoded.width;
-    image.height = decoded.height;
-    image.component = 4;
-    image.bits = 8;
-    image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image.image = std::move(decoded.rgba);
-}
-
 // Pictures held in the JSON itself (data URIs). A picture in a buffer view is left for
 // later, when its range has been checked against its buffer; a picture in a file of its
 // own never reaches here.
@@ -167,14 +161,18 @@ bool loadImageData(tinygltf::Image* image, const int index, std::string* errors,
     LoadFailure why;
     if (!decodeImage(bytes, static_cast<std::size_t>(size), decoded, why,
                      context.folder.allowanceLeft()) ||
-        !context.folder.take(decoded.rgba.size(), "a picture", why)) {
+        !context.folder.take(decoded.pixels.size(), "a picture", why)) {
         LoadFailure named;
         named.set("image %d: %s", index, why.text());
         context.fail(named);
         if (errors != nullptr) *errors += named.text();
         return false;
     }
-    keepDecoded(*image, decoded);
+    image->width = decoded.width;
+    image->height = decoded.height;
+    if (std::size_t(index) >= context.decodedInJson.size())
+        context.decodedInJson.resize(std::size_t(index) + 1);
+    context.decodedInJson[std::size_t(index)] = std::move(decoded);
     return true;
 }
 
@@ -341,27 +339,10 @@ bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, cons
     return true;
 }
 
-// Column-major 4 x 4, as glTF writes it.
+// A node's transform local to its parent as glTF writes it: column-major, for column vectors,
+// in glTF's right-handed frame.
 struct Transform {
     double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-    Transform operator*(const Transform& other) const {
-        Transform product;
-        for (int column = 0; column < 4; ++column) {
-            for (int row = 0; row < 4; ++row) {
-                double sum = 0;
-                for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * other.m[column * 4 + k];
-                product.m[column * 4 + row] = sum;
-            }
-        }
-        return product;
-    }
-    double at(int row, int column) const { return m[column * 4 + row]; }
-    double determinant3() const {
-        return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
-               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
-               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
-    }
 };
 
 Transform localTransform(const tinygltf::Node& node) {
@@ -396,11 +377,51 @@ Transform localTransform(const tinygltf::Node& node) {
     return local;
 }
 
+// A number of the file as a float; one beyond a float's range becomes an infinity, which the
+// checks refuse, rather than a conversion C++ leaves undefined.
+float narrow(double value) {
+    if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? infinity : -infinity;
+    return static_cast<float>(value);
+}
+
+// The transform in the program's terms. Mirroring z on both sides (S L S, S = diag(1, 1, -1))
+// turns glTF's right-handed frame into the program's; the program's row vectors take the
+// transpose, whose element (r, c), at 4r + c, is element (c, r) of S L S, which glTF stores at
+// 4r + c too. So each value keeps its place, its sign turned where exactly one of its row and
+// column is z. A zero turned stays +0, so that an identity stays one bit for bit.
+Mat4 programTransform(const Transform& local) {
+    Mat4 out;
+    for (int i = 0; i < 16; ++i) {
+        const bool turned = (i / 4 == 2) != (i % 4 == 2);
+        out.m[i] = narrow(turned ? -local.m[i] : local.m[i]) + 0.0f;
+    }
+    return out;
+}
+
+ModelSampler::Wrap wrapOf(int mode) {
+    switch (mode) {
+        case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
+            return ModelSampler::Wrap::clampToEdge;
+        case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
+            return ModelSampler::Wrap::mirroredRepeat;
+    }
+    return ModelSampler::Wrap::repeat;
+}
+
+AlphaMode alphaModeOf(const std::string& mode) {
+    if (mode == "MASK") return AlphaMode::mask;
+    if (mode == "BLEND") return AlphaMode::blend;
+    return AlphaMode::opaque;
+}
+
 class Conversion {
 public:
-    Conversion(const tinygltf::Model& gltf, ModelFolder& folder, ReadModel& read,
-               LoadFailure& failure)
-        : gltf(gltf), folder(folder), read(read), failure(failure) {}
+    Conversion(const tinygltf::Model& gltf, std::vector<ModelImage>& decodedInJson,
+               ModelFolder& folder, ReadModel& read, LoadFailure& failure)
+        : gltf(gltf), decodedInJson(decodedInJson), folder(folder), read(read), failure(failure) {}
 
     bool run() {
         for (const std::string& extension : gltf.extensionsRequired) {
@@ -408,21 +429,39 @@ public:
                         extension.c_str());
             return false;
         }
+        if (gltf.nodes.size() > importLimits::nodes || gltf.meshes.size() > importLimits::meshes ||
+            gltf.materials.size() > importLimits::materials) {
+            failure.set(
+                "%zu nodes, %zu meshes and %zu materials; at most %llu, %llu and %llu are taken",
+                gltf.nodes.size(), gltf.meshes.size(), gltf.materials.size(),
+                static_cast<unsigned long long>(importLimits::nodes),
+                static_cast<unsigned long long>(importLimits::meshes),
+                static_cast<unsigned long long>(importLimits::materials));
+            return false;
+        }
         std::vector<int> roots;
         if (!rootsOf(roots)) return false;
         if (!walk(roots)) return false;
-        return buildParts();
+        read.hasNormals = allHaveNormals;
+        read.up = UpAxis::plusY;
+        return true;
     }
 
 private:
     const tinygltf::Model& gltf;
+    // Pictures held in the JSON itself, decoded while it was parsed, by glTF image index.
+    std::vector<ModelImage>& decodedInJson;
     ModelFolder& folder;
     ReadModel& read;
     LoadFailure& failure;
-    PartAssembly assembly;
     bool allHaveNormals = true;
     // Model image of each glTF image, once decoded (-1 not yet).
     std::vector<int> imageOf;
+    // Model mesh of each glTF mesh, once made (-1 not yet): a mesh drawn by several nodes is
+    // stored once.
+    std::vector<int> meshOf;
+    // Model material of each part key (see meshFor), once made.
+    std::unordered_map<int, int> materialOf;
 
     bool rootsOf(std::vector<int>& roots) {
         if (!gltf.scenes.empty()) {
@@ -448,13 +487,15 @@ private:
         return true;
     }
 
-    // The node trees depth first without recursion; a node met twice (a cycle, or a node
-    // with two parents) is refused, so the walk ends and costs no more than the file.
+    // The node trees depth first without recursion, each node stored as it is reached, so
+    // that a parent comes before its children; a node met twice (a cycle, or a node with two
+    // parents) is refused, so the walk ends and costs no more than the file.
     bool walk(const std::vector<int>& roots) {
         std::vector<bool> visited(gltf.nodes.size(), false);
-        std::vector<std::pair<int, Transform>> pending;
+        // A glTF node to reach, and the model node of its parent (-1 for a root).
+        std::vector<std::pair<int, int>> pending;
         for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
-            pending.emplace_back(*root, Transform{});
+            pending.emplace_back(*root, -1);
         }
         while (!pending.empty()) {
             const auto [index, parent] = pending.back();
@@ -470,25 +511,52 @@ private:
             }
             visited[std::size_t(index)] = true;
             const tinygltf::Node& node = gltf.nodes[std::size_t(index)];
-            const Transform world = parent * localTransform(node);
+            ModelNode made;
+            made.local = programTransform(localTransform(node));
+            made.parent = parent;
             if (node.mesh >= 0) {
                 if (std::size_t(node.mesh) >= gltf.meshes.size()) {
                     failure.set("node %d names mesh %d; the file has %zu", index, node.mesh,
                                 gltf.meshes.size());
                     return false;
                 }
-                for (const tinygltf::Primitive& primitive :
-                     gltf.meshes[std::size_t(node.mesh)].primitives) {
-                    if (!addPrimitive(primitive, world)) return false;
-                }
+                if (!meshFor(node.mesh, made.mesh)) return false;
             }
+            const int madeIndex = static_cast<int>(read.model.nodes.size());
+            read.model.nodes.push_back(made);
             for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
-                pending.emplace_back(*child, world);
+                pending.emplace_back(*child, madeIndex);
             }
         }
         return true;
     }
 
+    // The model mesh of glTF mesh index, made the first time a node draws it: its primitives'
+    // triangles gathered into parts by material, and apart where a material's texture has no
+    // coordinates (keyed -2 - material, as they draw without their textures).
+    bool meshFor(int index, int& out) {
+        if (meshOf.empty()) meshOf.assign(gltf.meshes.size(), -1);
+        if (meshOf[std::size_t(index)] >= 0) {
+            out = meshOf[std::size_t(index)];
+            return true;
+        }
+        PartAssembly assembly;
+        for (const tinygltf::Primitive& primitive : gltf.meshes[std::size_t(index)].primitives) {
+            if (!addPrimitive(primitive, assembly)) return false;
+        }
+        std::vector<int> materials;
+        for (const int key : assembly.materials()) {
+            int material = -1;
+            if (!materialFor(key, material)) return false;
+            materials.push_back(material);
+        }
+        read.model.meshes.push_back(assembly.appendParts(read.model, materials));
+        out = meshOf[std::size_t(index)] = static_cast<int>(read.model.meshes.size() - 1);
+        return true;
+    }
+
+    // The set of texture coordinates the vertices carry: the base colour texture's (-1 where
+    // the material has none).
     int texcoordSetOf(int material) const {
         if (material < 0 || std::size_t(material) >= gltf.materials.size()) return -1;
         const tinygltf::TextureInfo& texture =
@@ -496,7 +564,7 @@ private:
         return texture.index >= 0 ? texture.texCoord : -1;
     }
 
-    bool addPrimitive(const tinygltf::Primitive& primitive, const Transform& world) {
+    bool addPrimitive(const tinygltf::Primitive& primitive, PartAssembly& assembly) {
         const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
         if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
             mode != TINYGLTF_MODE_TRIANGLE_FAN) {
@@ -533,24 +601,9 @@ private:
             return false;
         const std::size_t cornerCount = indexed ? indices.count : positions.count;
 
-        const double determinant = world.determinant3();
-        // Left-handed from right-handed: z mirrored, which a mirroring node undoes.
-        const bool reverse = determinant >= 0;
-        // The normal's matrix: the cofactors, which are the inverse transposed times the
-        // determinant, its sign taken out.
-        double normalMatrix[3][3];
-        const double sign = determinant < 0 ? -1.0 : 1.0;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) {
-                const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
-                normalMatrix[r][c] = sign * (world.at(r1, c1) * world.at(r2, c2) -
-                                             world.at(r1, c2) * world.at(r2, c1));
-            }
-        }
-
         // The model's vertex of each element used so far: a table where the primitive uses
-        // much of its accessor, else a map, so that many nodes drawing a few triangles of a
-        // large accessor cost no more than the triangles they draw.
+        // much of its accessor, else a map, so that many primitives drawing a few triangles of
+        // a large accessor cost no more than the triangles they draw.
         const bool sparseUse = cornerCount < positions.count / 4;
         std::vector<std::uint32_t> vertexTable;
         std::unordered_map<std::size_t, std::uint32_t> vertexMap;
@@ -589,29 +642,18 @@ private:
                 return false;
             }
             ModelVertex vertex{};
-            double p[3] = {positions.component(element, 0), positions.component(element, 1),
-                           positions.component(element, 2)};
-            double q[3];
-            for (int r = 0; r < 3; ++r) {
-                q[r] = world.at(r, 0) * p[0] + world.at(r, 1) * p[1] + world.at(r, 2) * p[2] +
-                       world.at(r, 3);
-            }
-            vertex.x = float(q[0]);
-            vertex.y = float(q[1]);
-            vertex.z = float(-q[2]);
+            // Left-handed from right-handed: z mirrored, once, in the mesh's own space.
+            vertex.x = positions.component(element, 0);
+            vertex.y = positions.component(element, 1);
+            vertex.z = -positions.component(element, 2);
             if (hasNormals) {
                 const double n[3] = {normals.component(element, 0), normals.component(element, 1),
                                      normals.component(element, 2)};
-                double m[3];
-                for (int r = 0; r < 3; ++r) {
-                    m[r] = normalMatrix[r][0] * n[0] + normalMatrix[r][1] * n[1] +
-                           normalMatrix[r][2] * n[2];
-                }
-                const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+                const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
                 if (length > 0) {
-                    vertex.nx = float(m[0] / length);
-                    vertex.ny = float(m[1] / length);
-                    vertex.nz = float(-m[2] / length);
+                    vertex.nx = float(n[0] / length);
+                    vertex.ny = float(n[1] / length);
+                    vertex.nz = float(-n[2] / length);
                 }
             }
             if (hasTexcoords) {
@@ -625,12 +667,12 @@ private:
             return true;
         };
 
-        // Parts by material, and apart where a material's texture has no coordinates.
         const int key = hasTexcoords || set < 0 ? primitive.material : -2 - primitive.material;
         const std::size_t triangles = cornerCount < 3                   ? 0
                                       : mode == TINYGLTF_MODE_TRIANGLES ? cornerCount / 3
                                                                         : cornerCount - 2;
-        if (assembly.indexCount() + 3 * std::uint64_t(triangles) > importLimits::indices) {
+        if (read.model.indices.size() + assembly.indexCount() + 3 * std::uint64_t(triangles) >
+            importLimits::indices) {
             failure.set("more than %llu triangles",
                         static_cast<unsigned long long>(importLimits::indices / 3));
             return false;
@@ -650,11 +692,10 @@ private:
             std::uint32_t a, b, c;
             if (!vertexFor(corner[0], a) || !vertexFor(corner[1], b) || !vertexFor(corner[2], c))
                 return false;
-            if (reverse) {
-                assembly.add(key, a, c, b);
-            } else {
-                assembly.add(key, a, b, c);
-            }
+            // The z mirror turns glTF's anticlockwise fronts clockwise again only with the
+            // corners in reverse order; a node whose transform mirrors turns them back, which
+            // its renderer undoes (see import/ImportedModel.h).
+            assembly.add(key, a, c, b);
         }
         return true;
     }
@@ -673,10 +714,9 @@ private:
         const tinygltf::Image& image = gltf.images[std::size_t(index)];
         ModelImage decoded;
         LoadFailure why;
-        if (!image.image.empty()) {
-            decoded.width = image.width;
-            decoded.height = image.height;
-            decoded.rgba = image.image;
+        if (std::size_t(index) < decodedInJson.size() &&
+            !decodedInJson[std::size_t(index)].pixels.empty()) {
+            decoded = std::move(decodedInJson[std::size_t(index)]);
         } else if (image.bufferView >= 0) {
             if (std::size_t(image.bufferView) >= gltf.bufferViews.size()) {
                 failure.set("image %d names buffer view %d; the file has %zu", index,
@@ -697,7 +737,7 @@ private:
             }
             if (!decodeImage(data.data() + view.byteOffset, view.byteLength, decoded, why,
                              folder.allowanceLeft()) ||
-                !folder.take(decoded.rgba.size(), "a picture", why)) {
+                !folder.take(decoded.pixels.size(), "a picture", why)) {
                 failure.set("image %d: %s", index, why.text());
                 return false;
             }
@@ -706,7 +746,7 @@ private:
             const std::string name = tinygltf::dlib::urldecode(image.uri);
             if (!folder.readNamed(name, bytes, failure)) return false;
             if (!decodeImage(bytes.data(), bytes.size(), decoded, why, folder.allowanceLeft()) ||
-                !folder.take(decoded.rgba.size(), "a picture", why)) {
+                !folder.take(decoded.pixels.size(), "a picture", why)) {
                 failure.set("%s: %s", name.c_str(), why.text());
                 return false;
             }
@@ -716,42 +756,89 @@ private:
         return true;
     }
 
-    bool buildParts() {
-        std::vector<ModelPart> parts;
-        for (const int key : assembly.materials()) {
-            ModelPart part;
-            const bool withoutTexcoords = key <= -2;
-            const int material = withoutTexcoords ? -2 - key : key;
-            if (material >= 0) {
-                if (std::size_t(material) >= gltf.materials.size()) {
-                    failure.set("a primitive names material %d; the file has %zu", material,
-                                gltf.materials.size());
-                    return false;
-                }
-                const tinygltf::Material& authored = gltf.materials[std::size_t(material)];
-                const auto& pbr = authored.pbrMetallicRoughness;
-                if (pbr.baseColorFactor.size() == 4) {
-                    for (int i = 0; i < 4; ++i)
-                        part.baseColor[i] = float(pbr.baseColorFactor[std::size_t(i)]);
-                }
-                part.doubleSided = authored.doubleSided;
-                if (!withoutTexcoords && pbr.baseColorTexture.index >= 0) {
-                    const int texture = pbr.baseColorTexture.index;
-                    if (std::size_t(texture) >= gltf.textures.size()) {
-                        failure.set("material %d names texture %d; the file has %zu", material,
-                                    texture, gltf.textures.size());
-                        return false;
-                    }
-                    const int source = gltf.textures[std::size_t(texture)].source;
-                    // A texture without a source of its own is drawn in the colour alone.
-                    if (source >= 0 && !imageFor(source, part.image)) return false;
-                }
-            }
-            parts.push_back(part);
+    // A texture as material uses it: its picture, its set of coordinates and its sampler.
+    bool textureRef(int material, int texture, int texCoord, ModelTextureRef& ref) {
+        ref = ModelTextureRef{};
+        if (texture < 0) return true;
+        if (std::size_t(texture) >= gltf.textures.size()) {
+            failure.set("material %d names texture %d; the file has %zu", material, texture,
+                        gltf.textures.size());
+            return false;
         }
-        assembly.layOut(read.model, parts);
-        read.hasNormals = allHaveNormals;
-        read.up = UpAxis::plusY;
+        const tinygltf::Texture& authored = gltf.textures[std::size_t(texture)];
+        ref.texCoord = texCoord;
+        if (authored.sampler >= 0) {
+            if (std::size_t(authored.sampler) >= gltf.samplers.size()) {
+                failure.set("texture %d names sampler %d; the file has %zu", texture,
+                            authored.sampler, gltf.samplers.size());
+                return false;
+            }
+            const tinygltf::Sampler& sampler = gltf.samplers[std::size_t(authored.sampler)];
+            ref.sampler.wrapS = wrapOf(sampler.wrapS);
+            ref.sampler.wrapT = wrapOf(sampler.wrapT);
+            ref.sampler.nearestMagnify = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST;
+            ref.sampler.nearestMinify =
+                sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ||
+                sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST ||
+                sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR;
+        }
+        // A texture without a source of its own is drawn as if it were not there.
+        return authored.source < 0 || imageFor(authored.source, ref.image);
+    }
+
+    // The model material of a part key, made the first time a part is drawn with it.
+    bool materialFor(int key, int& out) {
+        const auto known = materialOf.find(key);
+        if (known != materialOf.end()) {
+            out = known->second;
+            return true;
+        }
+        const bool withoutTexcoords = key <= -2;
+        const int material = withoutTexcoords ? -2 - key : key;
+        if (material < 0) {
+            out = -1;
+            return true;
+        }
+        if (std::size_t(material) >= gltf.materials.size()) {
+            failure.set("a primitive names material %d; the file has %zu", material,
+                        gltf.materials.size());
+            return false;
+        }
+        const tinygltf::Material& authored = gltf.materials[std::size_t(material)];
+        const tinygltf::PbrMetallicRoughness& pbr = authored.pbrMetallicRoughness;
+        ModelMaterial made;
+        if (pbr.baseColorFactor.size() == 4) {
+            for (int i = 0; i < 4; ++i)
+                made.baseColor[i] = narrow(pbr.baseColorFactor[std::size_t(i)]);
+        }
+        made.metallic = narrow(pbr.metallicFactor);
+        made.roughness = narrow(pbr.roughnessFactor);
+        made.normalScale = narrow(authored.normalTexture.scale);
+        made.occlusionStrength = narrow(authored.occlusionTexture.strength);
+        if (authored.emissiveFactor.size() == 3) {
+            for (int i = 0; i < 3; ++i)
+                made.emissive[i] = narrow(authored.emissiveFactor[std::size_t(i)]);
+        }
+        made.alphaMode = alphaModeOf(authored.alphaMode);
+        made.alphaCutoff = narrow(authored.alphaCutoff);
+        made.doubleSided = authored.doubleSided;
+        // Vertices without the coordinates the textures need draw in the factors alone.
+        if (!withoutTexcoords &&
+            (!textureRef(material, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
+                         made.baseColorTexture) ||
+             !textureRef(material, pbr.metallicRoughnessTexture.index,
+                         pbr.metallicRoughnessTexture.texCoord, made.metallicRoughnessTexture) ||
+             !textureRef(material, authored.normalTexture.index, authored.normalTexture.texCoord,
+                         made.normalTexture) ||
+             !textureRef(material, authored.occlusionTexture.index,
+                         authored.occlusionTexture.texCoord, made.occlusionTexture) ||
+             !textureRef(material, authored.emissiveTexture.index,
+                         authored.emissiveTexture.texCoord, made.emissiveTexture))) {
+            return false;
+        }
+        out = static_cast<int>(read.model.materials.size());
+        read.model.materials.push_back(made);
+        materialOf.emplace(key, out);
         return true;
     }
 };
@@ -774,7 +861,7 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         return false;
     }
 
-    ReadContext context{folder, {}, false};
+    ReadContext context{folder, {}, false, {}};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks(
         {&fileExists, &expandFilePath, &readWholeFile, &writeWholeFile, &context});
@@ -795,7 +882,7 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
             "%s", errors.empty() ? "not a glTF file the parser reads" : firstLine(errors).c_str());
         return false;
     }
-    return Conversion(gltf, folder, read, failure).run();
+    return Conversion(gltf, context.decodedInJson, folder, read, failure).run();
 }
 
 bool readGltf(const char* path, ReadModel& read, LoadFailure& failure) {

@@ -124,7 +124,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         return false;
     }
     try {
-        image.rgba.assign(pixels, pixels + byteCount);
+        image.pixels.assign(pixels, pixels + byteCount);
     } catch (const std::bad_alloc&) {
         stbi_image_free(pixels);
         failure.set("no storage for a picture of %d x %d", width, height);
@@ -152,7 +152,7 @@ bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure) {
 bool isImageFile(const char* path) {
 #ifdef TORVEX_HAVE_STB_IMAGE
     static const char* const extensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif",
-                                             ".psd", ".hdr", ".pic", ".ppm", ".pgm", ".pnm"};
+                                             ".psd", ".hdr", ".pic",  ".ppm", ".pgm", ".pnm"};
     const std::size_t length = std::strlen(path);
     for (const char* extension : extensions) {
         const std::size_t size = std::strlen(extension);

@@ -14,6 +14,12 @@ inline constexpr std::uint64_t modelBytes = std::uint64_t{3} << 30;
 // Vertices and indices of the finished model (32 bytes and 4 bytes each).
 inline constexpr std::uint64_t vertices = std::uint64_t{1} << 26;
 inline constexpr std::uint64_t indices = std::uint64_t{3} << 26;
+// The scene's tree: nodes, the meshes they draw, the materials the meshes' parts are drawn
+// with. Far above what any real model has, and checked against the file's own counts before
+// the model's lists are made.
+inline constexpr std::uint64_t nodes = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t meshes = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t materials = std::uint64_t{1} << 16;
 // A picture's width or height; the driver's own limit is checked where it is uploaded.
 inline constexpr int imageSide = 16384;
 

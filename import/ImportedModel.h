@@ -9,7 +9,17 @@
 // and turned over only where its row order and the model's v disagree.
 //
 // The scene is a tree of nodes, each with a transform local to its parent and the mesh it
-// draws; a mesh is a run of parts, a part a run of indices drawn with one material.
+// draws; a mesh is a run of parts, a part a run of indices drawn with one material. A mesh's
+// vertices are in its own space, in the program's convention; the transforms are too (row
+// vectors on the left, see math/Mat4.h). A file's right-handed frame becomes the program's by
+// mirroring z (S = diag(1, 1, -1)): once on a mesh's vertices and normals, and on both sides of
+// each local transform (S L S, then transposed for row vectors).
+//
+// Winding: a mesh's triangles have their fronts clockwise as drawn by a node whose world
+// transform keeps handedness. Under a world transform that mirrors (its 3 x 3 part has a
+// negative determinant: mirrors() in import/ModelTree.h) the same triangles run anticlockwise
+// from their fronts, so the renderer turns its front face round for that node. A mesh drawn
+// by two nodes is stored once, whichever way they turn it.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +79,11 @@ struct ModelSampler {
 
 // One picture as a material uses it.
 struct ModelTextureRef {
-    int image = -1;     // into ImportedModel::images; -1 for none
-    int texCoord = 0;   // which set of texture coordinates
+    int image = -1;  // into ImportedModel::images; -1 for none
+    // Which set of texture coordinates, as the file says. The vertices carry one set: the base
+    // colour texture's (the first where it has none); a texture naming another set reads the
+    // coordinates of that one.
+    int texCoord = 0;
     ModelSampler sampler;
 };
 
@@ -81,7 +94,7 @@ enum class AlphaMode { opaque, mask, blend };
 struct ModelMaterial {
     float baseColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // The part's base colour is this picture times baseColor. A part whose vertices carry
-    // no texture coordinates has none: it shows its base colour alone.
+    // no texture coordinates has no pictures at all: it shows its factors alone.
     ModelTextureRef baseColorTexture;
     float metallic = 0.0f;
     float roughness = 1.0f;
@@ -102,7 +115,9 @@ struct ModelMaterial {
 struct ModelPart {
     std::uint32_t firstIndex = 0;  // into ImportedModel::indices
     std::uint32_t indexCount = 0;  // three a triangle
-    int material = -1;             // into ImportedModel::materials; -1 for the default one
+    // Into ImportedModel::materials; -1 for the default one, drawn as ModelMaterial{} is
+    // (white, opaque, no picture).
+    int material = -1;
 };
 
 // A run of parts that nodes draw.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "import/ImportLimits.h"
+#include "import/ModelTree.h"
 #include "platform/LoadFailure.h"
 
 namespace {
@@ -67,6 +68,61 @@ struct SplitHash {
     }
 };
 
+bool isSingleIdentityNode(const ImportedModel& model) {
+    return model.nodes.empty() || (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
+}
+
+// The run of indices each mesh draws, one after another as checkModel has them; a model
+// without meshes is one run.
+struct IndexRange {
+    std::size_t begin, end;
+};
+std::vector<IndexRange> meshRanges(const ImportedModel& model) {
+    if (model.meshes.empty()) return {{0, model.indices.size()}};
+    std::vector<IndexRange> ranges;
+    for (const ModelMesh& mesh : model.meshes) {
+        if (mesh.partCount == 0) continue;
+        const ModelPart& first = model.parts[mesh.firstPart];
+        const ModelPart& last = model.parts[mesh.firstPart + mesh.partCount - 1];
+        ranges.push_back({first.firstIndex, std::size_t{last.firstIndex} + last.indexCount});
+    }
+    return ranges;
+}
+
+bool finiteValues(const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) return false;
+    }
+    return true;
+}
+
+// A material's pictures exist and its numbers are numbers.
+bool checkMaterial(const ImportedModel& model, std::size_t index, LoadFailure& failure) {
+    const ModelMaterial& material = model.materials[index];
+    const ModelTextureRef* const textures[] = {
+        &material.baseColorTexture, &material.metallicRoughnessTexture, &material.normalTexture,
+        &material.occlusionTexture, &material.emissiveTexture};
+    for (const ModelTextureRef* texture : textures) {
+        if (texture->image < -1 || texture->image >= static_cast<long long>(model.images.size())) {
+            failure.set("material %zu names picture %d; the model has %zu", index, texture->image,
+                        model.images.size());
+            return false;
+        }
+        if (texture->texCoord < 0) {
+            failure.set("material %zu names texture coordinate set %d", index, texture->texCoord);
+            return false;
+        }
+    }
+    const float factors[] = {material.metallic,          material.roughness,   material.normalScale,
+                             material.occlusionStrength, material.alphaCutoff, material.emissive[0],
+                             material.emissive[1],       material.emissive[2]};
+    if (!finiteValues(material.baseColor, 4) || !finiteValues(factors, 8)) {
+        failure.set("material %zu has a factor that is not a finite number", index);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void turnUpright(ImportedModel& model, UpAxis up) {
@@ -96,6 +152,17 @@ void turnUpright(ImportedModel& model, UpAxis up) {
             rows[0] = {1, 1}, rows[1] = {0, -1};
             break;
     }
+    if (!isSingleIdentityNode(model)) {
+        // A tree is turned by a new root above its own: an animation of an old root, which
+        // sets that node's local transform, keeps the turn.
+        ModelNode root;
+        root.local = Mat4{};
+        root.local.m[15] = 1.0f;
+        for (int c = 0; c < 3; ++c) root.local.m[4 * rows[c].axis + c] = rows[c].sign;
+        for (ModelNode& node : model.nodes) node.parent = node.parent < 0 ? 0 : node.parent + 1;
+        model.nodes.insert(model.nodes.begin(), root);
+        return;
+    }
     for (ModelVertex& v : model.vertices) {
         const float p[3] = {v.x, v.y, v.z};
         const float n[3] = {v.nx, v.ny, v.nz};
@@ -118,48 +185,52 @@ void makeNormals(ImportedModel& model, double creaseDegrees) {
         const double length = std::sqrt(dot(faces[t], faces[t]));
         if (length > 0) units[t] = {faces[t].x / length, faces[t].y / length, faces[t].z / length};
     }
-    // The triangles around each position, whatever vertex (texture seam) they use there.
-    std::unordered_map<PositionKey, std::vector<std::uint32_t>, PositionHash> around;
-    for (std::size_t corner = 0; corner < model.indices.size(); ++corner) {
-        const ModelVertex& v = model.vertices[model.indices[corner]];
-        around[{v.x, v.y, v.z}].push_back(static_cast<std::uint32_t>(corner / 3));
-    }
-    std::vector<ModelVertex> vertices;
+    VertexList vertices;
     vertices.reserve(model.vertices.size());
     std::unordered_map<SplitKey, std::uint32_t, SplitHash> split;
-    for (std::size_t corner = 0; corner < model.indices.size(); ++corner) {
-        const std::uint32_t index = model.indices[corner];
-        ModelVertex vertex = model.vertices[index];
-        const std::size_t own = corner / 3;
-        // Faces weighted by their area, so a sliver does not tilt the normal.
-        Vector sum;
-        const std::vector<std::uint32_t>& others = around[{vertex.x, vertex.y, vertex.z}];
-        // Comparing every pair of faces at a point where very many meet would cost their
-        // square: there the corner keeps its own face's normal.
-        if (others.size() <= maxFacesCompared) {
-            for (const std::uint32_t other : others) {
-                if (dot(units[own], units[other]) >= creaseCosine) {
-                    sum.x += faces[other].x, sum.y += faces[other].y, sum.z += faces[other].z;
+    // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
+    // point (or would, once placed) share nothing.
+    for (const IndexRange& range : meshRanges(model)) {
+        // The triangles around each position, whatever vertex (texture seam) they use there.
+        std::unordered_map<PositionKey, std::vector<std::uint32_t>, PositionHash> around;
+        for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+            const ModelVertex& v = model.vertices[model.indices[corner]];
+            around[{v.x, v.y, v.z}].push_back(static_cast<std::uint32_t>(corner / 3));
+        }
+        for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+            const std::uint32_t index = model.indices[corner];
+            ModelVertex vertex = model.vertices[index];
+            const std::size_t own = corner / 3;
+            // Faces weighted by their area, so a sliver does not tilt the normal.
+            Vector sum;
+            const std::vector<std::uint32_t>& others = around[{vertex.x, vertex.y, vertex.z}];
+            // Comparing every pair of faces at a point where very many meet would cost their
+            // square: there the corner keeps its own face's normal.
+            if (others.size() <= maxFacesCompared) {
+                for (const std::uint32_t other : others) {
+                    if (dot(units[own], units[other]) >= creaseCosine) {
+                        sum.x += faces[other].x, sum.y += faces[other].y, sum.z += faces[other].z;
+                    }
                 }
             }
+            double length = std::sqrt(dot(sum, sum));
+            if (!(length > 0)) {
+                sum = units[own];
+                length = std::sqrt(dot(sum, sum));
+            }
+            if (length > 0) {
+                vertex.nx = float(sum.x / length);
+                vertex.ny = float(sum.y / length);
+                vertex.nz = float(sum.z / length);
+            } else {
+                vertex.nx = 0, vertex.ny = 1, vertex.nz = 0;
+            }
+            const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
+            const auto [found, isNew] =
+                split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
+            if (isNew) vertices.push_back(vertex);
+            model.indices[corner] = found->second;
         }
-        double length = std::sqrt(dot(sum, sum));
-        if (!(length > 0)) {
-            sum = units[own];
-            length = std::sqrt(dot(sum, sum));
-        }
-        if (length > 0) {
-            vertex.nx = float(sum.x / length);
-            vertex.ny = float(sum.y / length);
-            vertex.nz = float(sum.z / length);
-        } else {
-            vertex.nx = 0, vertex.ny = 1, vertex.nz = 0;
-        }
-        const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
-        const auto [found, isNew] =
-            split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
-        if (isNew) vertices.push_back(vertex);
-        model.indices[corner] = found->second;
     }
     model.vertices = std::move(vertices);
 }
@@ -171,6 +242,16 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
                     model.vertices.size(), model.indices.size(),
                     static_cast<unsigned long long>(importLimits::vertices),
                     static_cast<unsigned long long>(importLimits::indices));
+        return false;
+    }
+    if (model.nodes.size() > importLimits::nodes || model.meshes.size() > importLimits::meshes ||
+        model.materials.size() > importLimits::materials) {
+        failure.set(
+            "%zu nodes, %zu meshes and %zu materials; at most %llu, %llu and %llu are taken",
+            model.nodes.size(), model.meshes.size(), model.materials.size(),
+            static_cast<unsigned long long>(importLimits::nodes),
+            static_cast<unsigned long long>(importLimits::meshes),
+            static_cast<unsigned long long>(importLimits::materials));
         return false;
     }
     if (model.indices.size() % 3 != 0) {
@@ -190,16 +271,17 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
         }
     }
     std::uint64_t covered = 0;
-    for (const ModelPart& part : model.parts) {
+    for (std::size_t p = 0; p < model.parts.size(); ++p) {
+        const ModelPart& part = model.parts[p];
         if (part.firstIndex != covered || part.indexCount % 3 != 0 ||
             part.indexCount > model.indices.size() - covered) {
             failure.set("its parts do not divide its triangles");
             return false;
         }
         covered += part.indexCount;
-        if (part.image >= 0 && std::size_t(part.image) >= model.images.size()) {
-            failure.set("a part names picture %d; the model has %zu", part.image,
-                        model.images.size());
+        if (part.material < -1 || part.material >= static_cast<long long>(model.materials.size())) {
+            failure.set("part %zu names material %d; the model has %zu", p, part.material,
+                        model.materials.size());
             return false;
         }
     }
@@ -207,18 +289,79 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
         failure.set("its parts do not divide its triangles");
         return false;
     }
-    for (std::size_t t = 0; t < model.indices.size() / 3; ++t) {
-        const Vector n = faceNormal(model, t);
-        if (dot(n, n) > 0) return true;
+    for (std::size_t m = 0; m < model.materials.size(); ++m) {
+        if (!checkMaterial(model, m, failure)) return false;
     }
-    failure.set(model.indices.empty() ? "no triangles" : "no triangle of non-zero area");
-    return false;
+    covered = 0;
+    for (const ModelMesh& mesh : model.meshes) {
+        if (mesh.firstPart != covered || mesh.partCount > model.parts.size() - covered) {
+            failure.set("its meshes do not divide its parts");
+            return false;
+        }
+        covered += mesh.partCount;
+    }
+    if (covered != model.parts.size()) {
+        failure.set("its meshes do not divide its parts");
+        return false;
+    }
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        const ModelNode& node = model.nodes[n];
+        if (node.parent < -1 || node.parent >= static_cast<long long>(n)) {
+            failure.set("node %zu names parent %d, which does not come before it", n, node.parent);
+            return false;
+        }
+        if (node.mesh < -1 || node.mesh >= static_cast<long long>(model.meshes.size())) {
+            failure.set("node %zu names mesh %d; the model has %zu", n, node.mesh,
+                        model.meshes.size());
+            return false;
+        }
+        for (const float value : node.local.m) {
+            if (!std::isfinite(value)) {
+                failure.set("node %zu has a transform that is not a finite number", n);
+                return false;
+            }
+        }
+    }
+    bool someArea = false;
+    for (std::size_t t = 0; t < model.indices.size() / 3 && !someArea; ++t) {
+        const Vector n = faceNormal(model, t);
+        someArea = dot(n, n) > 0;
+    }
+    if (!someArea) {
+        failure.set(model.indices.empty() ? "no triangles" : "no triangle of non-zero area");
+        return false;
+    }
+    bool drawn = false;
+    for (const ModelNode& node : model.nodes) drawn = drawn || node.mesh >= 0;
+    if (!drawn) {
+        failure.set("no node draws a mesh");
+        return false;
+    }
+    // Each node's transform is finite, but a product of them, or a vertex placed by one, may
+    // not be: the box of what is drawn says.
+    for (const Mat4& world : worldTransforms(model)) {
+        for (const float value : world.m) {
+            if (!std::isfinite(value)) {
+                failure.set("its nodes' transforms together are beyond what a float holds");
+                return false;
+            }
+        }
+    }
+    const ModelBounds bounds = modelBounds(model);
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(bounds.min[i]) || !std::isfinite(bounds.max[i])) {
+            failure.set("its nodes place a vertex beyond what a float holds");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& model,
                  LoadFailure& failure) {
     model = ImportedModel{};
     ImportedModel& candidate = read.model;
+    if (candidate.nodes.empty()) giveSingleNode(candidate);
     // The checks come first: the steps after them index the vertices.
     if (!checkModel(candidate, failure)) return false;
     turnUpright(candidate, options.upGiven ? options.up : read.up);

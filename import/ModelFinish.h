@@ -7,19 +7,24 @@
 
 class LoadFailure;
 
-// Finishes read into model: +y up (options.up when given, else the file's own), normals made
-// where the file had none, then checked. On failure model is left empty.
+// Finishes read into model: given one mesh under one root where the reader gave no tree
+// (giveSingleNode), checked, turned +y up (options.up when given, else the file's own), normals
+// made where the file had none. On failure model is left empty.
 bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& model,
                  LoadFailure& failure);
 
 // Turns the model so that the axis up names (in the file's own right-handed terms) points
-// along +y: a rotation, so faces keep their turn.
+// along +y: a rotation, so faces keep their turn. A model of one node at the identity (or
+// none) has its vertices turned; a tree gets a new root carrying the turn above its roots.
 void turnUpright(ImportedModel& model, UpAxis up);
 
 // Gives every vertex the normal of the faces around its position that meet its own face at
-// less than creaseDegrees, splitting vertices where faces meet at a crease.
+// less than creaseDegrees, splitting vertices where faces meet at a crease. Positions are
+// compared within each mesh, in its own space: no two meshes share a normal.
 void makeNormals(ImportedModel& model, double creaseDegrees);
 
-// Indices in range and whole triangles, parts within the indices, pictures that exist,
-// finite positions, counts within importLimits, and at least one triangle of non-zero area.
+// Indices in range and whole triangles, parts dividing the indices and meshes the parts,
+// materials and pictures that exist, nodes whose parents come before them and whose meshes
+// exist, finite positions and transforms (world-space positions too), counts within
+// importLimits, at least one triangle of non-zero area and a node that draws.
 bool checkModel(const ImportedModel& model, LoadFailure& failure);

@@ -151,20 +151,3 @@ bool importModel(const char* path, const ImportOptions& options, ImportedModel& 
     if (!readByFormat(path, format, read, failure)) return false;
     return finishModel(read, options, model, failure);
 }
-
-ModelBounds modelBounds(const ImportedModel& model) {
-    ModelBounds bounds;
-    if (model.vertices.empty()) return bounds;
-    const ModelVertex& first = model.vertices.front();
-    bounds.min[0] = bounds.max[0] = first.x;
-    bounds.min[1] = bounds.max[1] = first.y;
-    bounds.min[2] = bounds.max[2] = first.z;
-    for (const ModelVertex& v : model.vertices) {
-        const float p[3] = {v.x, v.y, v.z};
-        for (int i = 0; i < 3; ++i) {
-            if (p[i] < bounds.min[i]) bounds.min[i] = p[i];
-            if (p[i] > bounds.max[i]) bounds.max[i] = p[i];
-        }
-    }
-    return bounds;
-}

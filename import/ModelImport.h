@@ -44,10 +44,11 @@ const char* formatsThisBuildOpens();
 bool importModel(const char* path, const ImportOptions& options, ImportedModel& model,
                  LoadFailure& failure);
 
-// The box around a model's vertices, for framing it.
+// The box around a model's vertices as its nodes place them in world space, for framing it
+// (import/ModelTree.cpp).
 struct ModelBounds {
     float min[3] = {0, 0, 0};
     float max[3] = {0, 0, 0};
 };
-// An empty model gives the box at the origin of size 0.
+// A model that draws nothing gives the box at the origin of size 0.
 ModelBounds modelBounds(const ImportedModel& model);

@@ -105,7 +105,7 @@ public:
             failure.set("%s: %s", name.c_str(), why.text());
             return -1;
         }
-        if (!folder.take(image.rgba.size(), name.c_str(), failure)) return -1;
+        if (!folder.take(image.pixels.size(), name.c_str(), failure)) return -1;
         model.images.push_back(std::move(image));
         const int index = static_cast<int>(model.images.size() - 1);
         indices.emplace(name, index);
@@ -265,22 +265,32 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
         if (!conversion.addShape(shape, assembly)) return false;
     }
 
-    MaterialImages images(folder, model);
-    std::vector<ModelPart> parts;
-    for (const int material : assembly.materials()) {
-        ModelPart part;
-        if (material >= 0 && std::size_t(material) < materials.size()) {
-            const tinyobj::material_t& authored = materials[std::size_t(material)];
-            for (int i = 0; i < 3; ++i) part.baseColor[i] = authored.diffuse[i];
-            if (!authored.diffuse_texname.empty() &&
-                conversion.allHaveTexcoords[std::size_t(material + 1)]) {
-                part.image = images.indexOf(authored.diffuse_texname, failure);
-                if (part.image < 0) return false;
-            }
-        }
-        parts.push_back(part);
+    if (materials.size() > importLimits::materials) {
+        failure.set("%zu materials; at most %llu are taken", materials.size(),
+                    static_cast<unsigned long long>(importLimits::materials));
+        return false;
     }
-    assembly.layOut(model, parts);
+    // A material of the model for each one the faces use; faces without one (or naming one
+    // the file lacks) take the default, white.
+    MaterialImages images(folder, model);
+    std::vector<int> materialOf;
+    for (const int material : assembly.materials()) {
+        if (material < 0 || std::size_t(material) >= materials.size()) {
+            materialOf.push_back(-1);
+            continue;
+        }
+        const tinyobj::material_t& authored = materials[std::size_t(material)];
+        ModelMaterial made;
+        for (int i = 0; i < 3; ++i) made.baseColor[i] = authored.diffuse[i];
+        if (!authored.diffuse_texname.empty() &&
+            conversion.allHaveTexcoords[std::size_t(material + 1)]) {
+            made.baseColorTexture.image = images.indexOf(authored.diffuse_texname, failure);
+            if (made.baseColorTexture.image < 0) return false;
+        }
+        materialOf.push_back(static_cast<int>(model.materials.size()));
+        model.materials.push_back(made);
+    }
+    assembly.appendParts(model, materialOf);
     read.hasNormals = conversion.allHaveNormals;
     read.up = UpAxis::plusY;
     return true;

@@ -18,16 +18,20 @@ void PartAssembly::add(int material, std::uint32_t a, std::uint32_t b, std::uint
     total += 3;
 }
 
-void PartAssembly::layOut(ImportedModel& model, const std::vector<ModelPart>& parts) {
-    model.indices.clear();
-    model.indices.reserve(total);
-    model.parts.clear();
+ModelMesh PartAssembly::appendParts(ImportedModel& model, const std::vector<int>& materialOf) {
+    ModelMesh mesh;
+    mesh.firstPart = static_cast<std::uint32_t>(model.parts.size());
+    mesh.partCount = static_cast<std::uint32_t>(runs.size());
+    model.indices.reserve(model.indices.size() + total);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        ModelPart part = parts[i];
+        ModelPart part;
         part.firstIndex = static_cast<std::uint32_t>(model.indices.size());
         part.indexCount = static_cast<std::uint32_t>(runs[i].size());
+        part.material = materialOf[i];
         model.indices.insert(model.indices.end(), runs[i].begin(), runs[i].end());
         std::vector<std::uint32_t>().swap(runs[i]);
         model.parts.push_back(part);
     }
+    *this = PartAssembly{};
+    return mesh;
 }

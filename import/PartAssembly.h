@@ -1,5 +1,5 @@
-// Gathering a model's triangles by material into parts: one part a material, in the order
-// the materials first appear, each part's triangles one run of the index buffer.
+// Gathering a mesh's triangles by material into parts: one part a material, in the order the
+// materials first appear, each part's triangles one run of the index buffer.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,10 @@ public:
 
     // The materials in part order.
     const std::vector<int>& materials() const { return order; }
-    // Lays the runs out into model.indices and gives each its part, part i drawn with
-    // materials()[i] and described by parts[i] (its colour, picture and sidedness).
-    void layOut(ImportedModel& model, const std::vector<ModelPart>& parts);
+    // Lays the runs out at the end of model.indices, one part each at the end of model.parts,
+    // part i drawn with materialOf[i] (an index into model.materials, or -1), and gives the
+    // mesh those parts make. The assembly is left empty, for the next mesh.
+    ModelMesh appendParts(ImportedModel& model, const std::vector<int>& materialOf);
 
 private:
     std::vector<int> order;

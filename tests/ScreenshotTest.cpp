@@ -82,9 +82,9 @@ TEST(Screenshot, TheFileDecodesToTheFrame) {
     std::size_t differing = 0;
     for (std::size_t pixel = 0; pixel < std::size_t(frame.width) * frame.height; ++pixel) {
         for (std::size_t c = 0; c < 3; ++c) {
-            differing += image.rgba[4 * pixel + c] != frame.rgb[3 * pixel + c];
+            differing += image.pixels[4 * pixel + c] != frame.rgb[3 * pixel + c];
         }
-        differing += image.rgba[4 * pixel + 3] != 255;
+        differing += image.pixels[4 * pixel + 3] != 255;
     }
     EXPECT_EQ(differing, 0u);
 }

@@ -8,7 +8,7 @@
 
 #include "import/FormatReaders.h"
 
-// A part's picture as the model names it.
+// A material's picture as the model names it.
 struct TextureSource {
     enum class Kind : std::uint32_t {
         file = 0,     // a file the model names, relative to the model's folder: bytes is the name
@@ -22,8 +22,8 @@ struct TextureSource {
 };
 
 struct AssimpReply {
-    // Its parts' image fields index sources; read.model.images stays empty until the parent
-    // has decoded them.
+    // Its materials' base colour pictures index sources; read.model.images stays empty until
+    // the parent has decoded them.
     ReadModel read;
     std::vector<TextureSource> sources;
 };

@@ -68,11 +68,11 @@ bool takePixels(const TextureSource& source, ModelFolder& folder, ModelImage& im
     if (!folder.take(source.bytes.size(), "texture", failure)) return false;
     image.width = static_cast<int>(source.width);
     image.height = static_cast<int>(source.height);
-    image.rgba.assign(source.bytes.begin(), source.bytes.end());
+    image.pixels.assign(source.bytes.begin(), source.bytes.end());
     return true;
 }
 
-// One part's picture through the import's own picture reader: a named file only from inside
+// One material's picture through the import's own picture reader: a named file only from inside
 // the model's folder, and every picture's size checked against what the model may still hold
 // before it is decoded.
 bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage& image,
@@ -84,7 +84,7 @@ bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage&
         case TextureSource::Kind::encoded: {
             const auto* bytes = reinterpret_cast<const unsigned char*>(source.bytes.data());
             if (!decodeImage(bytes, source.bytes.size(), image, why, folder.allowanceLeft()) ||
-                !folder.take(image.rgba.size(), "texture", why)) {
+                !folder.take(image.pixels.size(), "texture", why)) {
                 failure.set("texture held in the model: %s", why.text());
                 return false;
             }
@@ -102,7 +102,7 @@ bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage&
                 return false;
             }
             if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft()) ||
-                !folder.take(image.rgba.size(), name.c_str(), why)) {
+                !folder.take(image.pixels.size(), name.c_str(), why)) {
                 failure.set("texture %s: %s", name.c_str(), why.text());
                 return false;
             }
@@ -112,7 +112,7 @@ bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage&
     return false;
 }
 
-// Decodes each picture the parts name. A picture that cannot be had leaves its parts in
+// Decodes each picture the materials name. A picture that cannot be had leaves its parts in
 // their base colour, and says why on stderr: the model itself is still shown.
 void decodeTextures(const char* path, const AssimpReply& reply, ReadModel& read) {
     ModelFolder folder;
@@ -131,8 +131,9 @@ void decodeTextures(const char* path, const AssimpReply& reply, ReadModel& read)
         }
         reportLoadFailure(path, failure);
     }
-    for (ModelPart& part : read.model.parts) {
-        if (part.image >= 0) part.image = imageOfSource[static_cast<std::size_t>(part.image)];
+    for (ModelMaterial& material : read.model.materials) {
+        int& image = material.baseColorTexture.image;
+        if (image >= 0) image = imageOfSource[static_cast<std::size_t>(image)];
     }
 }
 

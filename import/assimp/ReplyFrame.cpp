@@ -5,13 +5,14 @@
 #include <limits>
 #include <string_view>
 
+#include "import/ImportLimits.h"
 #include "platform/WriteAll.h"
 
 namespace {
 
 constexpr std::uint32_t magic = 0x4d585654;    // "TVXM"
 constexpr std::uint32_t endMark = 0x45585654;  // "TVXE"
-constexpr std::uint32_t version = 1;
+constexpr std::uint32_t version = 2;
 constexpr std::uint32_t kindModel = 0;
 constexpr std::uint32_t kindRefusal = 1;
 
@@ -20,7 +21,8 @@ constexpr std::uint32_t longestReason = 300;
 // A file name inside a model; longer than any path the system opens.
 constexpr std::uint64_t longestName = 4096;
 
-constexpr std::size_t partBytes = 32;
+constexpr std::size_t partBytes = 16;
+constexpr std::size_t materialBytes = 24;
 static_assert(sizeof(ModelVertex) == 32);
 
 template <typename T>
@@ -33,25 +35,39 @@ bool putHeading(int fd, std::uint32_t kind) {
 }
 
 void encodePart(const ModelPart& part, unsigned char (&bytes)[partBytes]) {
-    const std::uint32_t sided = part.doubleSided ? 1 : 0;
-    const std::int32_t image = part.image;
+    const std::int32_t material = part.material;
+    const std::uint32_t unused = 0;
     std::memcpy(bytes, &part.firstIndex, 4);
     std::memcpy(bytes + 4, &part.indexCount, 4);
-    std::memcpy(bytes + 8, part.baseColor, 16);
-    std::memcpy(bytes + 24, &image, 4);
-    std::memcpy(bytes + 28, &sided, 4);
+    std::memcpy(bytes + 8, &material, 4);
+    std::memcpy(bytes + 12, &unused, 4);
 }
 
 void decodePart(const unsigned char (&bytes)[partBytes], ModelPart& part) {
-    std::uint32_t sided = 0;
-    std::int32_t image = 0;
+    std::int32_t material = 0;
     std::memcpy(&part.firstIndex, bytes, 4);
     std::memcpy(&part.indexCount, bytes + 4, 4);
-    std::memcpy(part.baseColor, bytes + 8, 16);
-    std::memcpy(&image, bytes + 24, 4);
-    std::memcpy(&sided, bytes + 28, 4);
-    part.image = image;
-    part.doubleSided = sided != 0;
+    std::memcpy(&material, bytes + 8, 4);
+    part.material = material;
+}
+
+// What the child reads of a material: its colour, its picture (a source) and its sidedness.
+void encodeMaterial(const ModelMaterial& material, unsigned char (&bytes)[materialBytes]) {
+    const std::int32_t image = material.baseColorTexture.image;
+    const std::uint32_t sided = material.doubleSided ? 1 : 0;
+    std::memcpy(bytes, material.baseColor, 16);
+    std::memcpy(bytes + 16, &image, 4);
+    std::memcpy(bytes + 20, &sided, 4);
+}
+
+void decodeMaterial(const unsigned char (&bytes)[materialBytes], ModelMaterial& material) {
+    std::int32_t image = 0;
+    std::uint32_t sided = 0;
+    std::memcpy(material.baseColor, bytes, 16);
+    std::memcpy(&image, bytes + 16, 4);
+    std::memcpy(&sided, bytes + 20, 4);
+    material.baseColorTexture.image = image;
+    material.doubleSided = sided != 0;
 }
 
 // The reader's side: counts the bytes taken against the cap.
@@ -136,15 +152,21 @@ ReplyKind readSources(Intake& in, std::uint32_t count, AssimpReply& reply, std::
     return ReplyKind::model;
 }
 
-// Parts lie in the index array, in order, and name only sources that were sent.
+// Parts lie in the index array, in order, and name only materials that were sent; materials
+// name only sources that were sent.
 bool partsFit(const AssimpReply& reply) {
-    const std::uint64_t indexCount = reply.read.model.indices.size();
-    for (const ModelPart& part : reply.read.model.parts) {
+    const ImportedModel& model = reply.read.model;
+    const std::uint64_t indexCount = model.indices.size();
+    for (const ModelPart& part : model.parts) {
         if (std::uint64_t{part.firstIndex} + part.indexCount > indexCount) return false;
         if (part.indexCount % 3 != 0) return false;
-        if (part.image < -1 || part.image >= static_cast<long long>(reply.sources.size())) {
+        if (part.material < -1 || part.material >= static_cast<long long>(model.materials.size())) {
             return false;
         }
+    }
+    for (const ModelMaterial& material : model.materials) {
+        const int image = material.baseColorTexture.image;
+        if (image < -1 || image >= static_cast<long long>(reply.sources.size())) return false;
     }
     return true;
 }
@@ -158,19 +180,21 @@ bool indicesFit(const ImportedModel& model) {
 }
 
 ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
-    std::uint32_t up = 0, hasNormals = 0, partCount = 0, sourceCount = 0;
+    std::uint32_t up = 0, hasNormals = 0, partCount = 0, materialCount = 0, sourceCount = 0;
     std::uint64_t vertexCount = 0, indexCount = 0;
     if (!in.take(up) || !in.take(hasNormals) || !in.take(vertexCount) || !in.take(indexCount) ||
-        !in.take(partCount) || !in.take(sourceCount)) {
+        !in.take(partCount) || !in.take(materialCount) || !in.take(sourceCount)) {
         return malformed(problem, endsEarly);
     }
     if (!validUp(up)) return malformed(problem, "an unknown up axis");
     if (vertexCount > std::numeric_limits<std::uint32_t>::max() || indexCount % 3 != 0 ||
-        indexCount > std::numeric_limits<std::uint32_t>::max()) {
+        indexCount > std::numeric_limits<std::uint32_t>::max() ||
+        materialCount > importLimits::materials) {
         return malformed(problem, "impossible counts");
     }
     if (!in.reserve(vertexCount, sizeof(ModelVertex)) || !in.reserve(indexCount, 4) ||
-        !in.reserve(partCount, sizeof(ModelPart))) {
+        !in.reserve(partCount, sizeof(ModelPart)) ||
+        !in.reserve(materialCount, sizeof(ModelMaterial))) {
         return tooLarge(problem);
     }
     ImportedModel& model = reply.read.model;
@@ -187,6 +211,12 @@ ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
         unsigned char bytes[partBytes];
         if (!in.bytes(bytes, sizeof bytes)) return malformed(problem, endsEarly);
         decodePart(bytes, part);
+    }
+    model.materials.resize(materialCount);
+    for (ModelMaterial& material : model.materials) {
+        unsigned char bytes[materialBytes];
+        if (!in.bytes(bytes, sizeof bytes)) return malformed(problem, endsEarly);
+        decodeMaterial(bytes, material);
     }
     const ReplyKind sources = readSources(in, sourceCount, reply, problem);
     if (sources != ReplyKind::model) return sources;
@@ -207,6 +237,7 @@ bool writeReplyModel(int fd, const AssimpReply& reply) {
         !put(fd, std::uint64_t{model.vertices.size()}) ||
         !put(fd, std::uint64_t{model.indices.size()}) ||
         !put(fd, static_cast<std::uint32_t>(model.parts.size())) ||
+        !put(fd, static_cast<std::uint32_t>(model.materials.size())) ||
         !put(fd, static_cast<std::uint32_t>(reply.sources.size())) ||
         !writeAll(fd, model.vertices.data(), model.vertices.size() * sizeof(ModelVertex)) ||
         !writeAll(fd, model.indices.data(), model.indices.size() * 4)) {
@@ -215,6 +246,11 @@ bool writeReplyModel(int fd, const AssimpReply& reply) {
     for (const ModelPart& part : model.parts) {
         unsigned char bytes[partBytes];
         encodePart(part, bytes);
+        if (!writeAll(fd, bytes, sizeof bytes)) return false;
+    }
+    for (const ModelMaterial& material : model.materials) {
+        unsigned char bytes[materialBytes];
+        encodeMaterial(material, bytes);
         if (!writeAll(fd, bytes, sizeof bytes)) return false;
     }
     for (const TextureSource& source : reply.sources) {

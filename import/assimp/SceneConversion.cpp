@@ -1,4 +1,5 @@
-// Assimp's scene flattened into one indexed model in the program's frame, a part per material.
+// Assimp's scene flattened into one indexed model in the program's frame, a part per material
+// (and per whether its vertices carry texture coordinates), each part with its material.
 //
 // Assimp hands every format over in one convention: right-handed, front faces counter-
 // clockwise, v counted up from the picture's bottom. The program draws in a left-handed
@@ -150,7 +151,8 @@ public:
         ImportedModel& model = reply.read.model;
         for (auto& [key, indices] : parts) {
             if (indices.empty()) continue;
-            ModelPart part = describePart(key);
+            ModelPart part;
+            part.material = materialOf(key);
             part.firstIndex = static_cast<std::uint32_t>(model.indices.size());
             part.indexCount = static_cast<std::uint32_t>(indices.size());
             model.indices.insert(model.indices.end(), indices.begin(), indices.end());
@@ -202,25 +204,34 @@ private:
         return parts.back().second;
     }
 
-    ModelPart describePart(const PartKey& key) {
-        ModelPart part;
-        if (key.first >= scene.mNumMaterials) return part;
+    // The model material of a part key, made the first time a part is drawn with it; -1 (the
+    // default material) for a mesh naming a material the scene lacks.
+    int materialOf(const PartKey& key) {
+        if (key.first >= scene.mNumMaterials) return -1;
+        for (const auto& [known, index] : materials) {
+            if (known == key) return index;
+        }
         const aiMaterial& material = *scene.mMaterials[key.first];
+        ModelMaterial made;
         aiColor4D colour(1.0f, 1.0f, 1.0f, 1.0f);
         if (material.Get(AI_MATKEY_BASE_COLOR, colour) == aiReturn_SUCCESS ||
             material.Get(AI_MATKEY_COLOR_DIFFUSE, colour) == aiReturn_SUCCESS) {
             const float values[4] = {colour.r, colour.g, colour.b, colour.a};
             for (int i = 0; i < 4; ++i) {
-                part.baseColor[i] =
+                made.baseColor[i] =
                     std::isfinite(values[i]) ? std::clamp(values[i], 0.0f, 1.0f) : 1.0f;
             }
         }
         int twoSided = 0;
         if (material.Get(AI_MATKEY_TWOSIDED, twoSided) == aiReturn_SUCCESS) {
-            part.doubleSided = twoSided != 0;
+            made.doubleSided = twoSided != 0;
         }
-        if (key.second) part.image = textureOf(material);
-        return part;
+        if (key.second) made.baseColorTexture.image = textureOf(material);
+        std::vector<ModelMaterial>& modelMaterials = reply.read.model.materials;
+        const int index = static_cast<int>(modelMaterials.size());
+        modelMaterials.push_back(made);
+        materials.emplace_back(key, index);
+        return index;
     }
 
     // The source index of the material's diffuse (or base colour) texture; -1 for none.
@@ -277,6 +288,8 @@ private:
     const aiScene& scene;
     AssimpReply& reply;
     std::vector<std::pair<PartKey, std::vector<std::uint32_t>>> parts;
+    // The model material made for each part key.
+    std::vector<std::pair<PartKey, int>> materials;
     std::map<std::string, int> sourceByName;
     bool pointsOrLines = false;
 };

@@ -157,15 +157,19 @@ TEST(AssimpMaterials, EachMaterialIsAPartWithItsColourAndItsTextureDecodedByTheP
     const ModelPart& textured = read.model.parts[1];
     EXPECT_EQ(red.indexCount, 6u);
     EXPECT_EQ(textured.indexCount, 30u);
-    EXPECT_EQ(red.image, -1);
-    EXPECT_FLOAT_EQ(red.baseColor[0], 1.0f);
-    EXPECT_FLOAT_EQ(red.baseColor[1], 0.0f);
-    EXPECT_FLOAT_EQ(red.baseColor[2], 0.0f);
-    ASSERT_EQ(textured.image, 0);
+    ASSERT_EQ(read.model.materials.size(), 2u);
+    ASSERT_EQ(red.material, 0);
+    ASSERT_EQ(textured.material, 1);
+    const ModelMaterial& redMaterial = read.model.materials[0];
+    EXPECT_EQ(redMaterial.baseColorTexture.image, -1);
+    EXPECT_FLOAT_EQ(redMaterial.baseColor[0], 1.0f);
+    EXPECT_FLOAT_EQ(redMaterial.baseColor[1], 0.0f);
+    EXPECT_FLOAT_EQ(redMaterial.baseColor[2], 0.0f);
+    ASSERT_EQ(read.model.materials[1].baseColorTexture.image, 0);
     ASSERT_EQ(read.model.images.size(), 1u);
     EXPECT_EQ(read.model.images[0].width, 3);
     EXPECT_EQ(read.model.images[0].height, 2);
-    EXPECT_EQ(read.model.images[0].rgba.size(), 3u * 2 * 4);
+    EXPECT_EQ(read.model.images[0].pixels.size(), 3u * 2 * 4);
     // The texture's v counts from the picture's top: the authored v 0 (its bottom) is 1.
     for (std::uint32_t i = textured.firstIndex; i < textured.firstIndex + textured.indexCount;
          ++i) {
@@ -196,7 +200,9 @@ TEST(AssimpMaterials, ATextureOutsideTheModelsFolderIsNotReadAndThePartKeepsItsC
     ASSERT_TRUE(readWithAssimp((inner / "box.dae").c_str(), read, failure)) << failure.text();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(read.model.images.empty());
-    for (const ModelPart& part : read.model.parts) EXPECT_EQ(part.image, -1);
+    for (const ModelMaterial& material : read.model.materials) {
+        EXPECT_EQ(material.baseColorTexture.image, -1);
+    }
     EXPECT_EQ(said, "torvex: " + (inner / "box.dae").string() +
                         ": texture checker.png: outside the model's folder\n");
 }

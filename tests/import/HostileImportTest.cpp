@@ -241,6 +241,40 @@ const HostileCase hostileCases[] = {
          return folder / "quad.gltf";
      },
      "node 0 is reached twice"},
+    {"NodeWithTwoParents",
+     [](const fs::path& folder, const fs::path&) {
+         GltfOptions options;
+         options.textured = false;
+         options.nodes = "{\"children\":[2]},{\"children\":[2]},{\"mesh\":0}";
+         options.sceneNodes = "0,1";
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "node 2 is reached twice"},
+    {"SamplerPastTheEnd",
+     [](const fs::path& folder, const fs::path&) {
+         writeBytes(folder / "t.png", redOverBluePng());
+         GltfOptions options;
+         options.textureExtra = "\"sampler\":3";
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "t.png", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "texture 0 names sampler 3; the file has 0"},
+    {"MoreMaterialsThanAModelMayHave",
+     [](const fs::path& folder, const fs::path&) {
+         GltfOptions options;
+         options.textured = false;
+         for (int i = 0; i < 65536; ++i) options.moreMaterials += ",{}";
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "and 65537 materials; at most"},
 };
 
 class HostileModel : public testing::TestWithParam<HostileCase> {};

@@ -31,12 +31,12 @@ TEST(ImageReader, EveryKindDecodesTopRowFirst) {
             << format << ": " << failure.text();
         ASSERT_EQ(image.width, 3) << format;
         ASSERT_EQ(image.height, 2) << format;
-        ASSERT_EQ(image.rgba.size(), 24u) << format;
+        ASSERT_EQ(image.pixels.size(), 24u) << format;
         // JPEG is lossy: near enough.
-        EXPECT_NEAR(image.rgba[4 + 0], 255, 40) << format;  // red, top row
-        EXPECT_NEAR(image.rgba[4 + 2], 0, 60) << format;
-        EXPECT_NEAR(image.rgba[16 + 2], 255, 40) << format;  // blue, bottom row
-        EXPECT_NEAR(image.rgba[16 + 0], 0, 60) << format;
+        EXPECT_NEAR(image.pixels[4 + 0], 255, 40) << format;  // red, top row
+        EXPECT_NEAR(image.pixels[4 + 2], 0, 60) << format;
+        EXPECT_NEAR(image.pixels[16 + 2], 255, 40) << format;  // blue, bottom row
+        EXPECT_NEAR(image.pixels[16 + 0], 0, 60) << format;
     }
 }
 
@@ -56,7 +56,7 @@ TEST(ImageReader, RefusesWhatIsNoPictureOrNoFile) {
         EXPECT_FALSE(readImageFile((dir.path() / c.name).string().c_str(), image, failure));
         EXPECT_NE(std::strstr(failure.text(), c.reason), nullptr)
             << c.name << ": " << failure.text();
-        EXPECT_TRUE(image.rgba.empty());
+        EXPECT_TRUE(image.pixels.empty());
     }
 }
 

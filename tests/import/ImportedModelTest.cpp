@@ -1,6 +1,7 @@
 // Models of our own through the whole import: each format's file turns into the one model
-// in the program's convention, fronts clockwise and outward, v from the top row, parts with
-// their colours and pictures, normals made where the file has none.
+// in the program's convention, fronts clockwise and outward where its nodes draw them, v from
+// the top row, parts with their materials' colours and pictures, normals made where the file
+// has none.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "import/ModelFinish.h"
 #include "import/ModelImport.h"
+#include "import/ModelTree.h"
 #include "platform/LoadFailure.h"
 #include "tests/import/ModelFixtures.h"
 #include "tests/support/NamedCases.h"
@@ -65,12 +67,21 @@ ImportOptions upAlong(UpAxis axis) {
     return options;
 }
 
+// The material a part is drawn with; the default one for a part without.
+const ModelMaterial& materialOf(const ImportedModel& model, std::size_t part) {
+    static const ModelMaterial defaultMaterial;
+    const int material = model.parts.at(part).material;
+    return material < 0 ? defaultMaterial : model.materials.at(std::size_t(material));
+}
+
 void expectRedTopRow(const ModelImage& image) {
     ASSERT_EQ(image.width, 2);
     ASSERT_EQ(image.height, 2);
-    EXPECT_EQ(image.rgba[0], 255);  // the first row stored is the picture's top: red
-    EXPECT_EQ(image.rgba[2], 0);
-    EXPECT_EQ(image.rgba[8 + 2], 255);  // the bottom row blue
+    EXPECT_FALSE(image.bottomRowFirst);
+    EXPECT_EQ(image.channels, ModelImage::Channels::rgba);
+    EXPECT_EQ(image.pixels[0], 255);  // the first row stored is the picture's top: red
+    EXPECT_EQ(image.pixels[2], 0);
+    EXPECT_EQ(image.pixels[8 + 2], 255);  // the bottom row blue
 }
 
 // The v of the vertex at the top left corner of the +x face (the corner the picture's top
@@ -106,9 +117,9 @@ const GoodCase goodCases[] = {
          EXPECT_EQ(model.vertices.size(), 24u);
          EXPECT_EQ(model.indices.size(), 36u);
          ASSERT_EQ(model.parts.size(), 1u);
-         EXPECT_EQ(model.parts[0].image, 0);
-         EXPECT_FLOAT_EQ(model.parts[0].baseColor[1], 0.5f);
-         EXPECT_FALSE(model.parts[0].doubleSided);
+         EXPECT_EQ(materialOf(model, 0).baseColorTexture.image, 0);
+         EXPECT_FLOAT_EQ(materialOf(model, 0).baseColor[1], 0.5f);
+         EXPECT_FALSE(materialOf(model, 0).doubleSided);
          ASSERT_EQ(model.images.size(), 1u);
          expectRedTopRow(model.images[0]);
          expectTopLeftOfRightFaceAtV0(model);
@@ -150,10 +161,16 @@ const GoodCase goodCases[] = {
          EXPECT_EQ(model.vertices.size(), 24u);
          ASSERT_EQ(model.parts.size(), 2u);
          EXPECT_EQ(model.parts[0].indexCount, 18u);
-         EXPECT_FLOAT_EQ(model.parts[0].baseColor[0], 0.8f);
-         EXPECT_FLOAT_EQ(model.parts[0].baseColor[1], 0.1f);
-         EXPECT_EQ(model.parts[0].image, -1);
-         EXPECT_EQ(model.parts[1].image, 0);
+         EXPECT_FLOAT_EQ(materialOf(model, 0).baseColor[0], 0.8f);
+         EXPECT_FLOAT_EQ(materialOf(model, 0).baseColor[1], 0.1f);
+         EXPECT_EQ(materialOf(model, 0).baseColorTexture.image, -1);
+         EXPECT_EQ(materialOf(model, 1).baseColorTexture.image, 0);
+         // One mesh of both parts, under one root at the identity.
+         ASSERT_EQ(model.meshes.size(), 1u);
+         EXPECT_EQ(model.meshes[0].partCount, 2u);
+         ASSERT_EQ(model.nodes.size(), 1u);
+         EXPECT_EQ(model.nodes[0].mesh, 0);
+         EXPECT_EQ(model.nodes[0].parent, -1);
          ASSERT_EQ(model.images.size(), 1u);
          expectRedTopRow(model.images[0]);
          // OBJ's vt 0 0 is the picture's bottom left: v = 1 from the top.
@@ -192,9 +209,9 @@ const GoodCase goodCases[] = {
      true,
      [](const ImportedModel& model) {
          ASSERT_EQ(model.parts.size(), 1u);
-         EXPECT_EQ(model.parts[0].image, -1);
+         EXPECT_EQ(materialOf(model, 0).baseColorTexture.image, -1);
          EXPECT_TRUE(model.images.empty());
-         EXPECT_FLOAT_EQ(model.parts[0].baseColor[2], 0.9f);
+         EXPECT_FLOAT_EQ(materialOf(model, 0).baseColor[2], 0.9f);
      }},
     {"CreaseBoxStaysABox",
      [](const fs::path& dir) {
@@ -243,8 +260,8 @@ const GoodCase goodCases[] = {
      false,
      [](const ImportedModel& model) {
          ASSERT_EQ(model.parts.size(), 1u);
-         EXPECT_TRUE(model.parts[0].doubleSided);
-         EXPECT_EQ(model.parts[0].image, -1);
+         EXPECT_TRUE(materialOf(model, 0).doubleSided);
+         EXPECT_EQ(materialOf(model, 0).baseColorTexture.image, -1);
          EXPECT_EQ(model.vertices.size(), 4u);
          // Facing glTF's viewer at +z, which is the program's viewer at -z.
          for (std::size_t t = 0; t < model.indices.size(); t += 3) {
@@ -262,7 +279,15 @@ const GoodCase goodCases[] = {
      },
      {},
      true,
-     [](const ImportedModel& model) { EXPECT_FLOAT_EQ(modelBounds(model).max[1], 2.0f); }},
+     [](const ImportedModel& model) {
+         EXPECT_FLOAT_EQ(modelBounds(model).max[1], 2.0f);
+         // The mirror stays with the node, and the mesh as authored.
+         ASSERT_EQ(model.nodes.size(), 1u);
+         EXPECT_TRUE(mirrors(worldTransforms(model)[0]));
+         EXPECT_FLOAT_EQ(model.nodes[0].local.m[0], -1.0f);
+         EXPECT_FLOAT_EQ(model.nodes[0].local.m[5], 2.0f);
+         EXPECT_EQ(model.vertices.size(), 24u);
+     }},
 };
 
 class ImportedModel_ : public testing::TestWithParam<GoodCase> {};
@@ -276,13 +301,16 @@ TEST_P(ImportedModel_, ReadsAsAuthoredInTheProgramsConvention) {
     LoadFailure failure;
     ASSERT_TRUE(importModel(path.string().c_str(), c.options, model, failure)) << failure.text();
 
+    // Faces are judged where the nodes draw them: a mirroring node turns its triangles round.
+    ImportedModel drawn = model;
+    ASSERT_TRUE(bakeNodes(drawn, failure)) << failure.text();
     const ModelBounds bounds = modelBounds(model);
     const V centre{(bounds.min[0] + bounds.max[0]) / 2.0, (bounds.min[1] + bounds.max[1]) / 2.0,
                    (bounds.min[2] + bounds.max[2]) / 2.0};
-    for (std::size_t t = 0; t < model.indices.size(); t += 3) {
-        const ModelVertex* corner[3] = {&model.vertices[model.indices[t]],
-                                        &model.vertices[model.indices[t + 1]],
-                                        &model.vertices[model.indices[t + 2]]};
+    for (std::size_t t = 0; t < drawn.indices.size(); t += 3) {
+        const ModelVertex* corner[3] = {&drawn.vertices[drawn.indices[t]],
+                                        &drawn.vertices[drawn.indices[t + 1]],
+                                        &drawn.vertices[drawn.indices[t + 2]]};
         // Clockwise seen from the front in this left-handed space: the edges' cross product
         // points out of the front, along the normals.
         const V turn = cross(position(*corner[1]) - position(*corner[0]),
@@ -303,26 +331,76 @@ TEST_P(ImportedModel_, ReadsAsAuthoredInTheProgramsConvention) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportedModel_, testing::ValuesIn(goodCases),
                          testing_support::caseName);
 
+struct UpCase {
+    UpAxis axis;
+    // The file's own direction of that axis, in the program's (z mirrored) terms.
+    float x, y, z;
+};
+const UpCase upCases[] = {{UpAxis::plusX, 1, 0, 0},  {UpAxis::minusX, -1, 0, 0},
+                          {UpAxis::plusY, 0, 1, 0},  {UpAxis::minusY, 0, -1, 0},
+                          {UpAxis::plusZ, 0, 0, -1}, {UpAxis::minusZ, 0, 0, 1}};
+
 // Every way up turns the file's named axis to +y and keeps the model a rotation of itself.
 TEST(TurnUpright, EachAxisPointsUpAndFacesKeepTheirTurn) {
-    const struct {
-        UpAxis axis;
-        // The file's own direction of that axis, in the program's (z mirrored) terms.
-        float x, y, z;
-    } axes[] = {{UpAxis::plusX, 1, 0, 0},   {UpAxis::minusX, -1, 0, 0}, {UpAxis::plusY, 0, 1, 0},
-                {UpAxis::minusY, 0, -1, 0}, {UpAxis::plusZ, 0, 0, -1},  {UpAxis::minusZ, 0, 0, 1}};
-    for (const auto& a : axes) {
+    for (const UpCase& a : upCases) {
         ImportedModel model;
         model.vertices = {{a.x, a.y, a.z, 0, 0, a.x, a.y, a.z},
                           {1, 0, 0, 0, 0, 0, 0, 0},
                           {0, 1, 0, 0, 0, 0, 0, 0},
                           {0, 0, 1, 0, 0, 0, 0, 0}};
+        // A model of one node at the identity has its vertices turned, as the mesh text needs.
+        giveSingleNode(model);
         turnUpright(model, a.axis);
+        EXPECT_EQ(model.nodes.size(), 1u);
         EXPECT_FLOAT_EQ(model.vertices[0].y, 1.0f);
         EXPECT_FLOAT_EQ(model.vertices[0].ny, 1.0f);
         const V e[3] = {position(model.vertices[1]), position(model.vertices[2]),
                         position(model.vertices[3])};
         EXPECT_DOUBLE_EQ(dot(cross(e[0], e[1]), e[2]), 1.0) << "a mirror, not a rotation";
+    }
+}
+
+V placed(const ModelVertex& v, const Mat4& m) {
+    return {v.x * m.m[0] + v.y * m.m[4] + v.z * m.m[8] + m.m[12],
+            v.x * m.m[1] + v.y * m.m[5] + v.z * m.m[9] + m.m[13],
+            v.x * m.m[2] + v.y * m.m[6] + v.z * m.m[10] + m.m[14]};
+}
+
+// A tree is turned by a new root above its own roots, its vertices and its nodes' own
+// transforms left alone: an animation setting a root's transform keeps the turn.
+TEST(TurnUpright, ATreeGetsANewRootCarryingTheTurn) {
+    for (const UpCase& a : upCases) {
+        SCOPED_TRACE(static_cast<int>(a.axis));
+        ImportedModel model;
+        model.vertices = {{a.x, a.y, a.z, 0, 0, 0, 0, 0}};
+        model.meshes = {ModelMesh{}};
+        ModelNode moved;
+        moved.local.m[12] = 5.0f;
+        ModelNode child;
+        child.parent = 0;
+        child.mesh = 0;
+        ModelNode otherRoot;
+        otherRoot.mesh = 0;
+        model.nodes = {moved, child, otherRoot};
+        turnUpright(model, a.axis);
+        if (a.axis == UpAxis::plusY) {
+            EXPECT_EQ(model.nodes.size(), 3u) << "no turn, no new root";
+            continue;
+        }
+        ASSERT_EQ(model.nodes.size(), 4u);
+        EXPECT_EQ(model.nodes[0].parent, -1);
+        EXPECT_EQ(model.nodes[0].mesh, -1);
+        EXPECT_EQ(model.nodes[1].parent, 0);
+        EXPECT_EQ(model.nodes[2].parent, 1);
+        EXPECT_EQ(model.nodes[3].parent, 0);
+        EXPECT_FLOAT_EQ(model.nodes[1].local.m[12], 5.0f);
+        EXPECT_FALSE(mirrors(model.nodes[0].local)) << "a mirror, not a rotation";
+        EXPECT_FLOAT_EQ(model.vertices[0].x, a.x) << "the vertices are left as they were";
+        const std::vector<Mat4> worlds = worldTransforms(model);
+        const V up = placed(model.vertices[0], worlds[3]);
+        EXPECT_DOUBLE_EQ(up.x, 0.0);
+        EXPECT_DOUBLE_EQ(up.y, 1.0);
+        EXPECT_DOUBLE_EQ(up.z, 0.0);
     }
 }
 

@@ -135,7 +135,7 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
     if (!mesh.texcoords.empty()) {
         append(files.buffer, mesh.texcoords);
         addAccessor(addView(offset, mesh.texcoords.size() * 4), 5126, vertices, "VEC2");
-        attributes += ",\"TEXCOORD_0\":" + std::to_string(accessor++);
+        attributes += ",\"" + options.texcoordName + "\":" + std::to_string(accessor++);
         offset = files.buffer.size();
     }
     append(files.buffer, mesh.indices);
@@ -154,20 +154,27 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
     }
     std::string color;
     for (int i = 0; i < 4; ++i) color += (i ? "," : "") + std::to_string(options.baseColor[i]);
-    files.json =
-        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
-        "\"nodes\":[{\"mesh\":0" +
-        (options.nodeExtra.empty() ? "" : "," + options.nodeExtra) +
-        "}],\"meshes\":[{\"primitives\":[{\"attributes\":{" + attributes +
-        "},\"indices\":" + std::to_string(indexAccessor) +
-        ",\"material\":0}]}],\"materials\":[{\"doubleSided\":" +
-        (options.doubleSided ? "true" : "false") +
-        ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" + color + "]" +
-        (options.textured ? ",\"baseColorTexture\":{\"index\":0}" : "") + "}}]," +
-        (options.textured ? "\"textures\":[{\"source\":0}],\"images\":[" + image + "]," : "") +
-        "\"buffers\":[{" + (bufferUri.empty() ? "" : "\"uri\":\"" + bufferUri + "\",") +
-        "\"byteLength\":" + std::to_string(files.buffer.size()) + "}],\"bufferViews\":[" + views +
-        "],\"accessors\":[" + accessors + "]}";
+    auto member = [](const std::string& extra) { return extra.empty() ? "" : "," + extra; };
+    const std::string nodes =
+        options.nodes.empty() ? "{\"mesh\":0" + member(options.nodeExtra) + "}" : options.nodes;
+    files.json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" +
+                 options.sceneNodes + "]}],\"nodes\":[" + nodes +
+                 "],\"meshes\":[{\"primitives\":[{\"attributes\":{" + attributes +
+                 "},\"indices\":" + std::to_string(indexAccessor) +
+                 ",\"material\":0}]}],\"materials\":[{\"doubleSided\":" +
+                 (options.doubleSided ? "true" : "false") + member(options.materialExtra) +
+                 ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" + color + "]" +
+                 (options.textured ? ",\"baseColorTexture\":{\"index\":0" +
+                                         member(options.baseColorTextureExtra) + "}"
+                                   : "") +
+                 member(options.pbrExtra) + "}}" + options.moreMaterials + "]," +
+                 (options.textured ? "\"textures\":[{\"source\":0" + member(options.textureExtra) +
+                                         "}],\"images\":[" + image + "],"
+                                   : "") +
+                 (options.topLevelExtra.empty() ? "" : options.topLevelExtra + ",") +
+                 "\"buffers\":[{" + (bufferUri.empty() ? "" : "\"uri\":\"" + bufferUri + "\",") +
+                 "\"byteLength\":" + std::to_string(files.buffer.size()) + "}],\"bufferViews\":[" +
+                 views + "],\"accessors\":[" + accessors + "]}";
     return files;
 }
 

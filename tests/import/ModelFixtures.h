@@ -34,9 +34,23 @@ GltfMesh gltfQuad();
 
 struct GltfOptions {
     std::string nodeExtra;  // JSON members added to the one node, e.g. "\"scale\":[-1,1,1]"
+    // The nodes array's elements in place of the one node, and the scene's roots.
+    std::string nodes;
+    std::string sceneNodes = "0";
     bool textured = true;
     bool doubleSided = false;
     float baseColor[4] = {1, 1, 1, 1};
+    // JSON members added to the material, to its pbrMetallicRoughness, to its base colour
+    // texture's reference and to the texture, and top-level members (e.g. "samplers").
+    std::string materialExtra;
+    // Materials after the first: JSON elements, each with its comma before it.
+    std::string moreMaterials;
+    std::string pbrExtra;
+    std::string baseColorTextureExtra;
+    std::string textureExtra;
+    std::string topLevelExtra;
+    // The texture coordinates' attribute name.
+    std::string texcoordName = "TEXCOORD_0";
 };
 
 // The glTF JSON of mesh, its buffer named bufferUri (or, in a GLB, the binary chunk) and its

@@ -47,10 +47,13 @@ AssimpReply oneTriangle() {
     reply.read.model.indices = {0, 1, 2};
     ModelPart part;
     part.indexCount = 3;
-    part.image = 0;
-    part.baseColor[1] = 0.5f;
-    part.doubleSided = true;
+    part.material = 0;
     reply.read.model.parts = {part};
+    ModelMaterial material;
+    material.baseColorTexture.image = 0;
+    material.baseColor[1] = 0.5f;
+    material.doubleSided = true;
+    reply.read.model.materials = {material};
     reply.sources = {{TextureSource::Kind::file, 0, 0, "wood.png"}};
     return reply;
 }
@@ -65,8 +68,12 @@ TEST(ReplyFrame, AWholeAnswerReadsBackAsSent) {
     ASSERT_EQ(reply.read.model.vertices.size(), 3u);
     EXPECT_EQ(reply.read.model.vertices[2].tv, 1.0f);
     ASSERT_EQ(reply.read.model.parts.size(), 1u);
-    EXPECT_EQ(reply.read.model.parts[0].baseColor[1], 0.5f);
-    EXPECT_TRUE(reply.read.model.parts[0].doubleSided);
+    EXPECT_EQ(reply.read.model.parts[0].indexCount, 3u);
+    EXPECT_EQ(reply.read.model.parts[0].material, 0);
+    ASSERT_EQ(reply.read.model.materials.size(), 1u);
+    EXPECT_EQ(reply.read.model.materials[0].baseColor[1], 0.5f);
+    EXPECT_EQ(reply.read.model.materials[0].baseColorTexture.image, 0);
+    EXPECT_TRUE(reply.read.model.materials[0].doubleSided);
     ASSERT_EQ(reply.sources.size(), 1u);
     EXPECT_EQ(reply.sources[0].bytes, "wood.png");
 }
@@ -82,8 +89,15 @@ TEST(ReplyFrame, AnAnswerCutAnywhereIsMalformed) {
     }
 }
 
-// The heading's fields as 32-bit words from its start: magic, version, kind, up,
-// hasNormals, vertex count (two words), index count (two), part count, source count.
+// The answer's fields as 32-bit words from its start: magic, version, kind, up, hasNormals,
+// vertex count (two words), index count (two), part count, material count, source count;
+// then three vertices of eight words, three indices, the part (first index, index count,
+// material, unused) and the material (base colour, source, sidedness).
+constexpr std::size_t headingWords = 12;
+constexpr std::size_t firstIndexWord = headingWords + 3 * 8;
+constexpr std::size_t partWord = firstIndexWord + 3;
+constexpr std::size_t materialWord = partWord + 4;
+
 void setWord(std::string& bytes, std::size_t word, std::uint32_t value) {
     std::memcpy(bytes.data() + 4 * word, &value, 4);
 }
@@ -100,15 +114,18 @@ TEST(ReplyFrame, CountsThatLieAreRefusedBeforeTheyAreAllocated) {
         {"2^32 indices and more", 8, 1, ReplyKind::malformed},
         {"an index count not a multiple of 3", 7, 4, ReplyKind::malformed},
         {"2^31 parts", 9, 0x80000000u, ReplyKind::tooLarge},
+        {"more materials than a model may have", 10, 0x80000000u, ReplyKind::malformed},
         {"4 vertices where 3 were sent", 5, 4, ReplyKind::malformed},
-        {"an index past the vertices", 20, 3, ReplyKind::malformed},
+        {"an index past the vertices", firstIndexWord + 2, 3, ReplyKind::malformed},
         {"an unknown up axis", 3, 6, ReplyKind::malformed},
+        {"a part naming a material not sent", partWord + 2, 1, ReplyKind::malformed},
+        {"a part naming a material below -1", partWord + 2, 0xfffffffeu, ReplyKind::malformed},
+        {"a material naming a source not sent", materialWord + 4, 1, ReplyKind::malformed},
     };
     const std::string bytes = written(oneTriangle());
     for (const Lie& lie : lies) {
         std::string changed = bytes;
-        // Index words start after the heading (11 words) and three vertices (24 words).
-        setWord(changed, lie.word == 20 ? 11 + 24 + 2 : lie.word, lie.value);
+        setWord(changed, lie.word, lie.value);
         AssimpReply reply;
         std::string problem;
         EXPECT_EQ(readBack(changed, 1 << 20, reply, problem), lie.kind) << lie.what;

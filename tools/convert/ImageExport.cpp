@@ -34,13 +34,16 @@ std::string tgaBytes(const ModelImage& image) {
     bytes[16] = static_cast<char>(bitsPerPixel);
     bytes[17] = static_cast<char>(imageDescriptor);
 
+    // The TGA's rows run bottom first, its pixels blue, green, red, alpha.
+    const bool bgra = image.channels == ModelImage::Channels::bgra;
     char* out = bytes.data() + headerSize;
-    for (std::size_t row = rows; row-- > 0;) {
-        const unsigned char* in = image.rgba.data() + row * rowPixels * 4;
+    for (std::size_t written = 0; written < rows; ++written) {
+        const std::size_t row = image.bottomRowFirst ? written : rows - 1 - written;
+        const unsigned char* in = image.pixels.data() + row * rowPixels * 4;
         for (std::size_t x = 0; x < rowPixels; ++x, in += 4, out += 4) {
-            out[0] = static_cast<char>(in[2]);
+            out[0] = static_cast<char>(in[bgra ? 0 : 2]);
             out[1] = static_cast<char>(in[1]);
-            out[2] = static_cast<char>(in[0]);
+            out[2] = static_cast<char>(in[bgra ? 2 : 0]);
             out[3] = static_cast<char>(in[3]);
         }
     }

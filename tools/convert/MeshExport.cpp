@@ -1,6 +1,7 @@
-// The import module's model flattened into one triangle list and written as text. The model
-// is already in the program's frame (left-handed, front faces clockwise, v from the picture's
-// top row), the mesh text's own, so each corner is written as it is.
+// The import module's model drawn out of its node tree into world space, flattened into one
+// triangle list and written as text. The model is already in the program's frame (left-handed,
+// front faces clockwise, v from the picture's top row), the mesh text's own, so each corner is
+// written as it is.
 #include "tools/convert/MeshExport.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "import/ModelTree.h"
 #include "platform/LoadFailure.h"
 #include "tools/MeshWriter.h"
 
@@ -64,8 +66,12 @@ bool allFinite(const std::vector<ModelVertex>& vertices) {
 // The first part's picture that has one: the texture the program puts on the mesh text.
 ModelImage firstPartImage(ImportedModel& model) {
     for (const ModelPart& part : model.parts) {
-        if (part.image >= 0 && static_cast<std::size_t>(part.image) < model.images.size()) {
-            return std::move(model.images[static_cast<std::size_t>(part.image)]);
+        if (part.material < 0 || static_cast<std::size_t>(part.material) >= model.materials.size())
+            continue;
+        const int image =
+            model.materials[static_cast<std::size_t>(part.material)].baseColorTexture.image;
+        if (image >= 0 && static_cast<std::size_t>(image) < model.images.size()) {
+            return std::move(model.images[static_cast<std::size_t>(image)]);
         }
     }
     return {};
@@ -110,7 +116,8 @@ bool convertModel(const std::string& path, const ModelChoices& choices, std::str
     }
     ImportedModel model;
     LoadFailure failure;
-    if (!importModel(path.c_str(), choices.import, model, failure)) {
+    // The text has no tree: each node's mesh is written where the node puts it.
+    if (!importModel(path.c_str(), choices.import, model, failure) || !bakeNodes(model, failure)) {
         reason = failure.text();
         return false;
     }

@@ -24,12 +24,14 @@ struct ModelChoices {
 };
 
 // The imported model's triangles as the mesh text's list: each index becomes its own row,
-// since the text shares no vertex between corners.
+// since the text shares no vertex between corners. The model's nodes are already drawn out
+// (bakeNodes, import/ModelTree.h): its vertices are where they are drawn.
 std::vector<ModelVertex> cornerVertices(const ImportedModel& model);
 
 // Reads the model at path through the import module (which turns it upright and makes the
-// normals it lacks with a 60 degree crease) into text. Unless keepScale, the model is moved so
-// that the centre of its bounding box is the origin and scaled so that its largest extent is
+// normals it lacks with a 60 degree crease), each node's mesh placed by the node, into text. Unless
+// keepScale, the model is moved so that the centre of its bounding box is the origin and scaled so
+// that its largest extent is
 // 2. firstTexture receives the picture of the first part that has one (left empty when none
 // has). On failure text is untouched and reason says why.
 bool convertModel(const std::string& path, const ModelChoices& choices, std::string& text,

@@ -131,7 +131,7 @@ std::string textureBeside(const std::string& output) {
 // The model's first texture as a TGA beside its output. One that cannot be written is said
 // on stderr; the model itself is converted all the same.
 void writeTexture(const std::string& input, const std::string& output, const ModelImage& texture) {
-    if (texture.rgba.empty()) return;
+    if (texture.pixels.empty()) return;
     const std::string path = textureBeside(output);
     std::string target, reason;
     if (!outputTarget(path, input, target, reason) ||

@@ -1,0 +1,221 @@
+// World transforms in one pass over the nodes, the world-space box, and the tree drawn out.
+#include "import/ModelTree.h"
+
+#include <cmath>
+#include <new>
+
+#include "import/ImportLimits.h"
+#include "import/ModelImport.h"
+#include "import/PartAssembly.h"
+#include "math/MatrixBuilders.h"
+#include "platform/LoadFailure.h"
+
+namespace {
+
+double at(const Mat4& transform, int row, int column) {
+    return transform.m[4 * row + column];
+}
+
+double determinant3(const Mat4& t) {
+    return at(t, 0, 0) * (at(t, 1, 1) * at(t, 2, 2) - at(t, 1, 2) * at(t, 2, 1)) -
+           at(t, 0, 1) * (at(t, 1, 0) * at(t, 2, 2) - at(t, 1, 2) * at(t, 2, 0)) +
+           at(t, 0, 2) * (at(t, 1, 0) * at(t, 2, 1) - at(t, 1, 1) * at(t, 2, 0));
+}
+
+// The vertices each mesh's parts draw, each once, in the order its indices first name them.
+// Parts, indices and vertices out of range (in a model not yet checked) are passed over.
+std::vector<std::vector<std::uint32_t>> verticesOfMeshes(const ImportedModel& model) {
+    std::vector<std::vector<std::uint32_t>> used(model.meshes.size());
+    // The mesh (plus one) that last took each vertex.
+    std::vector<std::uint32_t> takenBy(model.vertices.size(), 0);
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+        const ModelMesh& mesh = model.meshes[m];
+        for (std::uint64_t p = mesh.firstPart;
+             p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
+            const ModelPart& part = model.parts[p];
+            for (std::uint64_t i = part.firstIndex;
+                 i < std::uint64_t{part.firstIndex} + part.indexCount && i < model.indices.size();
+                 ++i) {
+                const std::uint32_t vertex = model.indices[i];
+                if (vertex >= takenBy.size() || takenBy[vertex] == m + 1) continue;
+                takenBy[vertex] = static_cast<std::uint32_t>(m + 1);
+                used[m].push_back(vertex);
+            }
+        }
+    }
+    return used;
+}
+
+// How a transform carries a vertex: its position as a row vector times the matrix; its normal
+// times the cofactors of the 3 x 3 part (the inverse transposed times the determinant, whose
+// sign is taken out), made unit again.
+class Placement {
+public:
+    explicit Placement(const Mat4& transform) : transform(transform), kept(isIdentity(transform)) {
+        const double sign = determinant3(transform) < 0 ? -1.0 : 1.0;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+                normalMatrix[r][c] = sign * (at(transform, r1, c1) * at(transform, r2, c2) -
+                                             at(transform, r1, c2) * at(transform, r2, c1));
+            }
+        }
+    }
+
+    // The identity leaves every value as it was, bit for bit.
+    ModelVertex operator()(ModelVertex v) const {
+        if (kept) return v;
+        const double p[3] = {v.x, v.y, v.z};
+        const double n[3] = {v.nx, v.ny, v.nz};
+        double q[3], m[3];
+        for (int c = 0; c < 3; ++c) {
+            q[c] = p[0] * at(transform, 0, c) + p[1] * at(transform, 1, c) +
+                   p[2] * at(transform, 2, c) + at(transform, 3, c);
+            m[c] =
+                n[0] * normalMatrix[0][c] + n[1] * normalMatrix[1][c] + n[2] * normalMatrix[2][c];
+        }
+        v.x = float(q[0]), v.y = float(q[1]), v.z = float(q[2]);
+        const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        if (length > 0) {
+            v.nx = float(m[0] / length), v.ny = float(m[1] / length), v.nz = float(m[2] / length);
+        }
+        return v;
+    }
+
+private:
+    Mat4 transform;
+    bool kept;
+    double normalMatrix[3][3];
+};
+
+}  // namespace
+
+void giveSingleNode(ImportedModel& model) {
+    ModelMesh mesh;
+    mesh.partCount = static_cast<std::uint32_t>(model.parts.size());
+    model.meshes = {mesh};
+    ModelNode root;
+    root.mesh = 0;
+    model.nodes = {root};
+}
+
+std::vector<Mat4> worldTransforms(const ImportedModel& model) {
+    std::vector<Mat4> worlds(model.nodes.size());
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        const ModelNode& node = model.nodes[i];
+        const bool root = node.parent < 0 || std::size_t(node.parent) >= i;
+        worlds[i] = root ? node.local : multiply(node.local, worlds[std::size_t(node.parent)]);
+    }
+    return worlds;
+}
+
+bool isIdentity(const Mat4& transform) {
+    const Mat4 one = identity();
+    for (int i = 0; i < 16; ++i) {
+        if (transform.m[i] != one.m[i]) return false;
+    }
+    return true;
+}
+
+bool mirrors(const Mat4& transform) {
+    return determinant3(transform) < 0;
+}
+
+ModelBounds modelBounds(const ImportedModel& model) {
+    ModelBounds bounds;
+    bool first = true;
+    const std::vector<Mat4> worlds = worldTransforms(model);
+    const std::vector<std::vector<std::uint32_t>> used = verticesOfMeshes(model);
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        const int mesh = model.nodes[n].mesh;
+        if (mesh < 0 || std::size_t(mesh) >= used.size()) continue;
+        const Placement place(worlds[n]);
+        for (const std::uint32_t index : used[std::size_t(mesh)]) {
+            const ModelVertex v = place(model.vertices[index]);
+            const float p[3] = {v.x, v.y, v.z};
+            for (int i = 0; i < 3; ++i) {
+                if (first || p[i] < bounds.min[i]) bounds.min[i] = p[i];
+                if (first || p[i] > bounds.max[i]) bounds.max[i] = p[i];
+            }
+            first = false;
+        }
+    }
+    return bounds;
+}
+
+bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
+    const std::vector<Mat4> worlds = worldTransforms(model);
+    const std::vector<std::vector<std::uint32_t>> used = verticesOfMeshes(model);
+    // What the drawn-out model will hold, counted before any of it is made.
+    std::uint64_t indexTotal = 0;
+    for (const ModelNode& node : model.nodes) {
+        if (node.mesh < 0 || std::size_t(node.mesh) >= model.meshes.size()) continue;
+        const ModelMesh& mesh = model.meshes[std::size_t(node.mesh)];
+        for (std::uint64_t p = mesh.firstPart;
+             p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
+            indexTotal += model.parts[p].indexCount;
+        }
+    }
+    if (indexTotal > importLimits::indices) {
+        failure.set("its nodes draw %llu triangles; at most %llu are taken",
+                    static_cast<unsigned long long>(indexTotal / 3),
+                    static_cast<unsigned long long>(importLimits::indices / 3));
+        return false;
+    }
+
+    ImportedModel baked;
+    PartAssembly assembly;
+    try {
+        std::vector<std::uint32_t> bakedOf(model.vertices.size(), 0);
+        for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+            const int meshIndex = model.nodes[n].mesh;
+            if (meshIndex < 0 || std::size_t(meshIndex) >= used.size()) continue;
+            const std::vector<std::uint32_t>& vertices = used[std::size_t(meshIndex)];
+            if (baked.vertices.size() + vertices.size() > importLimits::vertices) {
+                failure.set("its nodes draw more than %llu vertices",
+                            static_cast<unsigned long long>(importLimits::vertices));
+                return false;
+            }
+            const Placement place(worlds[n]);
+            for (const std::uint32_t index : vertices) {
+                bakedOf[index] = static_cast<std::uint32_t>(baked.vertices.size());
+                baked.vertices.push_back(place(model.vertices[index]));
+            }
+            const bool reverse = mirrors(worlds[n]);
+            const ModelMesh& mesh = model.meshes[std::size_t(meshIndex)];
+            for (std::uint64_t p = mesh.firstPart;
+                 p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size();
+                 ++p) {
+                const ModelPart& part = model.parts[p];
+                for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
+                    const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
+                    if (at + 3 > model.indices.size()) break;
+                    const std::uint32_t* corner = &model.indices[at];
+                    if (corner[0] >= bakedOf.size() || corner[1] >= bakedOf.size() ||
+                        corner[2] >= bakedOf.size())
+                        continue;
+                    const std::uint32_t a = bakedOf[corner[0]], b = bakedOf[corner[1]],
+                                        c = bakedOf[corner[2]];
+                    if (reverse) {
+                        assembly.add(part.material, a, c, b);
+                    } else {
+                        assembly.add(part.material, a, b, c);
+                    }
+                }
+            }
+        }
+        const std::vector<int> materials = assembly.materials();
+        assembly.appendParts(baked, materials);
+    } catch (const std::bad_alloc&) {
+        failure.set("no storage for the %llu triangles its nodes draw",
+                    static_cast<unsigned long long>(indexTotal / 3));
+        return false;
+    }
+    giveSingleNode(baked);
+    model.vertices = std::move(baked.vertices);
+    model.indices = std::move(baked.indices);
+    model.parts = std::move(baked.parts);
+    model.meshes = std::move(baked.meshes);
+    model.nodes = std::move(baked.nodes);
+    return true;
+}

@@ -1,0 +1,33 @@
+// Walking an ImportedModel's node tree: each node's world transform, whether it turns faces
+// over, the box its drawn vertices fill (modelBounds, in import/ModelImport.h), and the model
+// drawn out into world space for a format that has no tree of its own (the mesh text).
+#pragma once
+
+#include <vector>
+
+#include "import/ImportedModel.h"
+#include "math/Mat4.h"
+
+class LoadFailure;
+
+// Every node's transform to world space, in the order of model.nodes, in one pass: world =
+// local * parent's world (math/MatrixBuilders.h's multiply(local, parentWorld)). A node
+// whose parent is not before it (a model checkModel would refuse) is taken as a root.
+std::vector<Mat4> worldTransforms(const ImportedModel& model);
+
+// Whether transform is the identity (a zero of either sign counting as zero): a node so
+// placed draws its mesh as it is.
+bool isIdentity(const Mat4& transform);
+
+// Whether transform mirrors (the determinant of its 3 x 3 part is negative): the triangles a
+// node so placed draws have their fronts on the side from which their corners run
+// anticlockwise, so the renderer turns its front face round for that node.
+bool mirrors(const Mat4& transform);
+
+// Draws every node's mesh into world space, in place: each node's vertices moved by its world
+// transform, normals by the inverse transpose (then made unit again), corners taken in reverse
+// where the transform mirrors; a mesh drawn by two nodes is there twice. The triangles are
+// gathered into one part a material, in the order the materials are first drawn, and the
+// model gets one mesh under one root at the identity. Materials and pictures are kept. A
+// model that would grow past importLimits is refused, saying why, and left as it was.
+bool bakeNodes(ImportedModel& model, LoadFailure& failure);
