@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "math/MatrixBuilders.h"
+#include "import/ModelTree.h"
 
 namespace {
 
@@ -28,18 +28,14 @@ Vec3 placed(const ModelVertex& v, const Mat4& world) {
 template <typename Visit>
 void forEachPlacedVertex(const ImportedModel& model, const Visit& visit) {
     const bool plain = model.nodes.empty() ||
-                       (model.nodes.size() == 1 && model.nodes[0].mesh >= 0 &&
-                        std::equal(model.nodes[0].local.m, model.nodes[0].local.m + 16,
-                                   identity().m));
+                       (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
     if (plain) {
         for (const ModelVertex& v : model.vertices) visit(Vec3{v.x, v.y, v.z});
         return;
     }
-    std::vector<Mat4> world(model.nodes.size());
+    const std::vector<Mat4> world = worldTransforms(model);
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         const ModelNode& node = model.nodes[i];
-        world[i] = node.parent < 0 ? node.local
-                                   : multiply(node.local, world[std::size_t(node.parent)]);
         if (node.mesh < 0) continue;
         const ModelMesh& mesh = model.meshes[std::size_t(node.mesh)];
         for (std::uint32_t p = mesh.firstPart; p < mesh.firstPart + mesh.partCount; ++p) {

@@ -7,6 +7,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "import/ModelTree.h"
 #include "math/MatrixBuilders.h"
 #include "platform/LoadFailure.h"
 #include "scene/LightShader.h"
@@ -29,20 +30,6 @@ constexpr VertexAttribute vertexLayout[] = {
     {2, 3, offsetof(ModelVertex, nx)},  // inputNormal
 };
 constexpr GLsizei vertexStride = sizeof(ModelVertex);
-
-bool isIdentity(const Mat4& m) {
-    const Mat4 one = identity();
-    return std::equal(m.m, m.m + 16, one.m);
-}
-
-// A world matrix whose upper 3 x 3 has a negative determinant shows triangles from behind.
-bool mirrors(const Mat4& m) {
-    const auto at = [&m](int r, int c) { return double{m.m[4 * r + c]}; };
-    const double determinant = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
-                               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
-                               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
-    return determinant < 0.0;
-}
 
 // A reader leaves the coordinates a file lacks at one value for every corner, which would
 // paint a part in the one colour of a picture's corner: such a part takes no picture.
@@ -113,12 +100,10 @@ void Model::takeParts(const ImportedModel& source) {
 }
 
 void Model::takeNodes(const ImportedModel& source) {
-    std::vector<Mat4> world(source.nodes.size());
+    const std::vector<Mat4> world = worldTransforms(source);
     nodes.reserve(source.nodes.size());
     for (std::size_t i = 0; i < source.nodes.size(); ++i) {
         const ModelNode& node = source.nodes[i];
-        world[i] = node.parent < 0 ? node.local
-                                   : multiply(node.local, world[std::size_t(node.parent)]);
         if (node.mesh < 0) continue;
         const ModelMesh& mesh = source.meshes[std::size_t(node.mesh)];
         nodes.push_back({

@@ -76,7 +76,7 @@ TEST(Framing, TheSphereIsCentredOnTheBoundsAndHoldsEveryVertex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImportedModel model;
-        model.vertices = c.vertices;
+        model.vertices.assign(c.vertices.begin(), c.vertices.end());
         const ModelSphere sphere = boundingSphere(model);
         EXPECT_FLOAT_EQ(sphere.centre.x, c.centre.x);
         EXPECT_FLOAT_EQ(sphere.centre.y, c.centre.y);
