@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "bench/PlainReaders.h"
-#include "scene/ModelFile.h"
-#include "scene/TgaFile.h"
+#include "import/own/ModelFile.h"
+#include "import/own/TgaFile.h"
 #include "tests/oracle/StreamModelReader.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "bench/BenchLoads.h"
 #include "bench/BenchSetup.h"
 #include "bench/PlainReaders.h"
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 #include "scene/SceneTexts.h"
 #include "tools/BenchDataGenerator.h"
 

@@ -14,13 +14,13 @@
 #include "bench/PlainReaders.h"
 #include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
+#include "import/own/ModelFile.h"
+#include "import/own/TgaFile.h"
 #include "math/MatrixBuilders.h"
 #include "platform/FunctionCast.h"
 #include "platform/wgl.h"
 #include "platform/win32.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
-#include "scene/TgaFile.h"
 
 using namespace glc;
 using namespace wgl;

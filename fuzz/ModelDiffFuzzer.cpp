@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "tests/oracle/StreamModelReader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/LineEndings.h"
 

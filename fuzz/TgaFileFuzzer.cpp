@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/FuzzCheck.h"
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 #include "tests/support/AllocationWatch.h"
 
 namespace {

@@ -19,7 +19,7 @@ struct ImportOptions {
 };
 
 enum class ModelFormat {
-    meshText,  // .txt, or no extension: the program's own mesh text, read by scene/ModelFile
+    meshText,  // .txt, or no extension: the program's own mesh text, read by import/own/ModelFile
     obj,       // .obj, with its .mtl
     gltf,      // .gltf, with its buffers and images
     glb,       // .glb

@@ -16,7 +16,7 @@
 #include "platform/crt.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 
 using namespace glc;
 

@@ -11,7 +11,7 @@
 #include "platform/win32.h"
 #include "scene/Framing.h"
 #include "scene/ImageTexture.h"
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 class GlDevice;
 class TgaTexture;

@@ -5,7 +5,7 @@
 #include "gl/GlDevice.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneTexts.h"
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 
 using namespace glc;
 

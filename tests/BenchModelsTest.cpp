@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "import/ModelImport.h"
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/VertexGeometry.h"
 #include "tools/BenchModelGenerator.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "import/own/ModelFile.h"
+#include "import/own/ShaderSource.h"
+#include "import/own/TgaFile.h"
 #include "platform/DataFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
-#include "scene/ShaderSource.h"
-#include "scene/TgaFile.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDirTest.h"
 

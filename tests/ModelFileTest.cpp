@@ -1,5 +1,5 @@
 // Tests for the mesh file reader: well-formed and malformed texts, storage limits and files.
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/oracle/StreamModelReader.h"
 #include "tests/support/CommittedData.h"

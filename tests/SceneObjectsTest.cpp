@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "gl/GlConstants.h"
+#include "import/own/ModelFile.h"
 #include "math/MatrixBuilders.h"
 #include "scene/LightShader.h"
 #include "scene/Model.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/support/BrokenShaders.h"
 #include "tests/support/DataTree.h"

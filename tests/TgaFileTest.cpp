@@ -1,5 +1,5 @@
 // Tests for the TGA reader: accepted and rejected headers, sizes, the ID field and row order.
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "import/own/TgaFile.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneTexts.h"
-#include "scene/TgaFile.h"
 #include "tests/convert/ConverterRun.h"
 #include "tests/support/CommittedData.h"
 #include "tests/support/FileBytes.h"

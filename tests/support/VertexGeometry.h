@@ -1,7 +1,7 @@
 // Vector arithmetic on a mesh's vertices, for tests that check how a model's faces turn.
 #pragma once
 
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 // TGA reading: the header is checked against the file's size before any storage is
 // obtained, and the pixels are read straight into the image's own storage.
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 
 #include <algorithm>
 #include <cstdint>

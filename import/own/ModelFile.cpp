@@ -7,7 +7,7 @@
 // where it stops, what is refused (a number cut inside its exponent, a value beyond a
 // float, letters) and what is not (a leading '+', a value that underflows to a subnormal
 // or to zero, anything after the last vertex).
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 #include <algorithm>
 #include <charconv>
