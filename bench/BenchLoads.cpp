@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "bench/PlainReaders.h"
-#include "scene/ModelFile.h"
-#include "scene/TgaFile.h"
+#include "import/own/ModelFile.h"
+#include "import/own/TgaFile.h"
 #include "tests/oracle/StreamModelReader.h"
 
 namespace {
@@ -54,7 +54,7 @@ bool readAndFromChars(const char* path) {
     if (!readWholeFile(path, file) || !parsePlainModel(file.bytes.get(), file.size, model)) {
         return false;
     }
-    benchmark::DoNotOptimize(model.vertices.get());
+    benchmark::DoNotOptimize(model.vertices.data());
     return true;
 }
 
@@ -67,14 +67,14 @@ bool readAndParse(const char* path) {
         !parseModelText(std::string_view(file.bytes.get(), file.size), model, nullptr, threads)) {
         return false;
     }
-    benchmark::DoNotOptimize(model.vertices.get());
+    benchmark::DoNotOptimize(model.vertices.data());
     return true;
 }
 
 bool loadMesh(const char* path) {
     ModelData model;
     if (!loadModelFile(path, model)) return false;
-    benchmark::DoNotOptimize(model.vertices.get());
+    benchmark::DoNotOptimize(model.vertices.data());
     return true;
 }
 
@@ -106,14 +106,14 @@ bool readAndStreamParse(const char* path) {
         !oracle::streamParseModelText(std::string_view(file.bytes.get(), file.size), model)) {
         return false;
     }
-    benchmark::DoNotOptimize(model.vertices.get());
+    benchmark::DoNotOptimize(model.vertices.data());
     return true;
 }
 
 bool loadTexture(const char* path) {
     TgaImage image;
     if (!loadTgaFile(path, image)) return false;
-    benchmark::DoNotOptimize(image.pixels.get());
+    benchmark::DoNotOptimize(image.pixels.data());
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include "bench/BenchLoads.h"
 #include "bench/BenchSetup.h"
 #include "bench/PlainReaders.h"
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 #include "scene/SceneTexts.h"
 #include "tools/BenchDataGenerator.h"
 
@@ -21,17 +21,21 @@ constexpr double minimumSeconds = 1.0;
 void registerLoad(const std::string& name, const Load& load, const std::string& path,
                   double vertexCount) {
     const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
-    benchmark::RegisterBenchmark(name.c_str(), [&load, path, fileBytes, vertexCount](benchmark::State& state) {
-        for (auto _ : state) {
-            if (!load.run(path.c_str())) {
-                state.SkipWithError("the load failed");
-                break;
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&load, path, fileBytes, vertexCount](benchmark::State& state) {
+            for (auto _ : state) {
+                if (!load.run(path.c_str())) {
+                    state.SkipWithError("the load failed");
+                    break;
+                }
             }
-        }
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
-        state.counters["file_bytes"] = fileBytes;
-        if (vertexCount > 0) state.counters["vertices"] = vertexCount;
-    })->Unit(benchmark::kMillisecond)->MinTime(minimumSeconds);
+            state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
+            state.counters["file_bytes"] = fileBytes;
+            if (vertexCount > 0) state.counters["vertices"] = vertexCount;
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minimumSeconds);
 }
 
 void BM_ShaderSource(benchmark::State& state) {

@@ -14,13 +14,13 @@
 #include "bench/PlainReaders.h"
 #include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
+#include "import/own/ModelFile.h"
+#include "import/own/TgaFile.h"
 #include "math/MatrixBuilders.h"
 #include "platform/FunctionCast.h"
 #include "platform/wgl.h"
 #include "platform/win32.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
-#include "scene/TgaFile.h"
 
 using namespace glc;
 using namespace wgl;
@@ -112,8 +112,8 @@ bool uploadTexture() {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 image.pixels.get());
-    image.pixels.reset();
+                 image.pixels.data());
+    image.pixels = PixelBytes{};
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -165,9 +165,9 @@ bool uploadMesh(GLsizei& indexCount) {
     gl.glBindVertexArray(vertexArray);
     gl.glGenBuffers(2, buffers);
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr{model.vertexCount} * 32, model.vertices.get(),
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr{model.vertexCount} * 32, model.vertices.data(),
                     GL_STATIC_DRAW);
-    model.vertices.reset();
+    model.vertices = VertexList{};
     constexpr GLint components[] = {3, 2, 3};
     constexpr size_t offsets[] = {0, 12, 20};
     for (GLuint index = 0; index < 3; ++index) {

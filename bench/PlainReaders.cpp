@@ -36,7 +36,7 @@ bool parsePlainModel(const char* text, std::size_t size, ModelData& model) {
     if (data == std::string_view::npos) return false;
     at = text + data + 5;
 
-    model.vertices.reset(new ModelVertex[count]);
+    model.vertices.resize(static_cast<std::size_t>(count));
     model.vertexCount = count;
     for (int i = 0; i < count; ++i) {
         float values[8];

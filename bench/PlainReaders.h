@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 struct WholeFile {
     std::unique_ptr<char[]> bytes;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "tests/oracle/StreamModelReader.h"
 
 namespace {
@@ -50,7 +50,7 @@ void checkAgainstStream(std::string_view bytes, bool expectedLoaded, const Model
         fuzzFail("accepted or refused unlike the stream reader");
     }
     if (!loaded) {
-        fuzzCheck(model.vertexCount == 0 && model.vertices == nullptr,
+        fuzzCheck(model.vertexCount == 0 && model.vertices.empty(),
                   "a refusal left a mesh behind");
         fuzzCheck(!withFailure || !failure.empty(), "a refusal without a reason");
         return;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/LineEndings.h"
 
@@ -20,8 +20,8 @@ constexpr std::string_view earlierModel = "Vertex Count: 1\n\nData:\n\n1 2 3 4 5
 // Compared bit for bit: a sign of zero read differently is a different mesh.
 bool sameMesh(const ModelData& a, const ModelData& b) {
     if (a.vertexCount != b.vertexCount) return false;
-    if (a.vertexCount == 0) return a.vertices == nullptr && b.vertices == nullptr;
-    return std::memcmp(a.vertices.get(), b.vertices.get(),
+    if (a.vertexCount == 0) return a.vertices.empty() && b.vertices.empty();
+    return std::memcmp(a.vertices.data(), b.vertices.data(),
                        static_cast<std::size_t>(a.vertexCount) * sizeof(ModelVertex)) == 0;
 }
 
@@ -45,7 +45,7 @@ std::string writtenOut(const ModelData& model) {
 void checkLoadedMesh(const ModelData& model) {
     fuzzCheck(model.vertexCount >= 0 && model.vertexCount < vertexCountLimit,
               "a loaded count outside 0 to 2^27 - 1");
-    fuzzCheck((model.vertices != nullptr) == (model.vertexCount > 0),
+    fuzzCheck((!model.vertices.empty()) == (model.vertexCount > 0),
               "vertex storage present exactly when there are vertices");
     for (int i = 0; i < model.vertexCount; ++i) {
         const ModelVertex& v = model.vertices[i];
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded) {
         checkLoadedMesh(model);
     } else {
-        fuzzCheck(model.vertexCount == 0 && model.vertices == nullptr,
+        fuzzCheck(model.vertexCount == 0 && model.vertices.empty(),
                   "a failed load left a mesh behind");
     }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/ScratchDir.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/FuzzCheck.h"
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 #include "tests/support/AllocationWatch.h"
 
 namespace {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              : "a well-formed file was refused");
     if (!loaded) {
         fuzzCheck(allocationWatch::requests() == 0, "a refused file obtained storage");
-        fuzzCheck(image.width == 0 && image.height == 0 && image.pixels == nullptr,
+        fuzzCheck(image.width == 0 && image.height == 0 && image.pixels.empty(),
                   "a refused file left an image behind");
         return 0;
     }
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the image's size is not the header's");
     const std::size_t rowSize = std::size_t{layout.width} * bytesPerPixel;
     const std::size_t byteSize = rowSize * layout.height;
-    fuzzCheck((image.pixels != nullptr) == (byteSize > 0),
+    fuzzCheck((!image.pixels.empty()) == (byteSize > 0),
               "pixel storage present exactly when the image has pixels");
     fuzzCheck(allocationWatch::requests() == (byteSize > 0 ? 1u : 0u) &&
                   allocationWatch::largestRequest() == byteSize,
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bottom row first either way; reading every row also finds a block cut short.
     for (unsigned row = 0; byteSize > 0 && row < layout.height; ++row) {
         const unsigned fileRow = layout.topRowFirst ? layout.height - 1 - row : row;
-        fuzzCheck(std::memcmp(image.pixels.get() + row * rowSize,
+        fuzzCheck(std::memcmp(image.pixels.data() + row * rowSize,
                               data + layout.pixelOffset + fileRow * rowSize, rowSize) == 0,
                   "a row of pixels is not the file's");
     }

@@ -1,6 +1,6 @@
-// The readers of each format, as the import's finishing steps (import/ModelImport.cpp)
-// call them. Each converts the file's own convention into the program's (see
-// import/ImportedModel.h) and leaves orienting, normals and checks to the finish.
+// The readers of each format, as the format table (import/ModelFormats.cpp) names them
+// and importModel calls them, each compiled where the build has its library. Each keeps
+// the contract written at ModelReader (import/ModelFormats.h).
 #pragma once
 
 #include <cstddef>

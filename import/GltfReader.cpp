@@ -17,8 +17,6 @@
 #include "import/PartAssembly.h"
 #include "platform/LoadFailure.h"
 
-#ifdef TORVEX_HAVE_GLTF
-
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_FS
 #define TINYGLTF_NO_STB_IMAGE
@@ -893,5 +891,3 @@ bool readGltf(const char* path, ReadModel& read, LoadFailure& failure) {
         return false;
     return parseGltf(bytes.data(), bytes.size(), folder, read, failure);
 }
-
-#endif  // TORVEX_HAVE_GLTF

@@ -22,15 +22,19 @@
 // by two nodes is stored once, whichever way they turn it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "import/ModelVertex.h"
 #include "math/Mat4.h"
 
 // An allocator whose resize leaves new elements default-initialised: a buffer about to be
-// filled from a file or a decoder is not zero-filled first.
+// filled from a file or a decoder is not zero-filled first. Its storage is asked for as
+// storage that may be refused (nothrow), and a refusal is thrown as std::bad_alloc for the
+// reader to turn into its reason.
 template <typename T>
 struct UninitializedAllocator : std::allocator<T> {
     template <typename U>
@@ -40,6 +44,13 @@ struct UninitializedAllocator : std::allocator<T> {
     UninitializedAllocator() = default;
     template <typename U>
     UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) {
+        if (count > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+        void* storage = ::operator new(count * sizeof(T), std::nothrow);
+        if (storage == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(storage);
+    }
+    void deallocate(T* storage, std::size_t) noexcept { ::operator delete(storage); }
     template <typename U>
     void construct(U* place) noexcept {
         ::new (static_cast<void*>(place)) U;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/ImportedModel.h"
+#include "import/ModelFormats.h"
 
 class LoadFailure;
 
@@ -17,24 +18,6 @@ struct ImportOptions {
     bool upGiven = false;
     UpAxis up = UpAxis::plusY;
 };
-
-enum class ModelFormat {
-    meshText,  // .txt, or no extension: the program's own mesh text, read by scene/ModelFile
-    obj,       // .obj, with its .mtl
-    gltf,      // .gltf, with its buffers and images
-    glb,       // .glb
-    assimp,    // any other extension Assimp knows (Linux builds with Assimp)
-    unknown,
-};
-
-// By the file name's extension, in any case.
-ModelFormat modelFormatOf(const char* path);
-
-// Whether this build reads the format.
-bool canImport(ModelFormat format);
-
-// What this build opens, for a refusal: "this build opens .txt, .obj, .gltf, .glb".
-const char* formatsThisBuildOpens();
 
 // Reads path (any format but the mesh text) with its materials and images, every file it
 // names opened inside the model's own folder, and finishes it: turned so that +y is up,

@@ -14,8 +14,6 @@
 #include "import/PartAssembly.h"
 #include "platform/LoadFailure.h"
 
-#ifdef TORVEX_HAVE_OBJ
-
 #define TINYOBJLOADER_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -304,5 +302,3 @@ bool readObj(const char* path, ReadModel& read, LoadFailure& failure) {
         return false;
     return parseObj(bytes, folder, read, failure);
 }
-
-#endif  // TORVEX_HAVE_OBJ

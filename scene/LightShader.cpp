@@ -17,7 +17,7 @@
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 
 using namespace glc;
 

@@ -49,7 +49,7 @@ bool hasTexCoords(const ImportedModel& source, const ModelPart& part) {
 Model::Model(const GlDevice& glDevice) : device(glDevice) {}
 
 std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& source,
-                                     LoadFailure& failure) {
+                                     LoadFailure& failure, bool* pictureFailed) {
     std::unique_ptr<Model> model(new (std::nothrow) Model(device));
     if (!model) {
         failure.set("no memory for the model");
@@ -65,7 +65,7 @@ std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& sour
         source.vertices = VertexList{};
         model->uploadIndices(source.indices.data(), source.indices.size());
         source.indices = IndexList{};
-        if (!model->uploadTextures(source, failure)) return nullptr;
+        if (!model->uploadTextures(source, failure, pictureFailed)) return nullptr;
     } catch (const std::bad_alloc&) {
         failure.set("no memory for the GL copy of its %zu vertices", vertexCount);
         return nullptr;
@@ -148,7 +148,7 @@ void Model::uploadIndices(const std::uint32_t* indices, std::size_t count) {
 
 // Each picture a texture, its pixels released once GL has them; each part then samples its
 // material's picture, or the white texel where it has none or cannot show one.
-bool Model::uploadTextures(ImportedModel& source, LoadFailure& failure) {
+bool Model::uploadTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed) {
     std::vector<ModelSampler> samplers(source.images.size());
     for (const ModelMaterial& material : source.materials) {
         const int image = material.baseColorTexture.image;
@@ -158,8 +158,11 @@ bool Model::uploadTextures(ImportedModel& source, LoadFailure& failure) {
     textures.reserve(source.images.size() + 1);
     for (std::size_t i = 0; i < source.images.size(); ++i) {
         Texture texture;
-        if (!Texture::upload(device, source.images[i], vFromBottom, samplers[i], texture, failure))
+        if (!Texture::upload(device, source.images[i], vFromBottom, samplers[i], texture,
+                             failure)) {
+            if (pictureFailed != nullptr) *pictureFailed = true;
             return false;
+        }
         textures.push_back(std::move(texture));
     }
     source.images.clear();

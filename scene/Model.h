@@ -21,11 +21,11 @@ class MaterialBinding;
 
 class Model {
 public:
-    // Uploads the model: its vertices, indices and pictures go to GL, and source keeps
-    // only what framing needs (its vertices and tree). Null on failure, failure saying why,
-    // with every GL object made on the way released.
+    // Uploads the model: its vertices, indices and pictures go to GL and are released from
+    // source. Null on failure, failure saying why (and pictureFailed set where a picture
+    // was refused), with every GL object made on the way released.
     static std::unique_ptr<Model> upload(const GlDevice& device, ImportedModel& source,
-                                         LoadFailure& failure);
+                                         LoadFailure& failure, bool* pictureFailed = nullptr);
 
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -63,7 +63,7 @@ private:
     };
 
     explicit Model(const GlDevice& device);
-    bool uploadTextures(ImportedModel& source, LoadFailure& failure);
+    bool uploadTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed);
     void uploadVertices(const ModelVertex* vertices, std::size_t count);
     void uploadIndices(const std::uint32_t* indices, std::size_t count);
     void takeParts(const ImportedModel& source);

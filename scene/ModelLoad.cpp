@@ -4,6 +4,7 @@
 #include "import/ImageReader.h"
 #include "import/ModelImport.h"
 #include "import/own/ProgramData.h"
+#include "import/own/TgaFile.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
@@ -19,8 +20,8 @@ bool readMeshTextModel(const SceneFiles& files, ImportedModel& model, SceneFailu
         return false;
     }
     ModelImage picture;
-    const bool read = files.textureNamed ? readPictureFile(files.texture, picture, why)
-                                         : readTgaPicture(files.texture, picture, why);
+    const bool read = files.textureNamed ? readImageFile(files.texture, picture, why)
+                                         : loadTgaFile(files.texture, picture, &why);
     if (!read) {
         failure.set(files.texture, why);
         return false;
@@ -46,10 +47,6 @@ bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& f
 
 }  // namespace
 
-bool readPictureFile(const char* path, ModelImage& picture, LoadFailure& failure) {
-    return readImageFile(path, picture, failure);
-}
-
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
                SceneFailure& failure) {
     const bool meshText = modelFormatOf(files.model) == ModelFormat::meshText;
@@ -61,16 +58,17 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
     loaded.sphere = meshText ? sphereAboutOrigin(source) : boundingSphere(source);
 
     LoadFailure why;
-    loaded.model = Model::upload(device, source, why);
+    bool pictureFailed = false;
+    loaded.model = Model::upload(device, source, why, &pictureFailed);
     if (!loaded.model) {
-        // The mesh text's one picture is the file a failed upload names.
-        failure.set(meshText ? files.texture : files.model, why);
+        // The mesh text's picture is a file of its own; an imported model's are its own.
+        failure.set(meshText && pictureFailed ? files.texture : files.model, why);
         return false;
     }
     if (meshText || !files.textureNamed) return true;
     // The picture the user named goes on the model in place of its own.
     ModelImage picture;
-    if (!readPictureFile(files.texture, picture, why) ||
+    if (!readImageFile(files.texture, picture, why) ||
         !loaded.model->replaceTexture(device, picture, why)) {
         failure.set(files.texture, why);
         loaded.model.reset();

@@ -23,6 +23,3 @@ struct LoadedModel {
 // file failed and why, and nothing is left on the GPU.
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
                SceneFailure& failure);
-
-// A picture file of any kind the import module decodes, for laying on a model.
-bool readPictureFile(const char* path, ModelImage& picture, LoadFailure& failure);

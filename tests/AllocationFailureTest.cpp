@@ -13,14 +13,10 @@
 #include "app/CommandLine.h"
 #include "app/KeyState.h"
 #include "gl/GlDevice.h"
-#include "scene/Camera.h"
-#include "scene/Light.h"
-#include "scene/LightShader.h"
+#include "import/own/ModelFile.h"
 #include "scene/Model.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneRenderer.h"
 #include "scene/SceneTexts.h"
-#include "scene/TgaTexture.h"
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/BrokenShaders.h"
 #include "tests/support/DataTree.h"
@@ -36,8 +32,9 @@ using testing_support::PrintTo;
 
 // One request the start makes, in the order it makes them, and what the user sees when
 // it is refused. An object that cannot be created shows nothing of its own; but whatever
-// is refused inside the model's or the light shader's initialize (the texture object
-// among it) fails that initialize, and the renderer shows its box.
+// is refused while the model or the light shader is made (the model's storage among it)
+// fails that object, and the renderer shows its box. The model's lists ask as arrays of
+// bytes do not: through their allocator, one request each.
 struct NamedRequest {
     const char* name;
     bool array;
@@ -76,26 +73,20 @@ std::vector<NamedRequest> requestsUpToTheSources(const DataTree& data) {
         {.name = "GlDevice", .array = false, .bytes = sizeof(GlDevice)},
         {.name = "KeyState", .array = false, .bytes = sizeof(KeyState)},
         {.name = "SceneRenderer", .array = false, .bytes = sizeof(SceneRenderer)},
-        {.name = "Camera", .array = false, .bytes = sizeof(Camera)},
-        {.name = "Model", .array = false, .bytes = sizeof(Model)},
         {.name = "MeshText", .array = true, .bytes = mesh.size(), .boxesWhenRefused = {modelBox}},
         {.name = "MeshVertexStorage",
-         .array = true,
+         .array = false,
          .bytes = vertices * sizeof(ModelVertex),
          .boxesWhenRefused = {modelBox}},
-        {.name = "UploadIndexArray",
-         .array = true,
+        {.name = "MeshIndexList",
+         .array = false,
          .bytes = vertices * sizeof(GLuint),
          .boxesWhenRefused = {modelBox}},
-        {.name = "TgaTexture",
-         .array = false,
-         .bytes = sizeof(TgaTexture),
-         .boxesWhenRefused = {modelBox}},
         {.name = "PixelBuffer",
-         .array = true,
+         .array = false,
          .bytes = pixelBytesOf(data.read(sceneText::textureFile)),
          .boxesWhenRefused = {modelBox}},
-        {.name = "LightShader", .array = false, .bytes = sizeof(LightShader)},
+        {.name = "Model", .array = false, .bytes = sizeof(Model), .boxesWhenRefused = {modelBox}},
         {.name = "VertexSourceBuffer",
          .array = true,
          .bytes = sourceBytesOf(data.read(sceneText::vertexShaderFile)),
@@ -110,7 +101,9 @@ std::vector<NamedRequest> requestsUpToTheSources(const DataTree& data) {
 struct Scenario {
     const char* name;
     std::function<void(const DataTree&)> prepare;
-    NamedRequest lastRequest;  // the one after the sources, where the starts part ways
+    // The one after the sources, where the starts part ways; none for a start that goes on
+    // to its frames.
+    std::optional<NamedRequest> lastRequest;
     std::vector<ExpectedBox> boxesWhenNoneRefused;
     const char* errorFile = nullptr;  // written only when nothing is refused
 };
@@ -120,25 +113,25 @@ struct Scenario {
 const Scenario scenarios[] = {
     {.name = "IntactData",
      .prepare = [](const DataTree&) {},
-     .lastRequest = {.name = "Light", .array = false, .bytes = sizeof(Light)},
+     .lastRequest = std::nullopt,
      .boxesWhenNoneRefused = {}},
     {.name = "VertexShaderDoesNotCompile",
      .prepare =
          [](const DataTree& d) {
              addToMain(d, sceneText::vertexShaderFile, "undeclaredInVertex = 1.0;");
          },
-     .lastRequest = {.name = "CompileLogBuffer",
-                     .array = true,
-                     .bytes = std::nullopt,
-                     .boxesWhenRefused = {shaderBox}},
+     .lastRequest = NamedRequest{.name = "CompileLogBuffer",
+                                 .array = true,
+                                 .bytes = std::nullopt,
+                                 .boxesWhenRefused = {shaderBox}},
      .boxesWhenNoneRefused = {vertexCompileBox, shaderBox},
      .errorFile = sceneText::shaderErrorFile},
     {.name = "ProgramDoesNotLink",
      .prepare = breakTheLink,
-     .lastRequest = {.name = "LinkLogBuffer",
-                     .array = true,
-                     .bytes = std::nullopt,
-                     .boxesWhenRefused = {shaderBox}},
+     .lastRequest = NamedRequest{.name = "LinkLogBuffer",
+                                 .array = true,
+                                 .bytes = std::nullopt,
+                                 .boxesWhenRefused = {shaderBox}},
      .boxesWhenNoneRefused = {linkBox, shaderBox},
      .errorFile = sceneText::linkerErrorFile},
 };
@@ -176,7 +169,7 @@ TEST_P(RefusedRequests, EachShowsItsObjectsBoxesAndLeavesNothingAlive) {
     DataTree data;
     scenario.prepare(data);
     std::vector<NamedRequest> named = requestsUpToTheSources(data);
-    named.push_back(scenario.lastRequest);
+    if (scenario.lastRequest) named.push_back(*scenario.lastRequest);
 
     // Refusing the nth request for n = 1, 2, ... until a start makes fewer than n: by then
     // every request the start makes has had its turn.

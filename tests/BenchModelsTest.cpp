@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "import/ModelImport.h"
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/VertexGeometry.h"
 #include "tools/BenchModelGenerator.h"
@@ -55,7 +55,7 @@ protected:
         ModelData data;
         LoadFailure failure;
         EXPECT_TRUE(loadModelFile(path.c_str(), data, &failure)) << failure.text();
-        return Corners(data.vertices.get(), data.vertices.get() + data.vertexCount);
+        return Corners(data.vertices.data(), data.vertices.data() + data.vertexCount);
     }
 };
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/support/CommittedData.h"
 #include "tests/support/VertexGeometry.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "import/own/ModelFile.h"
+#include "import/own/ShaderSource.h"
+#include "import/own/TgaFile.h"
 #include "platform/DataFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
-#include "scene/ShaderSource.h"
-#include "scene/TgaFile.h"
 #include "tests/support/NamedCases.h"
 #include "tests/support/ScratchDirTest.h"
 
@@ -198,7 +198,7 @@ TEST_F(LargeMeshFile, LoadsAsOneThreadParsesIt) {
     LoadFailure failure;
     ASSERT_TRUE(loadModelFile(path.c_str(), loaded, &failure)) << failure.text();
     ASSERT_EQ(loaded.vertexCount, vertices);
-    EXPECT_EQ(std::memcmp(loaded.vertices.get(), oneThread.vertices.get(),
+    EXPECT_EQ(std::memcmp(loaded.vertices.data(), oneThread.vertices.data(),
                           sizeof(ModelVertex) * vertices),
               0);
 }

@@ -1,5 +1,5 @@
 // Tests for the mesh file reader: well-formed and malformed texts, storage limits and files.
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +68,12 @@ TEST_P(ModelText, LoadsOrFailsLeavingNothing) {
     ASSERT_EQ(loaded, testCase.loads);
     if (!loaded) {
         EXPECT_EQ(model.vertexCount, 0);
-        EXPECT_EQ(model.vertices, nullptr);
+        EXPECT_TRUE(model.vertices.empty());
         return;
     }
     ASSERT_EQ(model.vertexCount, testCase.vertexCount);
     if (testCase.vertexCount == 0) return;
-    ASSERT_NE(model.vertices, nullptr);
+    ASSERT_FALSE(model.vertices.empty());
     const Values actual = valuesOf(model.vertices[testCase.checkedVertex]);
     for (std::size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i], testCase.expected[i]) << "value " << i;
@@ -273,7 +273,7 @@ TEST_F(ModelFileOnDisk, UnreadablePathsFailLeavingNothing) {
         ASSERT_TRUE(parseModelText(kThreeVertices, model));
         EXPECT_FALSE(loadModelFile(path.c_str(), model));
         EXPECT_EQ(model.vertexCount, 0);
-        EXPECT_EQ(model.vertices, nullptr);
+        EXPECT_TRUE(model.vertices.empty());
     }
 }
 
@@ -311,7 +311,7 @@ void expectSameRead(const FileRead& file, const FileRead& text) {
     EXPECT_EQ(file.reason, text.reason);
     ASSERT_EQ(file.model.vertexCount, text.model.vertexCount);
     if (text.model.vertexCount == 0) return;
-    EXPECT_EQ(std::memcmp(file.model.vertices.get(), text.model.vertices.get(),
+    EXPECT_EQ(std::memcmp(file.model.vertices.data(), text.model.vertices.data(),
                           sizeof(ModelVertex) * static_cast<std::size_t>(text.model.vertexCount)),
               0);
 }

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/oracle/StreamModelReader.h"
 #include "tests/support/CommittedData.h"
@@ -377,7 +377,7 @@ testing::AssertionResult readsAsTheStreamDid(const std::string& text) {
             return differs() << (loaded ? "accepted" : "refused: ") << failure.text();
         }
         if (!loaded) {
-            if (model.vertexCount != 0 || model.vertices != nullptr) {
+            if (model.vertexCount != 0 || !model.vertices.empty()) {
                 return differs() << "a mesh left behind";
             }
             if (read.withFailure && failure.empty()) return differs() << "refused without a reason";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gl/GlConstants.h"
+#include "import/own/ModelFile.h"
 #include "math/MatrixBuilders.h"
 #include "scene/LightShader.h"
 #include "scene/MaterialBinding.h"

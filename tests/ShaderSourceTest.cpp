@@ -1,5 +1,5 @@
 // Tests for the shader source loader: line-break folding, exact lengths and unreadable files.
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests for the TGA reader: accepted and rejected headers, sizes, the ID field and row order.
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_P(TgaHeader, LoadsOrFailsBeforeObtainingStorage) {
         EXPECT_EQ(allocationWatch::requests(), 0u);
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
-        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_TRUE(image.pixels.empty());
         return;
     }
 
@@ -89,11 +89,11 @@ TEST_P(TgaHeader, LoadsOrFailsBeforeObtainingStorage) {
     const std::size_t size = pixelSize(testCase.header);
     if (size == 0) return;
     EXPECT_EQ(allocationWatch::largestRequest(), size);
-    ASSERT_NE(image.pixels, nullptr);
+    ASSERT_FALSE(image.pixels.empty());
     // Bottom-left origin: the pixels are the file's, from just after the ID field.
     const std::size_t offset = 18 + testCase.header.idLength;
     const Bytes expected(file.begin() + offset, file.begin() + offset + size);
-    EXPECT_EQ(Bytes(image.pixels.get(), image.pixels.get() + size), expected);
+    EXPECT_EQ(Bytes(image.pixels.data(), image.pixels.data() + size), expected);
 }
 
 const TgaCase accepted[] = {
@@ -175,7 +175,7 @@ TEST_P(TgaOrigin, PixelsAreBottomRowFirst) {
         const std::size_t fileRow = GetParam().rowsReversed ? 2 - row : row;
         const Bytes expected(file.begin() + 18 + fileRow * rowSize,
                              file.begin() + 18 + (fileRow + 1) * rowSize);
-        const unsigned char* actual = image.pixels.get() + row * rowSize;
+        const unsigned char* actual = image.pixels.data() + row * rowSize;
         EXPECT_EQ(Bytes(actual, actual + rowSize), expected) << "row " << row;
     }
 }
@@ -199,7 +199,7 @@ TEST_F(TgaFileOnDisk, LoadsTheFilesBytes) {
     ASSERT_TRUE(loadTgaFile(path.c_str(), image));
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.height, 2);
-    EXPECT_EQ(Bytes(image.pixels.get(), image.pixels.get() + 16),
+    EXPECT_EQ(Bytes(image.pixels.data(), image.pixels.data() + 16),
               Bytes(file.begin() + 18, file.end()));
 }
 
@@ -209,7 +209,7 @@ TEST_F(TgaFileOnDisk, UnreadablePathsFail) {
         SCOPED_TRACE(path);
         TgaImage image;
         EXPECT_FALSE(loadTgaFile(path.c_str(), image));
-        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_TRUE(image.pixels.empty());
     }
 }
 

@@ -1,5 +1,4 @@
-// The program's own data files read into the one in-memory model: the mesh text as a
-// model of one part, and a TGA as a picture like any other.
+// The program's own mesh text read into the one in-memory model, as a model of one part.
 #pragma once
 
 #include "import/ImportedModel.h"
@@ -10,6 +9,3 @@ class LoadFailure;
 // material under one identity node, v counted from the picture's bottom row as the file's
 // bottom-up TGA lies. A count of 0 gives a model with no vertices.
 bool readMeshText(const char* path, ImportedModel& model, LoadFailure& failure);
-
-// An uncompressed 32-bit TGA: blue, green, red, alpha, bottom row first.
-bool readTgaPicture(const char* path, ModelImage& image, LoadFailure& failure);

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "tests/convert/ConverterRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/NamedCases.h"

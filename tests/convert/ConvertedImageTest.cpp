@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "import/own/TgaFile.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneTexts.h"
-#include "scene/TgaFile.h"
 #include "tests/convert/ConverterRun.h"
 #include "tests/support/CommittedData.h"
 #include "tests/support/FileBytes.h"
@@ -53,7 +53,7 @@ TEST(ConvertedImage, APngBecomesBottomUpBgraThatTheProgramReads) {
     const std::vector<unsigned> bottomRowFirstBgra = {
         255, 255, 255, 255, 0, 0,   0, 255, 30,  20, 10, 40,    // bottom row
         0,   0,   255, 255, 0, 255, 0, 255, 255, 0,  0,  128};  // top row
-    EXPECT_EQ(std::vector<unsigned>(image.pixels.get(), image.pixels.get() + 24),
+    EXPECT_EQ(std::vector<unsigned>(image.pixels.data(), image.pixels.data() + 24),
               bottomRowFirstBgra);
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "import/own/ModelFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/ModelFile.h"
 #include "scene/SceneTexts.h"
 #include "tests/convert/ConverterRun.h"
 #include "tests/support/CommittedData.h"

@@ -299,15 +299,4 @@ TEST_P(HostileModel, IsRefusedWithOneLineSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileModel, testing::ValuesIn(hostileCases),
                          testing_support::caseName);
 
-TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
-#ifdef TORVEX_HAVE_ASSIMP
-    GTEST_SKIP() << "this build hands every other extension to Assimp";
-#endif
-    ImportedModel model;
-    LoadFailure failure;
-    EXPECT_FALSE(importModel("model.xyz-unknown", {}, model, failure));
-    EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb"), nullptr)
-        << failure.text();
-}
-
 }  // namespace

@@ -57,11 +57,7 @@ bool parseFoldedText(const std::string& text, ModelData& model) {
     const std::size_t remaining = text.size() - position;
     if (static_cast<std::size_t>(count) > (remaining + 1) / minimumCharsPerVertex) return false;
 
-    std::unique_ptr<ModelVertex[]> vertices;
-    if (count > 0) {
-        vertices.reset(new (std::nothrow) ModelVertex[count]);
-        if (!vertices) return false;
-    }
+    VertexList vertices(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         ModelVertex& v = vertices[i];
         float* const fields[] = {&v.x, &v.y, &v.z, &v.tu, &v.tv, &v.nx, &v.ny, &v.nz};
@@ -79,12 +75,12 @@ bool parseFoldedText(const std::string& text, ModelData& model) {
 
 bool streamParseModelText(std::string_view fileBytes, ModelData& model) {
     model.vertexCount = 0;
-    model.vertices.reset();
+    model.vertices = VertexList{};
     try {
         return parseFoldedText(foldLineBreaks(fileBytes), model);
     } catch (const std::bad_alloc&) {
         model.vertexCount = 0;
-        model.vertices.reset();
+        model.vertices = VertexList{};
         return false;
     }
 }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 namespace oracle {
 

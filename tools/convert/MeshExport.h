@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/ModelImport.h"
-#include "scene/ModelFile.h"
+#include "import/own/ModelFile.h"
 
 // The mesh file the program reads, laid out as Torvex/data/cube.txt is; each value in the
 // shortest form that reads back to the same float.

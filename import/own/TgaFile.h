@@ -2,16 +2,15 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+
+#include "import/ImportedModel.h"
 
 class LoadFailure;
 
-struct TgaImage {
-    int width = 0;
-    int height = 0;
-    // width * height * 4 bytes, BGRA, bottom row first; null when the image has no pixels.
-    std::unique_ptr<unsigned char[]> pixels;
-};
+// The picture as every picture reader gives it: width * height * 4 bytes, blue, green, red,
+// alpha (Channels::bgra), bottom row first (bottomRowFirst), as GL takes them; no pixels
+// for a picture of no extent.
+using TgaImage = ModelImage;
 
 // Any other kind of TGA (colour-mapped, run-length encoded, other depths) and any file too
 // short for what its header declares fails, leaving image empty. Rows of a file stored

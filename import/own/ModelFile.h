@@ -4,13 +4,13 @@
 #include <memory>
 #include <string_view>
 
-#include "import/ModelVertex.h"
+#include "import/ImportedModel.h"
 
 class LoadFailure;
 
 struct ModelData {
     int vertexCount = 0;
-    std::unique_ptr<ModelVertex[]> vertices;
+    VertexList vertices;
 };
 
 // Counts of this or more are refused: the vertex storage's byte size must fit in 32 bits,

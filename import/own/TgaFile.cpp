@@ -1,6 +1,6 @@
 // TGA reading: the header is checked against the file's size before any storage is
 // obtained, and the pixels are read straight into the image's own storage.
-#include "scene/TgaFile.h"
+#include "import/own/TgaFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -94,13 +94,18 @@ bool tooShortForHeader(std::uint64_t fileSize, LoadFailure* failure) {
     return true;
 }
 
-std::unique_ptr<unsigned char[]> pixelStorage(const Layout& layout, LoadFailure* failure) {
-    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[layout.byteSize]);
-    if (!pixels && failure != nullptr) {
-        failure->set("no memory for %u x %u pixels (%llu bytes)", layout.width, layout.height,
-                     static_cast<unsigned long long>(layout.byteSize));
+// Storage the pixels are read straight into, not filled first.
+bool pixelStorage(const Layout& layout, PixelBytes& pixels, LoadFailure* failure) {
+    try {
+        pixels.resize(static_cast<std::size_t>(layout.byteSize));
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (failure != nullptr) {
+            failure->set("no memory for %u x %u pixels (%llu bytes)", layout.width, layout.height,
+                         static_cast<unsigned long long>(layout.byteSize));
+        }
+        return false;
     }
-    return pixels;
 }
 
 // Rows stored top row first are turned over in place, so the image is bottom row first.
@@ -112,16 +117,16 @@ void putBottomRowFirst(unsigned char* pixels, const Layout& layout) {
     }
 }
 
-void keep(TgaImage& image, const Layout& layout, std::unique_ptr<unsigned char[]> pixels) {
+void keep(TgaImage& image, const Layout& layout, PixelBytes pixels) {
     image.width = static_cast<int>(layout.width);
     image.height = static_cast<int>(layout.height);
     image.pixels = std::move(pixels);
 }
 
 void clear(TgaImage& image) {
-    image.width = 0;
-    image.height = 0;
-    image.pixels.reset();
+    image = ModelImage{};
+    image.channels = ModelImage::Channels::bgra;
+    image.bottomRowFirst = true;
 }
 
 }  // namespace
@@ -132,12 +137,11 @@ bool parseTga(const unsigned char* data, std::size_t size, TgaImage& image, Load
     Layout layout;
     if (!readLayout(data, size, layout, failure)) return false;
 
-    std::unique_ptr<unsigned char[]> pixels;
+    PixelBytes pixels;
     if (layout.byteSize > 0) {
-        pixels = pixelStorage(layout, failure);
-        if (!pixels) return false;
-        std::memcpy(pixels.get(), data + layout.pixelOffset, layout.byteSize);
-        if (layout.topRowFirst) putBottomRowFirst(pixels.get(), layout);
+        if (!pixelStorage(layout, pixels, failure)) return false;
+        std::memcpy(pixels.data(), data + layout.pixelOffset, layout.byteSize);
+        if (layout.topRowFirst) putBottomRowFirst(pixels.data(), layout);
     }
     keep(image, layout, std::move(pixels));
     return true;
@@ -155,14 +159,13 @@ bool loadTgaFile(const char* path, TgaImage& image, LoadFailure* failure) {
     if (!readLayout(header, file.size(), layout, failure)) return false;
     if (!file.read(header + headerSize, header[0], failure)) return false;
 
-    std::unique_ptr<unsigned char[]> pixels;
+    PixelBytes pixels;
     if (layout.byteSize > 0) {
-        pixels = pixelStorage(layout, failure);
-        if (!pixels) return false;
-        if (!file.read(pixels.get(), static_cast<std::size_t>(layout.byteSize), failure)) {
+        if (!pixelStorage(layout, pixels, failure)) return false;
+        if (!file.read(pixels.data(), static_cast<std::size_t>(layout.byteSize), failure)) {
             return false;
         }
-        if (layout.topRowFirst) putBottomRowFirst(pixels.get(), layout);
+        if (layout.topRowFirst) putBottomRowFirst(pixels.data(), layout);
     }
     // A close that fails may have lost what was read; the picture is not trusted then.
     if (!file.close(failure)) return false;

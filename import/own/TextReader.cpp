@@ -1,5 +1,5 @@
 // The CR LF folding reader of the shader sources.
-#include "scene/TextReader.h"
+#include "import/own/TextReader.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Shader source loading: counts the folded characters, then reads exactly that many.
-#include "scene/ShaderSource.h"
+#include "import/own/ShaderSource.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "import/own/TextReader.h"
 #include "platform/DataFile.h"
 #include "platform/LoadFailure.h"
-#include "scene/TextReader.h"
 
 namespace {
 

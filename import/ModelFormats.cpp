@@ -1,0 +1,172 @@
+// The format table, and the answers read from it: which format a name says, whether this
+// build reads it, what a refusal says this build opens.
+#include "import/ModelFormats.h"
+
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "import/FormatReaders.h"
+
+namespace {
+
+// The readers this build was compiled with: the one place the build's choice is read.
+#ifdef TORVEX_HAVE_OBJ
+constexpr bool buildReadsObj = true;
+#else
+constexpr bool buildReadsObj = false;
+#endif
+#ifdef TORVEX_HAVE_GLTF
+constexpr bool buildReadsGltf = true;
+#else
+constexpr bool buildReadsGltf = false;
+#endif
+#ifdef TORVEX_HAVE_ASSIMP
+constexpr bool buildReadsWithAssimp = true;
+#else
+constexpr bool buildReadsWithAssimp = false;
+#endif
+
+// Each reader where the build has it. A reader the build leaves out is not compiled; it
+// is named only in a discarded branch, which needs no definition at link time.
+constexpr ModelReader objReader() {
+    if constexpr (buildReadsObj) {
+        return readObj;
+    } else {
+        return nullptr;
+    }
+}
+constexpr ModelReader gltfReader() {
+    if constexpr (buildReadsGltf) {
+        return readGltf;
+    } else {
+        return nullptr;
+    }
+}
+constexpr ModelReader assimpReader() {
+    if constexpr (buildReadsWithAssimp) {
+        return readWithAssimp;
+    } else {
+        return nullptr;
+    }
+}
+
+// A row per format, in ModelFormat's order.
+constexpr ModelFormatRow formatTable[] = {
+    {.format = ModelFormat::meshText,
+     // A name without an extension is read as it always was: as the mesh text.
+     .extensions = {".txt", ""},
+     .takesOtherExtensions = false,
+     .read = nullptr,  // the program's own reader, import/own/ModelFile
+     .available = true,
+     .label = ".txt"},
+    {.format = ModelFormat::obj,
+     .extensions = {".obj"},
+     .takesOtherExtensions = false,
+     .read = objReader(),
+     .available = buildReadsObj,
+     .label = ", .obj"},
+    {.format = ModelFormat::gltf,
+     .extensions = {".gltf"},
+     .takesOtherExtensions = false,
+     .read = gltfReader(),
+     .available = buildReadsGltf,
+     .label = ", .gltf"},
+    {.format = ModelFormat::glb,
+     .extensions = {".glb"},
+     .takesOtherExtensions = false,
+     .read = gltfReader(),
+     .available = buildReadsGltf,
+     .label = ", .glb"},
+    {.format = ModelFormat::assimp,
+     .extensions = {},
+     .takesOtherExtensions = true,
+     .read = assimpReader(),
+     .available = buildReadsWithAssimp,
+     .label = " and, through Assimp, .fbx, .ply, .stl, .dae, .3ds and the other formats it reads"},
+    {.format = ModelFormat::unknown,
+     .extensions = {},
+     .takesOtherExtensions = false,
+     .read = nullptr,
+     .available = false,
+     .label = ""},
+};
+
+// The rows stand in ModelFormat's order, and each format the import reads has its reader
+// exactly where this build opens it.
+constexpr bool tableHolds() {
+    for (std::size_t i = 0; i < std::size(formatTable); ++i) {
+        const ModelFormatRow& row = formatTable[i];
+        if (row.format != static_cast<ModelFormat>(i)) return false;
+        const bool imported = row.format != ModelFormat::meshText;
+        if ((row.read != nullptr) != (imported && row.available)) return false;
+    }
+    return true;
+}
+static_assert(tableHolds());
+
+constexpr const char* opensLead = "this build opens ";
+
+constexpr std::size_t refusalLength() {
+    std::size_t length = std::char_traits<char>::length(opensLead);
+    for (const ModelFormatRow& row : formatTable) {
+        if (row.available) length += std::char_traits<char>::length(row.label);
+    }
+    return length;
+}
+
+// Made when compiled, so a refusal needs no storage when it is said.
+constexpr auto refusalText = [] {
+    std::array<char, refusalLength() + 1> text{};
+    std::size_t at = 0;
+    const auto append = [&](const char* words) {
+        while (*words != '\0') text[at++] = *words++;
+    };
+    append(opensLead);
+    for (const ModelFormatRow& row : formatTable) {
+        if (row.available) append(row.label);
+    }
+    return text;
+}();
+
+// The extension of the file's name, lower case and with its dot; empty where it has none.
+std::string extensionOf(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') name = c + 1;
+    }
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot == name) return {};
+    std::string extension(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+}  // namespace
+
+ModelFormat modelFormatOf(const char* path) {
+    const std::string extension = extensionOf(path);
+    for (const ModelFormatRow& row : formatTable) {
+        for (const char* named : row.extensions) {
+            if (named != nullptr && extension == named) return row.format;
+        }
+    }
+    for (const ModelFormatRow& row : formatTable) {
+        if (row.takesOtherExtensions && row.available) return row.format;
+    }
+    return ModelFormat::unknown;
+}
+
+const ModelFormatRow& modelFormatRow(ModelFormat format) {
+    return formatTable[static_cast<std::size_t>(format)];
+}
+
+bool canImport(ModelFormat format) {
+    return modelFormatRow(format).available;
+}
+
+const char* formatsThisBuildOpens() {
+    return refusalText.data();
+}

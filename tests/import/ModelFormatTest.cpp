@@ -1,0 +1,106 @@
+// Which format a model file's name says, and what a refusal says this build opens.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "import/ModelFormats.h"
+#include "import/ModelImport.h"
+#include "platform/LoadFailure.h"
+#include "tests/support/NamedCases.h"
+
+namespace {
+
+using testing_support::PrintTo;
+
+struct NameCase {
+    const char* name;
+    const char* path;
+    ModelFormat format;
+};
+
+// The extension decides, in any case, after the last separator of either kind; a name
+// without one (or with only a leading dot) is the mesh text, as it always was.
+constexpr NameCase nameCases[] = {
+    {"txt", "cube.txt", ModelFormat::meshText},
+    {"txtInCapitals", "CUBE.TXT", ModelFormat::meshText},
+    {"noExtension", "data/cube", ModelFormat::meshText},
+    {"dotInAFolderOnly", "models.v2/cube", ModelFormat::meshText},
+    {"dotInAWindowsFolderOnly", "C:\\models.v2\\cube", ModelFormat::meshText},
+    {"leadingDotOnly", "data/.cube", ModelFormat::meshText},
+    {"obj", "model.obj", ModelFormat::obj},
+    {"objInMixedCase", "Model.ObJ", ModelFormat::obj},
+    {"lastExtensionCounts", "model.txt.obj", ModelFormat::obj},
+    {"gltf", "scene.gltf", ModelFormat::gltf},
+    {"glbInCapitals", "scene.GLB", ModelFormat::glb},
+};
+
+class ModelFormatOfName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ModelFormatOfName, IsTheFormatItsExtensionSays) {
+    EXPECT_EQ(modelFormatOf(GetParam().path), GetParam().format) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelFormatOfName, testing::ValuesIn(nameCases),
+                         testing_support::caseName);
+
+struct OtherCase {
+    const char* name;
+    const char* path;
+};
+
+constexpr OtherCase otherCases[] = {
+    {"fbx", "model.fbx"},
+    {"stl", "model.STL"},
+    {"trailingDot", "model."},
+    {"objBackup", "model.obj.bak"},
+};
+
+class ModelFormatOfOtherName : public testing::TestWithParam<OtherCase> {};
+
+// Assimp's where this build reads through Assimp, and no format where it does not.
+TEST_P(ModelFormatOfOtherName, IsAssimpsWhereTheBuildHasIt) {
+    const ModelFormat expected =
+        canImport(ModelFormat::assimp) ? ModelFormat::assimp : ModelFormat::unknown;
+    EXPECT_EQ(modelFormatOf(GetParam().path), expected) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelFormatOfOtherName, testing::ValuesIn(otherCases),
+                         testing_support::caseName);
+
+// The line as users have always read it, for the readers this build has.
+TEST(ModelFormat, TheRefusalNamesExactlyWhatThisBuildOpens) {
+    std::string expected = "this build opens .txt";
+    if (canImport(ModelFormat::obj)) expected += ", .obj";
+    EXPECT_EQ(canImport(ModelFormat::gltf), canImport(ModelFormat::glb));
+    if (canImport(ModelFormat::gltf)) expected += ", .gltf, .glb";
+    if (canImport(ModelFormat::assimp)) {
+        expected +=
+            " and, through Assimp, .fbx, .ply, .stl, .dae, .3ds and the other formats it reads";
+    }
+    EXPECT_EQ(formatsThisBuildOpens(), expected);
+}
+
+// The mesh text is the program's own reader's: the import refuses it, whatever the name.
+TEST(ModelFormat, TheImportRefusesTheMeshTextNamingWhatThisBuildOpens) {
+    for (const char* path : {"cube.txt", "data/cube"}) {
+        ImportedModel model;
+        LoadFailure failure;
+        EXPECT_FALSE(importModel(path, {}, model, failure)) << path;
+        EXPECT_STREQ(failure.text(), formatsThisBuildOpens()) << path;
+        EXPECT_TRUE(model.vertices.empty() && model.parts.empty()) << path;
+    }
+}
+
+TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
+    if (canImport(ModelFormat::assimp)) {
+        GTEST_SKIP() << "this build hands every other extension to Assimp";
+    }
+    ImportedModel model;
+    LoadFailure failure;
+    EXPECT_FALSE(importModel("model.xyz-unknown", {}, model, failure));
+    EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb"), nullptr)
+        << failure.text();
+}
+
+}  // namespace
