@@ -19,7 +19,8 @@ namespace {
 
 Vec3 placed(const ModelVertex& v, const Mat4& world) {
     const float* m = world.m;
-    return {v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12], v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13],
+    return {v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12],
+            v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13],
             v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14]};
 }
 
@@ -27,8 +28,8 @@ Vec3 placed(const ModelVertex& v, const Mat4& world) {
 // at the identity is its vertices as they are, each once.
 template <typename Visit>
 void forEachPlacedVertex(const ImportedModel& model, const Visit& visit) {
-    const bool plain = model.nodes.empty() ||
-                       (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
+    const bool plain =
+        model.nodes.empty() || (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
     if (plain) {
         for (const ModelVertex& v : model.vertices) visit(Vec3{v.x, v.y, v.z});
         return;

@@ -10,6 +10,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "import/own/ShaderSource.h"
 #include "platform/FullPath.h"
 #include "platform/LoadFailure.h"
 #include "platform/PathCapacity.h"
@@ -17,7 +18,6 @@
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
-#include "import/own/ShaderSource.h"
 
 using namespace glc;
 
@@ -198,10 +198,9 @@ void LightShader::uploadColours(const GlDevice& glDevice, const Vec4& diffuseCol
     glDevice.gl().glUniform4fv(ambientLocation, 1, ambient);
 }
 
-bool LightShader::setShaderParameters(const GlDevice& glDevice, const Mat4& world,
-                                      const Mat4& view, const Mat4& projection,
-                                      const Vec3& lightDirection, const Vec4& diffuseColor,
-                                      const Vec4& ambientColor) const {
+bool LightShader::setShaderParameters(const GlDevice& glDevice, const Mat4& world, const Mat4& view,
+                                      const Mat4& projection, const Vec3& lightDirection,
+                                      const Vec4& diffuseColor, const Vec4& ambientColor) const {
     const GlEntryPoints& gl = glDevice.gl();
     const GLfloat direction[] = {lightDirection.x, lightDirection.y, lightDirection.z};
     const GLfloat diffuse[] = {diffuseColor.x, diffuseColor.y, diffuseColor.z, diffuseColor.w};

@@ -182,7 +182,7 @@ std::size_t Model::whiteTexture() {
     return white;
 }
 
-bool Model::replaceTexture(const GlDevice&, ModelImage& picture, LoadFailure& failure) {
+bool Model::replaceTexture(ModelImage& picture, LoadFailure& failure) {
     if (std::none_of(parts.begin(), parts.end(), [](const Part& p) { return p.hasTexCoords; })) {
         failure.set("the model has no texture coordinates to lay a picture on");
         return false;
@@ -215,8 +215,7 @@ void Model::releaseUnusedTextures() {
     white = white == SIZE_MAX ? SIZE_MAX : moved[white];
 }
 
-void Model::draw(const GlDevice&, const LightShader& shader, MaterialBinding& binding,
-                 const Mat4& turn) const {
+void Model::draw(const LightShader& shader, MaterialBinding& binding, const Mat4& turn) const {
     device.gl().glBindVertexArray(vertexArray.get());
     bool worldIsTurn = true;
     bool frontFlipped = false;

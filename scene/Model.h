@@ -37,13 +37,12 @@ public:
     // Every node's mesh, a part at a time, with turn applied after the node's own place:
     // the frame's world matrix is already uploaded as turn, so a node at the identity
     // uploads nothing more.
-    void draw(const GlDevice& device, const LightShader& shader, MaterialBinding& binding,
-              const Mat4& turn) const;
+    void draw(const LightShader& shader, MaterialBinding& binding, const Mat4& turn) const;
 
     // The picture in place of the base-colour texture of every part with texture
     // coordinates, each keeping its base colour; a model with none has nothing to lay it
     // on and refuses it. On failure nothing changes and failure says why.
-    bool replaceTexture(const GlDevice& device, ModelImage& picture, LoadFailure& failure);
+    bool replaceTexture(ModelImage& picture, LoadFailure& failure);
 
 private:
     struct Part {

@@ -69,7 +69,7 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
     // The picture the user named goes on the model in place of its own.
     ModelImage picture;
     if (!readImageFile(files.texture, picture, why) ||
-        !loaded.model->replaceTexture(device, picture, why)) {
+        !loaded.model->replaceTexture(picture, why)) {
         failure.set(files.texture, why);
         loaded.model.reset();
         return false;

@@ -39,8 +39,9 @@ bool SceneRenderer::initialize(GlDevice* glDevice, const SceneFiles& sceneFiles,
     LoadedModel loaded;
     if (!loadModel(*device, sceneFiles, loaded, failure)) {
         failure.object = SceneFailure::Object::model;
-        failure.fileNamed = (sceneFiles.modelNamed && std::strcmp(failure.file, sceneFiles.model) == 0) ||
-                            (sceneFiles.textureNamed && std::strcmp(failure.file, sceneFiles.texture) == 0);
+        failure.fileNamed =
+            (sceneFiles.modelNamed && std::strcmp(failure.file, sceneFiles.model) == 0) ||
+            (sceneFiles.textureNamed && std::strcmp(failure.file, sceneFiles.texture) == 0);
         return false;
     }
     model = std::move(loaded.model);
@@ -169,7 +170,7 @@ bool SceneRenderer::openTexture(const char* utf8Path, SceneFailure& failure) {
     if (!fitsPathCapacity(utf8Path, failure)) return false;
     ModelImage picture;
     LoadFailure why;
-    if (!readImageFile(utf8Path, picture, why) || !model->replaceTexture(*device, picture, why)) {
+    if (!readImageFile(utf8Path, picture, why) || !model->replaceTexture(picture, why)) {
         failure.set(utf8Path, why);
         return false;
     }
@@ -208,12 +209,12 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     // and planes at its own aspect.
     const bool windowShape = target.getWidth() == device->getViewportWidth() &&
                              target.getHeight() == device->getViewportHeight();
-    const Mat4 projection =
-        windowShape ? device->getProjectionMatrix()
-                    : perspectiveFovLH(device->getFieldOfView(),
-                                       static_cast<float>(target.getWidth()) /
-                                           static_cast<float>(target.getHeight()),
-                                       device->getNearPlane(), device->getFarPlane());
+    const Mat4 projection = windowShape
+                                ? device->getProjectionMatrix()
+                                : perspectiveFovLH(device->getFieldOfView(),
+                                                   static_cast<float>(target.getWidth()) /
+                                                       static_cast<float>(target.getHeight()),
+                                                   device->getNearPlane(), device->getFarPlane());
     const Vec3 direction = light.getDirection();
     const Vec4 diffuse = light.getDiffuseColor();
     const Vec4 ambient = light.getAmbientLight();
@@ -222,7 +223,7 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     // A uniform the program lacks leaves its old value; the frame is still drawn.
     shader.setShaderParameters(*device, world, view, projection, direction, diffuse, ambient);
     MaterialBinding binding(*device, shader, diffuse, ambient);
-    model->draw(*device, shader, binding, world);
+    model->draw(shader, binding, world);
 }
 
 void SceneRenderer::shutdown() {

@@ -146,7 +146,7 @@ TEST_F(ModelOnTheGpu, ACountOfZeroBuildsEmptyBuffers) {
     ASSERT_TRUE(shader.initialize(*gl.glDevice(), SceneFiles(), failure));
     {
         MaterialBinding binding(*gl.glDevice(), shader, Vec4{1, 1, 1, 1}, Vec4{0, 0, 0, 1});
-        model.model->draw(*gl.glDevice(), shader, binding, identity());
+        model.model->draw(shader, binding, identity());
     }
     model.model.reset();
 }

@@ -25,8 +25,8 @@ bool readMeshText(const char* path, ImportedModel& model, LoadFailure& failure) 
     model.vertices = std::move(data.vertices);
     model.vFromBottom = true;
     model.materials.resize(1);
-    model.parts.push_back({.firstIndex = 0, .indexCount = static_cast<std::uint32_t>(count),
-                           .material = 0});
+    model.parts.push_back(
+        {.firstIndex = 0, .indexCount = static_cast<std::uint32_t>(count), .material = 0});
     giveSingleNode(model);
     return true;
 }
