@@ -94,14 +94,12 @@ constexpr ModelFormatRow formatTable[] = {
      .label = ""},
 };
 
-// The rows stand in ModelFormat's order, and each format the import reads has its reader
-// exactly where this build opens it.
+// The rows stand in ModelFormat's order. (Whether each has its reader exactly where this
+// build opens it is checked by the tests: a function's address is no constant to every
+// compiler, the sanitizers' builds among them.)
 constexpr bool tableHolds() {
     for (std::size_t i = 0; i < std::size(formatTable); ++i) {
-        const ModelFormatRow& row = formatTable[i];
-        if (row.format != static_cast<ModelFormat>(i)) return false;
-        const bool imported = row.format != ModelFormat::meshText;
-        if ((row.read != nullptr) != (imported && row.available)) return false;
+        if (formatTable[i].format != static_cast<ModelFormat>(i)) return false;
     }
     return true;
 }

@@ -81,6 +81,20 @@ TEST(ModelFormat, TheRefusalNamesExactlyWhatThisBuildOpens) {
     EXPECT_EQ(formatsThisBuildOpens(), expected);
 }
 
+// Every format the import reads has its reader exactly where this build opens it; the mesh
+// text's is the program's own, apart from the table.
+TEST(ModelFormat, EachRowHasAReaderExactlyWhereThisBuildOpensIt) {
+    for (const ModelFormat format : {ModelFormat::meshText, ModelFormat::obj, ModelFormat::gltf,
+                                     ModelFormat::glb, ModelFormat::assimp,
+                                     ModelFormat::unknown}) {
+        const ModelFormatRow& row = modelFormatRow(format);
+        EXPECT_EQ(row.format, format);
+        const bool imported = format != ModelFormat::meshText;
+        EXPECT_EQ(row.read != nullptr, imported && row.available)
+            << static_cast<int>(format);
+    }
+}
+
 // The mesh text is the program's own reader's: the import refuses it, whatever the name.
 TEST(ModelFormat, TheImportRefusesTheMeshTextNamingWhatThisBuildOpens) {
     for (const char* path : {"cube.txt", "data/cube"}) {
