@@ -31,13 +31,10 @@ bool readMeshTextModel(const SceneFiles& files, ImportedModel& model, SceneFailu
     return true;
 }
 
+// Any other format, as the format table's reader for it reads it; one this build does not
+// open is refused saying what it opens.
 bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& failure) {
     LoadFailure why;
-    if (!canImport(modelFormatOf(files.model))) {
-        why.set("%s", formatsThisBuildOpens());
-        failure.set(files.model, why);
-        return false;
-    }
     if (!importModel(files.model, files.importOptions, model, why)) {
         failure.set(files.model, why);
         return false;
@@ -48,7 +45,7 @@ bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& f
 }  // namespace
 
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
-               SceneFailure& failure) {
+               SceneFailure& failure, ModelOpening opening) {
     const bool meshText = modelFormatOf(files.model) == ModelFormat::meshText;
     ImportedModel source;
     if (!(meshText ? readMeshTextModel(files, source, failure)
@@ -65,7 +62,7 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
         failure.set(meshText && pictureFailed ? files.texture : files.model, why);
         return false;
     }
-    if (meshText || !files.textureNamed) return true;
+    if (meshText || !files.textureNamed || opening == ModelOpening::later) return true;
     // The picture the user named goes on the model in place of its own.
     ModelImage picture;
     if (!readImageFile(files.texture, picture, why) ||

@@ -18,8 +18,13 @@ struct LoadedModel {
     FramingPolicy framing = FramingPolicy::asWritten;
 };
 
+// When a model is read. At the start a picture the user named goes on whatever model it is;
+// a model opened later wears the picture shown only where it is the mesh text, and its own
+// otherwise.
+enum class ModelOpening { atStart, later };
+
 // Reads files.model, and the picture files.texture where the model wears it (the mesh text
-// always; any other model only when the user named one). On failure failure says which
-// file failed and why, and nothing is left on the GPU.
+// always; any other model as opening says). The format is told here, once, from the format
+// table. On failure failure says which file failed and why, and nothing is left on the GPU.
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
-               SceneFailure& failure);
+               SceneFailure& failure, ModelOpening opening = ModelOpening::atStart);

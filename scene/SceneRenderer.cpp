@@ -8,7 +8,6 @@
 #include "gl/GlDevice.h"
 #include "gl/RenderTarget.h"
 #include "import/ImageReader.h"
-#include "import/ModelImport.h"
 #include "math/MatrixBuilders.h"
 #include "scene/MaterialBinding.h"
 #include "scene/ModelLoad.h"
@@ -149,10 +148,9 @@ bool SceneRenderer::openModel(const char* utf8Path, SceneFailure& failure) {
     SceneFiles next = currentFiles;
     std::snprintf(next.model, sizeof next.model, "%s", utf8Path);
     next.modelNamed = true;
-    if (modelFormatOf(utf8Path) != ModelFormat::meshText) next.textureNamed = false;
 
     LoadedModel loaded;
-    if (!loadModel(*device, next, loaded, failure)) {
+    if (!loadModel(*device, next, loaded, failure, ModelOpening::later)) {
         failure.object = SceneFailure::Object::model;
         return false;
     }
