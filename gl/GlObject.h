@@ -62,6 +62,10 @@ struct Program {
     using Table = GlEntryPoints;
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteProgram(name); }
 };
+struct Shader {
+    using Table = GlEntryPoints;
+    static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteShader(name); }
+};
 struct Framebuffer {
     using Table = FramebufferEntryPoints;
     static void destroy(const FramebufferEntryPoints& gl, GLuint name) {
@@ -81,6 +85,7 @@ using GlTexture = GlObject<glKind::Texture>;
 using GlBuffer = GlObject<glKind::Buffer>;
 using GlVertexArray = GlObject<glKind::VertexArray>;
 using GlProgram = GlObject<glKind::Program>;
+using GlShader = GlObject<glKind::Shader>;
 using GlFramebuffer = GlObject<glKind::Framebuffer>;
 using GlRenderbuffer = GlObject<glKind::Renderbuffer>;
 

@@ -141,37 +141,40 @@ bool LightShader::compileAndLink(const GlDevice& glDevice, const SceneFiles& fil
                                  const char* vertexSource, const char* fragmentSource,
                                  SceneFailure& failure) {
     const GlEntryPoints& gl = glDevice.gl();
-    vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
-    fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    gl.glShaderSource(vertexShader, 1, &vertexSource, nullptr);
-    gl.glShaderSource(fragmentShader, 1, &fragmentSource, nullptr);
-    gl.glCompileShader(vertexShader);
-    gl.glCompileShader(fragmentShader);
+    vertexShader = GlShader(gl, gl.glCreateShader(GL_VERTEX_SHADER));
+    fragmentShader = GlShader(gl, gl.glCreateShader(GL_FRAGMENT_SHADER));
+    const GLuint vertex = vertexShader.get();
+    const GLuint fragment = fragmentShader.get();
+    gl.glShaderSource(vertex, 1, &vertexSource, nullptr);
+    gl.glShaderSource(fragment, 1, &fragmentSource, nullptr);
+    gl.glCompileShader(vertex);
+    gl.glCompileShader(fragment);
 
     // The vertex shader is judged first; when it fails, only its log is kept.
     GLint status = 0;
-    gl.glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+    gl.glGetShaderiv(vertex, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        keepCompileLog(gl, vertexShader, files.vertexShader, failure);
+        keepCompileLog(gl, vertex, files.vertexShader, failure);
         return false;
     }
-    gl.glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+    gl.glGetShaderiv(fragment, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        keepCompileLog(gl, fragmentShader, files.fragmentShader, failure);
+        keepCompileLog(gl, fragment, files.fragmentShader, failure);
         return false;
     }
 
-    shaderProgram = gl.glCreateProgram();
-    gl.glAttachShader(shaderProgram, vertexShader);
-    gl.glAttachShader(shaderProgram, fragmentShader);
+    shaderProgram = GlProgram(gl, gl.glCreateProgram());
+    const GLuint program = shaderProgram.get();
+    gl.glAttachShader(program, vertex);
+    gl.glAttachShader(program, fragment);
     for (const AttributeBinding& binding : attributeBindings) {
-        gl.glBindAttribLocation(shaderProgram, binding.index, binding.name);
+        gl.glBindAttribLocation(program, binding.index, binding.name);
     }
-    gl.glLinkProgram(shaderProgram);
+    gl.glLinkProgram(program);
 
-    gl.glGetProgramiv(shaderProgram, GL_LINK_STATUS, &status);
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status != 1) {
-        keepLinkLog(gl, shaderProgram, files, failure);
+        keepLinkLog(gl, program, files, failure);
         return false;
     }
     findPartUniforms(glDevice);
@@ -181,9 +184,9 @@ bool LightShader::compileAndLink(const GlDevice& glDevice, const SceneFiles& fil
 // Looked up once: the parts of a frame change only these, many times a frame.
 void LightShader::findPartUniforms(const GlDevice& glDevice) {
     const GlEntryPoints& gl = glDevice.gl();
-    worldLocation = gl.glGetUniformLocation(shaderProgram, "worldMatrix");
-    diffuseLocation = gl.glGetUniformLocation(shaderProgram, "diffuseLightColor");
-    ambientLocation = gl.glGetUniformLocation(shaderProgram, "ambientLight");
+    worldLocation = gl.glGetUniformLocation(shaderProgram.get(), "worldMatrix");
+    diffuseLocation = gl.glGetUniformLocation(shaderProgram.get(), "diffuseLightColor");
+    ambientLocation = gl.glGetUniformLocation(shaderProgram.get(), "ambientLight");
 }
 
 void LightShader::uploadWorld(const GlDevice& glDevice, const Mat4& world) const {
@@ -224,7 +227,7 @@ bool LightShader::setShaderParameters(const GlDevice& glDevice, const Mat4& worl
         {"ambientLight", Kind::vec4, ambient},
     };
     for (const Uniform& uniform : uniforms) {
-        const GLint location = gl.glGetUniformLocation(shaderProgram, uniform.name);
+        const GLint location = gl.glGetUniformLocation(shaderProgram.get(), uniform.name);
         if (location == -1) return false;
         switch (uniform.kind) {
             case Kind::matrix:
@@ -246,12 +249,13 @@ bool LightShader::setShaderParameters(const GlDevice& glDevice, const Mat4& worl
 
 void LightShader::shutdown() {
     if (!device) return;
-    const GlEntryPoints& gl = device->gl();
-    gl.glDetachShader(shaderProgram, vertexShader);
-    gl.glDetachShader(shaderProgram, fragmentShader);
-    gl.glDeleteShader(vertexShader);
-    gl.glDeleteShader(fragmentShader);
-    gl.glDeleteProgram(shaderProgram);
+    if (shaderProgram) {
+        const GlEntryPoints& gl = device->gl();
+        gl.glDetachShader(shaderProgram.get(), vertexShader.get());
+        gl.glDetachShader(shaderProgram.get(), fragmentShader.get());
+    }
+    vertexShader.reset();
+    fragmentShader.reset();
+    shaderProgram.reset();
     device = nullptr;
-    vertexShader = fragmentShader = shaderProgram = 0;
 }

@@ -3,6 +3,7 @@
 // a frame uploaded to them.
 #pragma once
 
+#include "gl/GlObject.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
@@ -22,7 +23,8 @@ public:
     // Reads files.vertexShader and files.fragmentShader. On failure, failure says which
     // file failed, why, and which of the shader's boxes the user is owed.
     bool initialize(const GlDevice& device, const SceneFiles& files, SceneFailure& failure);
-    // Paired with initialize; only touches the names that were made, once.
+    // Paired with initialize: the shaders detached from the program, then deleted, then the
+    // program; only the names that were made, once.
     void shutdown();
 
     // Looks every uniform up again; stops at the first one the program lacks.
@@ -34,7 +36,7 @@ public:
     void uploadColours(const GlDevice& device, const Vec4& diffuseColor,
                        const Vec4& ambientColor) const;
 
-    GLuint getProgram() const { return shaderProgram; }
+    GLuint getProgram() const { return shaderProgram.get(); }
 
 private:
     bool compileAndLink(const GlDevice& device, const SceneFiles& files, const char* vertexSource,
@@ -42,9 +44,9 @@ private:
     void findPartUniforms(const GlDevice& device);
 
     const GlDevice* device = nullptr;
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    GLuint shaderProgram = 0;
+    GlShader vertexShader;
+    GlShader fragmentShader;
+    GlProgram shaderProgram;
     GLint worldLocation = -1;
     GLint diffuseLocation = -1;
     GLint ambientLocation = -1;
