@@ -354,6 +354,11 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
             return false;
         }
     }
+    // Where the nodes put them: a node that scales its mesh flat draws nothing to see.
+    if (!drawsSomeArea(model)) {
+        failure.set("no triangle of non-zero area");
+        return false;
+    }
     return true;
 }
 

@@ -143,6 +143,39 @@ ModelBounds modelBounds(const ImportedModel& model) {
     return bounds;
 }
 
+bool drawsSomeArea(const ImportedModel& model) {
+    const std::vector<Mat4> worlds = worldTransforms(model);
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        const int meshIndex = model.nodes[n].mesh;
+        if (meshIndex < 0 || std::size_t(meshIndex) >= model.meshes.size()) continue;
+        const Placement place(worlds[n]);
+        const ModelMesh& mesh = model.meshes[std::size_t(meshIndex)];
+        for (std::uint64_t p = mesh.firstPart;
+             p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
+            const ModelPart& part = model.parts[p];
+            for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
+                const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
+                if (at + 3 > model.indices.size()) break;
+                const std::uint32_t* corner = &model.indices[at];
+                if (corner[0] >= model.vertices.size() || corner[1] >= model.vertices.size() ||
+                    corner[2] >= model.vertices.size())
+                    continue;
+                // Placed as bakeNodes places them, so the drawn-out model agrees.
+                const ModelVertex a = place(model.vertices[corner[0]]);
+                const ModelVertex b = place(model.vertices[corner[1]]);
+                const ModelVertex c = place(model.vertices[corner[2]]);
+                const double u[3] = {double{b.x} - a.x, double{b.y} - a.y, double{b.z} - a.z};
+                const double v[3] = {double{c.x} - a.x, double{c.y} - a.y, double{c.z} - a.z};
+                const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                         u[0] * v[1] - u[1] * v[0]};
+                if (cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2] > 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
     const std::vector<Mat4> worlds = worldTransforms(model);
     const std::vector<std::vector<std::uint32_t>> used = verticesOfMeshes(model);

@@ -24,6 +24,10 @@ bool isIdentity(const Mat4& transform);
 // anticlockwise, so the renderer turns its front face round for that node.
 bool mirrors(const Mat4& transform);
 
+// Whether some triangle a node draws has an area where the node puts it: a node that
+// scales its mesh flat to nothing draws nothing to see.
+bool drawsSomeArea(const ImportedModel& model);
+
 // Draws every node's mesh into world space, in place: each node's vertices moved by its world
 // transform, normals by the inverse transpose (then made unit again), corners taken in reverse
 // where the transform mirrors; a mesh drawn by two nodes is there twice. The triangles are

@@ -450,6 +450,9 @@ const BrokenCase brokenCases[] = {
          m.nodes[0].local.m[0] = 1e30f;
      },
      "its nodes place a vertex beyond what a float holds"},
+    {"NodeScalesItsMeshFlat",
+     [](ImportedModel& m) { m.nodes[0].local.m[0] = m.nodes[0].local.m[5] = 0.0f; },
+     "no triangle of non-zero area"},
     {"NoNodeDraws", [](ImportedModel& m) { m.nodes[0].mesh = -1; }, "no node draws a mesh"},
     {"NoNodes", [](ImportedModel& m) { m.nodes.clear(); }, "no node draws a mesh"},
 };
