@@ -58,7 +58,9 @@ void formatLoadFailure(const char* path, const LoadFailure& failure,
                        char (&line)[loadFailureLineCapacity]) {
     char shownPath[4 * 4096 + 1];
     escapeControls(path, shownPath, sizeof shownPath);
-    std::snprintf(line, sizeof line, "torvex: %s: %s", shownPath, failure.text());
+    char shownReason[4 * LoadFailure::capacity];
+    escapeControls(failure.text(), shownReason, sizeof shownReason);
+    std::snprintf(line, sizeof line, "torvex: %s: %s", shownPath, shownReason);
 }
 
 void reportLoadFailure(const char* path, const LoadFailure& failure) {

@@ -30,19 +30,21 @@ private:
     char buffer[capacity] = {};
 };
 
-// Room for "torvex: PATH: REASON" with the longest path, every byte of it escaped.
+// Room for "torvex: PATH: REASON" with the longest path and reason, every byte of both
+// escaped.
 inline constexpr std::size_t loadFailureLineCapacity =
-    sizeof "torvex: " + 4 * 4096 + 2 + LoadFailure::capacity + 1;
+    sizeof "torvex: " + 4 * 4096 + 2 + 4 * LoadFailure::capacity + 1;
 
-// "torvex: PATH: REASON" without a line end, the path's control characters escaped: the
-// line reportLoadFailure writes, for a box that repeats it.
+// "torvex: PATH: REASON" without a line end, the control characters of both escaped: the
+// line reportLoadFailure writes, for a box that repeats it. A reason quotes names a model
+// gives (a buffer's file, a material library), as untrusted as the path.
 void formatLoadFailure(const char* path, const LoadFailure& failure,
                        char (&line)[loadFailureLineCapacity]);
 
 // Writes "torvex: PATH: REASON" as one line on stderr (on Windows also to the debugger),
 // before the message boxes of the same failure. An empty reason writes nothing. The
-// path's control characters are shown escaped ("\x1b"), so a name cannot drive the
-// terminal.
+// control characters of the path and of the reason are shown escaped ("\x1b"), so a name
+// cannot drive the terminal.
 void reportLoadFailure(const char* path, const LoadFailure& failure);
 
 // Writes what belongs with the line just reported (a compiler's log that had nowhere

@@ -46,6 +46,18 @@ std::vector<BrokenInput> brokenInputs() {
          .output = "out.txt",
          .reason = "No such file or directory",
          .shownInput = "red\\x1b[31m\\x0a.obj"},
+        // Nor can a name the model gives for another file: a buffer's, a material library's.
+        {.name = "ABufferNamedWithATitleSequence",
+         .input = "title.gltf",
+         .bytes = R"({"asset":{"version":"2.0"},)"
+                  R"("buffers":[{"byteLength":4,"uri":"b\u001b]0;owned\u0007.bin"}]})",
+         .output = "out.txt",
+         .reason = "b\\x1b]0;owned\\x07.bin: No such file or directory"},
+        {.name = "ALibraryNamedWithAClearScreen",
+         .input = "clear.obj",
+         .bytes = "mtllib m\x1b[2J.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+         .output = "out.txt",
+         .reason = "m\\x1b[2J.mtl: No such file or directory"},
         {.name = "MissingImage",
          .input = "missing.png",
          .bytes = std::nullopt,

@@ -1,7 +1,8 @@
 // The converter pointed at anything: an OUTPUT that is the INPUT, a FIFO or a folder is
 // refused with nothing changed; a link is written through; an existing OUTPUT keeps its
-// permissions; a signal mid-way leaves no temporary; --up stands a model up; the first
-// texture lands beside OUTPUT; a file cut short is refused.
+// permissions; a signal mid-way leaves no temporary, and neither does a write past the file
+// size limit; --up stands a model up; the first texture lands beside OUTPUT; a file cut
+// short is refused.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -228,6 +229,26 @@ TEST(ConvertSignal, ATerminatedConversionLeavesNoTemporaryBehind) {
             EXPECT_NE(name.rfind(".out.txt.", 0), 0u) << "left behind: " << name;
         }
         std::filesystem::remove(output);
+    }
+}
+
+// Under `ulimit -f` a write past the limit is a failure like a full disk: said in one line,
+// exit 1, nothing left behind; not the end of the process by SIGXFSZ with its temporary in
+// the folder. The cube's text fails where the file is finished; the grid's is larger than
+// one block, so its write fails while rows are still being made.
+TEST(ConvertFileSizeLimit, AWritePastTheLimitIsRefusedWithNoTemporaryLeft) {
+    constexpr std::uint64_t limit = 512;
+    ScratchDir folder("torvex-convert-size-limit");
+    const std::filesystem::path grid = folder.path() / "grid.ply";
+    ASSERT_TRUE(writeFileBytes(grid, bigPly(200)));
+    for (const std::filesystem::path& input : {fixture("cube.obj"), grid}) {
+        SCOPED_TRACE(input.filename().string());
+        const std::filesystem::path output = folder.path() / "out.txt";
+        const ConverterRun run = runConverter({input.string(), output.string()}, limit);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err,
+                  "torvex-convert: " + output.string() + ": cannot write: File too large\n");
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"grid.ply"});
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +39,8 @@ int waitForExit(pid_t child) {
 
 }  // namespace
 
-ConverterRun runConverter(const std::vector<std::string>& arguments) {
+ConverterRun runConverter(const std::vector<std::string>& arguments,
+                          std::optional<std::uint64_t> fileSizeLimit) {
     ConverterRun run;
     ScratchDir streams("torvex-convert-streams");
     if (streams.path().empty()) {
@@ -55,17 +56,24 @@ ConverterRun runConverter(const std::vector<std::string>& arguments) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const rlimit limit{fileSizeLimit.value_or(RLIM_INFINITY),
+                       fileSizeLimit.value_or(RLIM_INFINITY)};
+    // Between fork and exec only calls that are safe there: everything else is made before.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto redirect = [](int descriptor, const char* path, int flags) {
+            const int opened = ::open(path, flags, 0600);
+            return opened >= 0 && ::dup2(opened, descriptor) >= 0 && ::close(opened) == 0;
+        };
+        if (redirect(0, "/dev/null", O_RDONLY) &&
+            redirect(1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
+            redirect(2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
+            (!fileSizeLimit || ::setrlimit(RLIMIT_FSIZE, &limit) == 0)) {
+            ::execve(argv[0], argv.data(), environ);
+        }
+        ::_exit(127);
+    }
+    if (child < 0) {
         ADD_FAILURE() << "could not start " << argv[0];
         return run;
     }

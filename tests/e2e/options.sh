@@ -286,7 +286,8 @@ expect_missing_named() {
             problems+=("stderr [${lines//$'\n'/ | }], expected [${expected//$'\n'/ | }]")
     else
         lines=$(wine_box_lines "$PROGRAM_LOG")
-        expected="MSGBOX_OnInit L\"$(box_text model)\\n$reason\""
+        # Wine's trace doubles a backslash in the text it shows.
+        expected="MSGBOX_OnInit L\"$(box_text model)\\n${reason//\\/\\\\}\""
         [ "$lines" = "$expected" ] ||
             problems+=("boxes laid out [${lines//$'\n'/ | }], expected [$expected]")
         # Wine mixes its own lines in; the reason comes first, in CR LF.
@@ -313,6 +314,15 @@ model_missing_case() {
 texture_missing_case() {
     make_fixture "$root"
     expect_missing_named /nonexistent.tga --texture /nonexistent.tga
+}
+
+# A name the model gives reaches the line and the box as the path does, its control
+# characters escaped: a buffer's file cannot clear the terminal or set its title.
+model_naming_control_characters_case() {
+    make_fixture "$root"
+    local model="$root/elsewhere/hostile.gltf"
+    printf '%s' '{"asset":{"version":"2.0"},"buffers":[{"byteLength":36,"uri":"b\u001b[2J\u001b]0;owned\u0007.bin"}],"bufferViews":[{"buffer":0,"byteLength":36}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0}' >"$model"
+    expect_missing_named "$model: b\x1b[2J\x1b]0;owned\x07.bin" --model "$model"
 }
 
 # Without the stream it would print on, the program shows the text in one box captioned
@@ -427,6 +437,7 @@ run_case texture-elsewhere texture_elsewhere_case
 run_case model-non-ascii-name model_non_ascii_case
 run_case model-missing model_missing_case
 run_case texture-missing texture_missing_case
+run_case model-naming-control-characters model_naming_control_characters_case
 run_case version-without-stdout version_without_stdout_case
 run_case refusal-without-stderr refusal_without_stderr_case
 run_case version-from-explorer version_from_explorer_case

@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/WriteAll.h"
-
 namespace {
 
 // The temporary being written, for the signal handler: a fixed buffer, since the handler
@@ -105,7 +103,8 @@ bool outputTarget(const std::string& path, const std::string& inputPath, std::st
     return true;
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::string& reason) {
+bool replaceFileWith(const std::string& path, const std::function<void(FileSink&)>& fill,
+                     std::string& reason) {
     std::vector<char> temporary;
     const std::string pattern = temporaryPattern(path);
     temporary.assign(pattern.begin(), pattern.end());
@@ -125,11 +124,27 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& r
         reason = std::string("cannot create a file in its folder: ") + std::strerror(openError);
         return false;
     }
+    bool written = givePermissions(fd, path);
+    int error = written ? 0 : errno;
+    if (written) {
+        // Running out of memory part way must not leave the temporary behind either.
+        try {
+            FileSink sink(fd);
+            fill(sink);
+            written = sink.finish();
+            error = sink.error();
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.data());
+            throw;
+        }
+    }
     // The data reaches the disk before the name does, so a crash cannot leave an empty file
     // under the output's name.
-    bool written =
-        givePermissions(fd, path) && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        error = errno;
+    }
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno;
@@ -147,7 +162,13 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& r
     return true;
 }
 
+bool replaceFile(const std::string& path, std::string_view bytes, std::string& reason) {
+    return replaceFileWith(
+        path, [bytes](FileSink& out) { out.append(bytes.data(), bytes.size()); }, reason);
+}
+
 void removeTemporaryOnSignals() {
+    ::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = removePendingAndDie;
     sigemptyset(&action.sa_mask);

@@ -1,5 +1,5 @@
-// The import module's model drawn out of its node tree into world space, flattened into one
-// triangle list and written as text. The model is already in the program's frame (left-handed,
+// The import module's model drawn out of its node tree into world space, its triangles
+// written as text row by row. The model is already in the program's frame (left-handed,
 // front faces clockwise, v from the picture's top row), the mesh text's own, so each corner is
 // written as it is.
 #include "tools/convert/MeshExport.h"
@@ -12,6 +12,7 @@
 #include "import/ModelTree.h"
 #include "platform/LoadFailure.h"
 #include "tools/MeshWriter.h"
+#include "tools/convert/FileSink.h"
 
 namespace {
 
@@ -29,12 +30,15 @@ char* writeShortest(char* first, char* last, float value) {
     return std::to_chars(first, last, value + 0.0f).ptr;
 }
 
-// The bounding box's centre moved to the origin, and its largest extent scaled to 2.
-void centreAndScale(std::vector<ModelVertex>& vertices) {
+// The bounding box of the corners (the vertices some index names) has its centre moved to
+// the origin and its largest extent scaled to 2. Each vertex is moved once, in place: every
+// corner naming it is then where the corner alone would have been put.
+void centreAndScale(PlacedMesh& mesh) {
     float low[3], high[3];
     std::fill(low, low + 3, std::numeric_limits<float>::infinity());
     std::fill(high, high + 3, -std::numeric_limits<float>::infinity());
-    for (const ModelVertex& v : vertices) {
+    for (const std::uint32_t index : mesh.indices) {
+        const ModelVertex& v = mesh.vertices[index];
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = std::min(low[axis], v.*vertexFields[axis]);
             high[axis] = std::max(high[axis], v.*vertexFields[axis]);
@@ -47,7 +51,7 @@ void centreAndScale(std::vector<ModelVertex>& vertices) {
     }
     // A model that is a single point is only moved.
     const double scale = extent > 0.0 ? fittedExtent / extent : 1.0;
-    for (ModelVertex& v : vertices) {
+    for (ModelVertex& v : mesh.vertices) {
         for (int axis = 0; axis < 3; ++axis) {
             float& value = v.*vertexFields[axis];
             value = static_cast<float>((value - centre[axis]) * scale);
@@ -56,11 +60,25 @@ void centreAndScale(std::vector<ModelVertex>& vertices) {
 }
 
 // The program refuses text it cannot read as a number, such as "nan" or "inf".
-bool allFinite(const std::vector<ModelVertex>& vertices) {
-    return std::all_of(vertices.begin(), vertices.end(), [](const ModelVertex& v) {
+bool allFinite(const PlacedMesh& mesh) {
+    return std::all_of(mesh.indices.begin(), mesh.indices.end(), [&mesh](std::uint32_t index) {
+        const ModelVertex& v = mesh.vertices[index];
         return std::all_of(std::begin(vertexFields), std::end(vertexFields),
                            [&v](float ModelVertex::*field) { return std::isfinite(v.*field); });
     });
+}
+
+// The heading, then a row for each of count corners, vertexAt(i) giving the i-th.
+template <typename Out, typename VertexAt>
+void appendMeshText(Out& out, std::size_t count, VertexAt vertexAt) {
+    const std::string heading = meshWriter::heading(count);
+    out.append(heading.data(), heading.size());
+    for (std::size_t corner = 0; corner < count; ++corner) {
+        const ModelVertex& v = vertexAt(corner);
+        float values[meshWriter::valuesPerRow];
+        for (std::size_t i = 0; i < meshWriter::valuesPerRow; ++i) values[i] = v.*vertexFields[i];
+        meshWriter::appendRow(out, values, writeShortest);
+    }
 }
 
 // The first part's picture that has one: the texture the program puts on the mesh text.
@@ -80,15 +98,19 @@ ModelImage firstPartImage(ImportedModel& model) {
 }  // namespace
 
 std::string meshText(const std::vector<ModelVertex>& vertices) {
-    std::string text = meshWriter::heading(vertices.size());
+    std::string text;
     // About ten characters a value.
-    text.reserve(text.size() + vertices.size() * meshWriter::valuesPerRow * 10);
-    for (const ModelVertex& v : vertices) {
-        float values[meshWriter::valuesPerRow];
-        for (std::size_t i = 0; i < meshWriter::valuesPerRow; ++i) values[i] = v.*vertexFields[i];
-        meshWriter::appendRow(text, values, writeShortest);
-    }
+    text.reserve(64 + vertices.size() * meshWriter::valuesPerRow * 10);
+    appendMeshText(text, vertices.size(),
+                   [&vertices](std::size_t i) -> const ModelVertex& { return vertices[i]; });
     return text;
+}
+
+void writeMeshText(const PlacedMesh& mesh, FileSink& out) {
+    // The import has checked every index against the vertices.
+    appendMeshText(out, mesh.indices.size(), [&mesh](std::size_t i) -> const ModelVertex& {
+        return mesh.vertices[mesh.indices[i]];
+    });
 }
 
 std::string vertexCountProblem(std::size_t count) {
@@ -97,15 +119,7 @@ std::string vertexCountProblem(std::size_t count) {
            std::to_string(vertexCountLimit - 1);
 }
 
-std::vector<ModelVertex> cornerVertices(const ImportedModel& model) {
-    std::vector<ModelVertex> corners;
-    corners.reserve(model.indices.size());
-    // The import has checked every index against the vertices.
-    for (const std::uint32_t index : model.indices) corners.push_back(model.vertices[index]);
-    return corners;
-}
-
-bool convertModel(const std::string& path, const ModelChoices& choices, std::string& text,
+bool convertModel(const std::string& path, const ModelChoices& choices, PlacedMesh& mesh,
                   ModelImage& firstTexture, std::string& reason) {
     if (modelFormatOf(path.c_str()) == ModelFormat::meshText) {
         reason =
@@ -123,13 +137,13 @@ bool convertModel(const std::string& path, const ModelChoices& choices, std::str
     }
     reason = vertexCountProblem(model.indices.size());
     if (!reason.empty()) return false;
-    std::vector<ModelVertex> vertices = cornerVertices(model);
-    if (!choices.keepScale) centreAndScale(vertices);
-    if (!allFinite(vertices)) {
+    PlacedMesh placed{std::move(model.vertices), std::move(model.indices)};
+    if (!choices.keepScale) centreAndScale(placed);
+    if (!allFinite(placed)) {
         reason = "a value is beyond what a float holds, or not a number";
         return false;
     }
-    text = meshText(vertices);
+    mesh = std::move(placed);
     firstTexture = firstPartImage(model);
     return true;
 }

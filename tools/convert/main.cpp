@@ -149,14 +149,23 @@ int convert(const Arguments& arguments) {
     std::string target;
     if (!outputTarget(output, input, target, reason)) return failure(output, reason);
 
-    std::string bytes;
+    if (isImageOutput(output)) {
+        std::string tga;
+        if (!convertImage(input, tga, reason)) return failure(input, reason);
+        if (!replaceFile(target, tga, reason)) return failure(output, reason);
+        return 0;
+    }
+    PlacedMesh mesh;
     ModelImage texture;
-    const bool image = isImageOutput(output);
-    const bool converted = image ? convertImage(input, bytes, reason)
-                                 : convertModel(input, arguments.model, bytes, texture, reason);
-    if (!converted) return failure(input, reason);
-    if (!replaceFile(target, bytes, reason)) return failure(output, reason);
-    if (!image) writeTexture(input, output, texture);
+    if (!convertModel(input, arguments.model, mesh, texture, reason)) {
+        return failure(input, reason);
+    }
+    // Written as the rows are made: the text is many times the model's size.
+    if (!replaceFileWith(
+            target, [&mesh](FileSink& out) { writeMeshText(mesh, out); }, reason)) {
+        return failure(output, reason);
+    }
+    writeTexture(input, output, texture);
     return 0;
 }
 
