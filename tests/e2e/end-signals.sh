@@ -82,9 +82,11 @@ run_case() {
     child-load)
         # The program looks for its importer's child beside itself: a copy of it beside the
         # one that hangs.
-        mkdir "$root/bin" && cp "$program" "$root/bin/torvex" &&
+        if ! { mkdir "$root/bin" && cp "$program" "$root/bin/torvex" &&
             cp "$hanging_helper" "$root/bin/torvex-assimp" &&
-            cp "$E2E_DIR/../import/fixtures/box.stl" "$root/run/" || fail "cannot lay out $root/bin"
+            cp "$E2E_DIR/../import/fixtures/box.stl" "$root/run/"; }; then
+            fail "cannot lay out $root/bin"
+        fi
         start_program linux "$root/bin/torvex" "$root/run" TORVEX_ASSIMP_FAULT=hang \
             TORVEX_ARGUMENTS=box.stl sh -c "$with_arguments"
         # shellcheck disable=SC2317  # called by poll_until
