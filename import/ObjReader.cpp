@@ -204,6 +204,7 @@ struct Conversion {
         const tinyobj::mesh_t& mesh = shape.mesh;
         std::size_t first = 0;
         for (std::size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
+            if (face % 65536 == 0 && endRequest::wasAsked()) return false;  // the caller says why
             const std::size_t corners = mesh.num_face_vertices[face];
             if (first + corners > mesh.indices.size()) {
                 failure.set("a face runs past the file's corners");
