@@ -226,8 +226,8 @@ bool runAssimpHelper(const char* helper, const char* model, const HelperLimits& 
     const bool overran = reader.timedOut || ended || !waitUntil(child, deadline, end);
     if (overran) killAndReap(child, end);
     if (!answered) reply = AssimpReply{};
-    // A child that answered and then had to be ended was not waited on for long: what
-    // stopped the wait is the end asked for, whatever the child did.
+    // The wait for the child's own end stops for the end of the run too: that is then the
+    // reason, whatever the child did.
     ended = ended || (overran && !reader.timedOut && endRequest::wasAsked());
 
     if (ended) {
