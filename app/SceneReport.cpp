@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/AppTexts.h"
+#include "platform/EndRequest.h"
 #include "platform/PathCapacity.h"
 #include "platform/Utf8Path.h"
 #include "platform/crt.h"
@@ -57,6 +58,8 @@ void showModelBox(HWND window, const SceneFailure& failure) {
 void showStartFailure(HWND window, const SceneFailure& failure) {
     reportLoadFailure(failure.file, failure.reason);
     if (!failure.detail.empty()) reportLoadDetail(failure.detail.c_str());
+    // The user asked the run to end, and it does: no box holds it up.
+    if (endRequest::wasAsked()) return;
     switch (failure.object) {
         case SceneFailure::Object::none:
             return;

@@ -8,7 +8,8 @@
 struct SceneFailure;
 
 // The line, what follows it, the shader's own box and the renderer's box, in that order.
-// A box about a file the user named adds the reason as a second line.
+// A box about a file the user named adds the reason as a second line. Once the run was
+// asked to end only the line is written.
 void showStartFailure(HWND window, const SceneFailure& failure);
 
 // The line for a file opened while running (a drop), and in why what the caption or box

@@ -1,6 +1,7 @@
 // The console's end events turned into the quit message of the program's thread.
 #include "app/SystemEnd.h"
 
+#include "platform/EndRequest.h"
 #include "platform/win32.h"
 
 namespace {
@@ -14,6 +15,8 @@ DWORD loopThread = 0;
 constexpr DWORD teardownAllowance = 10000;
 
 BOOL WINAPI endRun(DWORD event) {
+    // A load under way on the loop's thread sees no message: it stops at its next check.
+    endRequest::ask();
     PostThreadMessageW(loopThread, WM_QUIT, 0, 0);
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(teardownAllowance);
     return TRUE;

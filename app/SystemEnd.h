@@ -5,4 +5,6 @@
 // From here on such a request posts WM_QUIT to the calling thread, the one that runs
 // the frame loop: the loop ends on it, a message box up goes (its modal loop ends on
 // WM_QUIT and leaves it queued, so the boxes after it go as well) and the teardown runs.
+// A model being loaded then stops at its next check (platform/EndRequest.h) and its
+// failure shows no box.
 void endOnSystemRequests();

@@ -15,6 +15,7 @@
 #include "app/WindowCaption.h"
 #include "gl/FramePixels.h"
 #include "import/ImageReader.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 #include "platform/Utf8Path.h"
 #include "scene/SceneRenderer.h"
@@ -153,7 +154,8 @@ void Application::openDropped(const char* path) {
         reportOpenFailure(path, failure, why);
         char line[loadFailureLineCapacity];
         formatLoadFailure(path, why, line);
-        showFailure(line);
+        // Asked to end while it loaded: the quit that ends the loop is already queued.
+        if (!endRequest::wasAsked()) showFailure(line);
         return;
     }
     if (!picture) {

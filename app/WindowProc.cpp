@@ -2,6 +2,7 @@
 // the user's input goes to the application.
 #include "app/Application.h"
 #include "app/KeyState.h"
+#include "platform/EndRequest.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             // quit ends the run as Escape does.
             if (wParam != FALSE) {
                 ChangeDisplaySettingsW(nullptr, 0);
+                endRequest::ask();
                 PostQuitMessage(0);
             }
             return 0;

@@ -3,15 +3,25 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "import/ImportLimits.h"
 #include "import/ModelTree.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 namespace {
 
 constexpr std::size_t maxFacesCompared = 1024;
+
+// The long loops look whether the run was asked to end once every this many items: a few
+// milliseconds of work apart, and nothing measurable beside the work itself.
+constexpr std::size_t endCheckEvery = std::size_t{1} << 16;
+
+bool endAskedAt(std::size_t item) {
+    return item % endCheckEvery == 0 && endRequest::wasAsked();
+}
 
 struct Vector {
     double x = 0, y = 0, z = 0;
@@ -175,12 +185,13 @@ void turnUpright(ImportedModel& model, UpAxis up) {
     }
 }
 
-void makeNormals(ImportedModel& model, double creaseDegrees) {
+bool makeNormals(ImportedModel& model, double creaseDegrees) {
     const std::size_t triangles = model.indices.size() / 3;
     const double creaseCosine = std::cos(creaseDegrees * 3.14159265358979323846 / 180.0);
     std::vector<Vector> faces(triangles);
     std::vector<Vector> units(triangles);
     for (std::size_t t = 0; t < triangles; ++t) {
+        if (endAskedAt(t)) return false;
         faces[t] = faceNormal(model, t);
         const double length = std::sqrt(dot(faces[t], faces[t]));
         if (length > 0) units[t] = {faces[t].x / length, faces[t].y / length, faces[t].z / length};
@@ -191,23 +202,52 @@ void makeNormals(ImportedModel& model, double creaseDegrees) {
     // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
     // point (or would, once placed) share nothing.
     for (const IndexRange& range : meshRanges(model)) {
-        // The triangles around each position, whatever vertex (texture seam) they use there.
-        std::unordered_map<PositionKey, std::vector<std::uint32_t>, PositionHash> around;
-        for (std::size_t corner = range.begin; corner < range.end; ++corner) {
-            const ModelVertex& v = model.vertices[model.indices[corner]];
-            around[{v.x, v.y, v.z}].push_back(static_cast<std::uint32_t>(corner / 3));
+        // The triangles around each position, whatever vertex (texture seam) they use there:
+        // a group a position, its triangles in one list in corner order. Flat lists rather
+        // than a list a position, so that letting them go (also when the run ends halfway)
+        // costs no more than a few frees.
+        const std::size_t corners = range.end - range.begin;
+        std::vector<std::uint32_t> groupOfCorner(corners);
+        std::vector<std::size_t> groupStart;
+        {
+            std::unordered_map<PositionKey, std::uint32_t, PositionHash> groupOf;
+            std::vector<std::uint32_t> groupSize;
+            for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+                if (endAskedAt(corner)) return false;
+                const ModelVertex& v = model.vertices[model.indices[corner]];
+                const auto [found, isNew] = groupOf.try_emplace(
+                    {v.x, v.y, v.z}, static_cast<std::uint32_t>(groupSize.size()));
+                if (isNew) groupSize.push_back(0);
+                ++groupSize[found->second];
+                groupOfCorner[corner - range.begin] = found->second;
+            }
+            groupStart.assign(groupSize.size() + 1, 0);
+            for (std::size_t g = 0; g < groupSize.size(); ++g) {
+                groupStart[g + 1] = groupStart[g] + groupSize[g];
+            }
+        }
+        std::vector<std::uint32_t> around(corners);
+        {
+            std::vector<std::size_t> filled(groupStart.begin(), groupStart.end() - 1);
+            for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+                const std::uint32_t group = groupOfCorner[corner - range.begin];
+                around[filled[group]++] = static_cast<std::uint32_t>(corner / 3);
+            }
         }
         for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+            if (endAskedAt(corner)) return false;
             const std::uint32_t index = model.indices[corner];
             ModelVertex vertex = model.vertices[index];
             const std::size_t own = corner / 3;
             // Faces weighted by their area, so a sliver does not tilt the normal.
             Vector sum;
-            const std::vector<std::uint32_t>& others = around[{vertex.x, vertex.y, vertex.z}];
+            const std::uint32_t group = groupOfCorner[corner - range.begin];
+            const std::uint32_t* const others = around.data() + groupStart[group];
+            const std::size_t otherCount = groupStart[group + 1] - groupStart[group];
             // Comparing every pair of faces at a point where very many meet would cost their
             // square: there the corner keeps its own face's normal.
-            if (others.size() <= maxFacesCompared) {
-                for (const std::uint32_t other : others) {
+            if (otherCount <= maxFacesCompared) {
+                for (const std::uint32_t other : std::span(others, otherCount)) {
                     if (dot(units[own], units[other]) >= creaseCosine) {
                         sum.x += faces[other].x, sum.y += faces[other].y, sum.z += faces[other].z;
                     }
@@ -233,6 +273,7 @@ void makeNormals(ImportedModel& model, double creaseDegrees) {
         }
     }
     model.vertices = std::move(vertices);
+    return true;
 }
 
 bool checkModel(const ImportedModel& model, LoadFailure& failure) {
@@ -365,13 +406,21 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
 bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& model,
                  LoadFailure& failure) {
     model = ImportedModel{};
+    // A reader that ran on after the end was asked for stops here, before the long steps.
+    if (endRequest::wasAsked()) {
+        failure.set("%s", endRequest::reason);
+        return false;
+    }
     ImportedModel& candidate = read.model;
     if (candidate.nodes.empty()) giveSingleNode(candidate);
     // The checks come first: the steps after them index the vertices.
     if (!checkModel(candidate, failure)) return false;
     turnUpright(candidate, options.upGiven ? options.up : read.up);
     if (!read.hasNormals) {
-        makeNormals(candidate, 60.0);
+        if (!makeNormals(candidate, 60.0)) {
+            failure.set("%s", endRequest::reason);
+            return false;
+        }
         if (candidate.vertices.size() > importLimits::vertices) {
             failure.set("more than %llu vertices once split at creases",
                         static_cast<unsigned long long>(importLimits::vertices));

@@ -9,7 +9,8 @@ class LoadFailure;
 
 // Finishes read into model: given one mesh under one root where the reader gave no tree
 // (giveSingleNode), checked, turned +y up (options.up when given, else the file's own), normals
-// made where the file had none. On failure model is left empty.
+// made where the file had none. On failure model is left empty; once the run was asked to
+// end it fails with endRequest::reason.
 bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& model,
                  LoadFailure& failure);
 
@@ -20,8 +21,10 @@ void turnUpright(ImportedModel& model, UpAxis up);
 
 // Gives every vertex the normal of the faces around its position that meet its own face at
 // less than creaseDegrees, splitting vertices where faces meet at a crease. Positions are
-// compared within each mesh, in its own space: no two meshes share a normal.
-void makeNormals(ImportedModel& model, double creaseDegrees);
+// compared within each mesh, in its own space: no two meshes share a normal. False when the
+// run was asked to end before it was done (platform/EndRequest.h): the model is then half
+// made and not to be used.
+bool makeNormals(ImportedModel& model, double creaseDegrees);
 
 // Indices in range and whole triangles, parts dividing the indices and meshes the parts,
 // materials and pictures that exist, nodes whose parents come before them and whose meshes

@@ -6,6 +6,7 @@
 
 #include "import/FormatReaders.h"
 #include "import/ModelFinish.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 bool parseUpAxis(const char* text, UpAxis& axis) {
@@ -36,6 +37,10 @@ bool importModel(const char* path, const ImportOptions& options, ImportedModel& 
         return false;
     }
     ReadModel read;
-    if (!row.read(path, read, failure)) return false;
+    if (!row.read(path, read, failure)) {
+        // A reader cut short by the end of the run fails for what it did not get to read.
+        if (endRequest::wasAsked()) failure.set("%s", endRequest::reason);
+        return false;
+    }
     return finishModel(read, options, model, failure);
 }

@@ -1,5 +1,6 @@
 // OBJ through tinyobjloader, from our own reads: the .obj and every .mtl it names are read
 // whole through the model's folder and parsed from memory.
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "import/ImageReader.h"
 #include "import/ModelFolder.h"
 #include "import/PartAssembly.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 #define TINYOBJLOADER_IMPLEMENTATION
@@ -29,13 +31,28 @@
 
 namespace {
 
-// A stream over bytes already read, so the parser never opens a file of its own.
+// A stream over bytes already read, so the parser never opens a file of its own. Handed out
+// a megabyte at a time: between them the text ends early once the run was asked to end, and
+// the import then fails for that after the parser.
 class MemoryStreamBuffer : public std::streambuf {
 public:
-    MemoryStreamBuffer(const unsigned char* bytes, std::size_t size) {
-        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes));
-        setg(begin, begin, begin + size);
+    MemoryStreamBuffer(const unsigned char* bytes, std::size_t size)
+        : begin(const_cast<char*>(reinterpret_cast<const char*>(bytes))), end(begin + size) {
+        setg(begin, begin, begin);
     }
+
+protected:
+    int_type underflow() override {
+        if (egptr() == end || endRequest::wasAsked()) return traits_type::eof();
+        char* const next = egptr();
+        setg(begin, next,
+             next + std::min<std::size_t>(std::size_t(end - next), std::size_t{1} << 20));
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    char* const begin;
+    char* const end;
 };
 
 // The .mtl files an .obj names, read through the model's folder. The first failure is
@@ -187,6 +204,7 @@ struct Conversion {
         const tinyobj::mesh_t& mesh = shape.mesh;
         std::size_t first = 0;
         for (std::size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
+            if (face % 65536 == 0 && endRequest::wasAsked()) return false;  // the caller says why
             const std::size_t corners = mesh.num_face_vertices[face];
             if (first + corners > mesh.indices.size()) {
                 failure.set("a face runs past the file's corners");

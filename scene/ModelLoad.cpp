@@ -5,6 +5,7 @@
 #include "import/ModelImport.h"
 #include "import/own/ProgramData.h"
 #include "import/own/TgaFile.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
@@ -51,6 +52,13 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
     if (!(meshText ? readMeshTextModel(files, source, failure)
                    : readImported(files, source, failure)))
         return false;
+    // Asked to end as the reading finished: nothing goes to the GPU that is not drawn.
+    if (endRequest::wasAsked()) {
+        LoadFailure ended;
+        ended.set("%s", endRequest::reason);
+        failure.set(files.model, ended);
+        return false;
+    }
     loaded.framing = meshText ? FramingPolicy::asWritten : FramingPolicy::fitted;
     loaded.sphere = meshText ? sphereAboutOrigin(source) : boundingSphere(source);
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "import/assimp/AssimpTexts.h"
 #include "import/assimp/HelperProcess.h"
 #include "import/assimp/ReplyFrame.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 extern char** environ;
@@ -36,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 // The child's processor time is bounded too, a little above the wall-clock bound, so that
 // it ends even if the parent is stopped.
 constexpr int cpuSlackSeconds = 5;
+
+// How long a wait on the child goes before it looks again whether the run was asked to end.
+constexpr int endCheckMs = 20;
 
 class Pipe {
 public:
@@ -55,8 +60,8 @@ private:
     int ends[2] = {-1, -1};
 };
 
-// Reads from the child's pipe until the deadline; notes whether it was the deadline that
-// stopped it.
+// Reads from the child's pipe until the deadline or until the run is asked to end; notes
+// which of them stopped it.
 class DeadlineReader {
 public:
     DeadlineReader(int fd, Clock::time_point deadline) : fd(fd), deadline(deadline) {}
@@ -84,10 +89,15 @@ public:
     }
 
     bool timedOut = false;
+    bool endAsked = false;
 
 private:
     bool waitForData() {
         for (;;) {
+            if (endRequest::wasAsked()) {
+                endAsked = true;
+                return false;
+            }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
@@ -95,7 +105,8 @@ private:
                 return false;
             }
             pollfd watched{fd, POLLIN, 0};
-            const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+            const int wait = static_cast<int>(std::min<long long>(left.count(), endCheckMs));
+            const int ready = ::poll(&watched, 1, wait);
             if (ready > 0) return true;
             if (ready < 0 && errno != EINTR) return false;
         }
@@ -111,7 +122,8 @@ struct ChildEnd {
     int status = 0;
 };
 
-// Waits for the child until the deadline, polling; false when it is still running then.
+// Waits for the child until the deadline, polling; false when it is still running then, or
+// when the run was asked to end first.
 bool waitUntil(pid_t child, Clock::time_point deadline, ChildEnd& end) {
     for (;;) {
         int status = 0;
@@ -124,7 +136,7 @@ bool waitUntil(pid_t child, Clock::time_point deadline, ChildEnd& end) {
             end = {false, 0};
             return true;
         }
-        if (Clock::now() >= deadline) return false;
+        if (Clock::now() >= deadline || endRequest::wasAsked()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -206,13 +218,23 @@ bool runAssimpHelper(const char* helper, const char* model, const HelperLimits& 
         kind = ReplyKind::malformed;
         problem = reader.timedOut ? "it does not end" : "bytes after its end";
     }
+    bool ended = reader.endAsked;
     pipe.closeEnd(0);
 
     ChildEnd end;
     const bool answered = kind == ReplyKind::model || kind == ReplyKind::refusal;
-    const bool overran = reader.timedOut || !waitUntil(child, deadline, end);
+    const bool overran = reader.timedOut || ended || !waitUntil(child, deadline, end);
     if (overran) killAndReap(child, end);
     if (!answered) reply = AssimpReply{};
+    // The wait for the child's own end stops for the end of the run too: that is then the
+    // reason, whatever the child did.
+    ended = ended || (overran && !reader.timedOut && endRequest::wasAsked());
+
+    if (ended) {
+        failure.set("%s", endRequest::reason);
+        reply = AssimpReply{};
+        return false;
+    }
 
     const bool exited = WIFEXITED(end.status);
     const int code = exited ? WEXITSTATUS(end.status) : 0;

@@ -15,6 +15,7 @@
 #include "import/own/PartedParse.h"
 #include "import/own/TextWindow.h"
 #include "platform/DataFile.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 using namespace meshText;
@@ -252,6 +253,11 @@ bool readModel(const TextSource& source, ModelData& model, LoadFailure* failure,
         if (reading.threads == 0 && !source.inMemory()) partSize = std::min(partSize, filePartSize);
         parsed = parseInParts(source, header.values, std::max<std::size_t>(partSize, 1), wanted,
                               destination, threads);
+        // Stopped between its parts for the end of the run: the one thread is not to read it all.
+        if (!parsed && endRequest::wasAsked()) {
+            if (failure != nullptr) failure->set("%s", endRequest::reason);
+            return false;
+        }
     }
     if (!parsed) {
         const std::size_t taken =

@@ -17,6 +17,7 @@
 
 #include "import/own/MeshNumberGrammar.h"
 #include "import/own/TextWindow.h"
+#include "platform/EndRequest.h"
 #include "platform/Processors.h"
 
 namespace meshText {
@@ -138,6 +139,8 @@ private:
                 if (failed || enough || nextPart == parts) return;
                 part = nextPart++;
             }
+            // Between parts, whether the run was asked to end: the caller then says so.
+            if (endRequest::wasAsked()) return fail();
             if (!parsePart(part, buffer.get())) return fail();
         }
     }

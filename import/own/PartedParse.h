@@ -22,7 +22,8 @@ std::size_t partsFor(std::size_t length, unsigned threads);
 // partSize bytes on up to threads threads. False when the text is not one number a word
 // up to the last value wanted (two numbers run together, a word longer than a part's
 // overlap, a stop before the last vertex), or a part could not be read: the caller then
-// reads it on one thread, which also says where it stopped.
+// reads it on one thread, which also says where it stopped. Also false when the run was
+// asked to end (platform/EndRequest.h), seen between parts.
 bool parseInParts(const TextSource& source, std::size_t begin, std::size_t partSize,
                   std::size_t wanted, const Destination& destination, std::size_t threads);
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 namespace meshText {
@@ -23,6 +24,12 @@ bool TextWindow::moveTo(std::size_t offset, LoadFailure* failure) {
         start = 0;
         length = source.size();
         return true;
+    }
+    // Each window's worth of a file is a moment to see whether the run was asked to end.
+    if (endRequest::wasAsked()) {
+        if (failure != nullptr) failure->set("%s", endRequest::reason);
+        failed = true;
+        return false;
     }
     const std::size_t left = source.size() - offset;
     std::size_t wanted = std::max<std::size_t>(1, std::min(left, windowSize));

@@ -48,7 +48,8 @@ public:
 
     // Holds the text from offset on, as much as the buffer takes; grown twice over when
     // it already started there, so a number longer than the buffer still fits. False
-    // when the read fails (failure says why) or no memory is left for the buffer.
+    // when the read fails (failure says why), no memory is left for the buffer, or a file
+    // is read and the run was asked to end (platform/EndRequest.h).
     bool moveTo(std::size_t offset, LoadFailure* failure);
 
     const char* begin() const { return bytes; }
