@@ -263,8 +263,10 @@ dismiss_boxes_until_exit() {
             sleep 0.2
             continue
         fi
-        # Unmarked, it was not counted; unmarkable, it is already gone, uncounted.
-        _mark_box "$id" && _marked_box_shown "$id" || continue
+        # Unmarked, it was not counted; one that takes no mark is already gone.
+        if ! { _mark_box "$id" && _marked_box_shown "$id"; }; then
+            continue
+        fi
         echo "$title"
         press_key "$id" Return
         pressed=$SECONDS
