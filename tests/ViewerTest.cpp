@@ -74,20 +74,32 @@ std::size_t redPixels(const probe::Frame& frame) {
     return red;
 }
 
-// Ends the run from outside after a while, as a user closing the window would: for the
-// checks that nothing is drawn meanwhile. SDL's queue takes events from any thread.
-class CloseLater {
+// Ends the run from outside, as a user closing the window would, a stretch after `begun`
+// holds: for the checks that nothing is drawn meanwhile. It waits for `begun` with a bound,
+// and no longer than the run, so a start too slow to get there still ends; SDL's queue takes
+// events from any thread.
+class CloseAfter {
 public:
-    explicit CloseLater(std::chrono::milliseconds after)
-        : thread([after] {
-              std::this_thread::sleep_for(after);
+    CloseAfter(const std::atomic<bool>& begun, std::chrono::milliseconds stretch)
+        : thread([this, &begun, stretch] {
+              const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+              while (!begun && !runEnded && std::chrono::steady_clock::now() < bound) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+              if (runEnded) return;
+              if (begun) std::this_thread::sleep_for(stretch);
               SDL_Event quit{};
               quit.type = SDL_QUIT;
               SDL_PushEvent(&quit);
           }) {}
-    ~CloseLater() { thread.join(); }
+    // After the run: a close still waiting for `begun` has nothing left to close.
+    ~CloseAfter() {
+        runEnded = true;
+        thread.join();
+    }
 
 private:
+    std::atomic<bool> runEnded{false};
     std::thread thread;
 };
 
@@ -180,14 +192,18 @@ TEST_F(ViewerRun, PausedOrMinimisedDrawsNothing) {
         SCOPED_TRACE(c.name);
         probe::reset();
         int swapsAtAction = 0;
+        std::atomic<bool> acted{false};
         probe::afterSwaps(3, [&] {
             swapsAtAction = probe::swapCount();
             c.action();
+            acted = true;
         });
         {
-            CloseLater close(std::chrono::milliseconds(600));
+            CloseAfter close(acted, std::chrono::milliseconds(600));
             EXPECT_EQ(runWith(L"--windowed=320x240"), 0);
         }
+        // The close waited for the action: a run that ended before it checked nothing.
+        ASSERT_TRUE(acted) << "the run ended before its third frame";
         // At most the frame that shows the pause and a repaint the window system asks for
         // (a busy machine may deliver the window's exposure late); a loop still drawing
         // would have drawn dozens in that time.

@@ -225,29 +225,56 @@ shown_boxes() {
         done
 }
 
+# A box's window id tells neither when it is gone nor whether it is new: each of SDL's
+# boxes is a process of its own, and the X server gives a new client the ids of one that
+# left, so the next box may come under the id of the last. Each box counted is marked with
+# a property of ours, which a new window under the same id does not have.
+_box_mark=E2E_BOX_COUNTED
+
+_mark_box() {
+    xprop -id "$1" -f "$_box_mark" 8s -set "$_box_mark" counted 2>/dev/null
+}
+
+# Whether window $1 is the box marked, still shown.
+_marked_box_shown() {
+    is_viewable "$1" && xprop -id "$1" "$_box_mark" 2>/dev/null | grep -q ' = "counted"'
+}
+
 # Dismisses every box the process $1 shows (focus, Return), whatever its
 # title, until the process ends, waiting at most $2 seconds in all; $3 is the
 # title of the program's own window. Prints each box's title, one a line, in
-# the order they came. Fails (status 1) if the process is still running at the
+# the order they came, each once: a box is followed until it is gone, Return
+# pressed again every 3 s while it stays (a key that came while it was still
+# mapping goes astray). Fails (status 1) if the process is still running at the
 # end, and leaves it running.
 dismiss_boxes_until_exit() {
-    local pid="$1" seconds="$2" own="$3" id title pressed
+    local pid="$1" seconds="$2" own="$3" id title pressed box
     local deadline=$((SECONDS + seconds))
     while kill -0 "$pid" 2>/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
-        read -r id title <<<"$(shown_boxes "$own" | head -n 1)"
+        id=""
+        while read -r box title; do
+            [ -n "$box" ] || continue
+            _marked_box_shown "$box" && continue
+            id="$box"
+            break
+        done <<<"$(shown_boxes "$own")"
         if [ -z "$id" ]; then
             sleep 0.2
+            continue
+        fi
+        # Unmarked, it was not counted; one that takes no mark is already gone.
+        if ! { _mark_box "$id" && _marked_box_shown "$id"; }; then
             continue
         fi
         echo "$title"
         press_key "$id" Return
         pressed=$SECONDS
-        # Gone, or the key went astray (a box still mapping): press it again.
-        while is_viewable "$id"; do
+        while _marked_box_shown "$id"; do
             [ "$SECONDS" -lt "$deadline" ] || return 1
             if [ $((SECONDS - pressed)) -ge 3 ]; then
-                press_key "$id" Return
+                # Only into this box: focus and key go to it while it is still the marked one.
+                _marked_box_shown "$id" && press_key "$id" Return
                 pressed=$SECONDS
             fi
             sleep 0.1

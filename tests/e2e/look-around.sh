@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Either program, windowed on a model of our own, driven as a user drives it: Space holds
-# the picture still, the wheel makes the model larger, a left drag turns it, R brings back
-# the first view, F12 writes a PNG of the window's size in the working folder, and a wider
-# window keeps the model centred and as tall as before (undistorted). The caption names the
-# model. Escape ends it with exit code 0.
+# the picture still (a second sets the model turning again, a third holds it), the wheel
+# makes the model larger, a left drag turns it, R brings back the first view, F12 writes a
+# PNG of the window's size in the working folder, and a wider window keeps the model
+# centred and as tall as before (undistorted). The caption names the model. Escape ends it
+# with exit code 0.
 # Usage: look-around.sh linux|windows PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -37,7 +38,8 @@ figure() {
     python3 "$E2E_DIR/models.py" look "$1" | awk -v name="$2" '$1 == name { print $2 }'
 }
 
-# Whether two shots a little apart are the same picture; $still holds the second.
+# Whether two shots a little apart are the same picture; $still holds the second. Alone it
+# cannot tell a pause from a program that stopped: see the second Space below.
 picture_still() {
     local first second
     first=$(shoot) || return 1
@@ -68,8 +70,22 @@ model_drawn() {
 }
 poll_until 30 model_drawn || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the model was not drawn"
 
+# Turning before Space, so a still picture after it is the pause's.
+turning=$(shoot) || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no screenshot of the window"
+poll_until 10 picture_changed "$turning" ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the model does not turn before Space"
+
 press_key "$id" space
 poll_until 10 picture_still || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "Space did not hold the picture still"
+# A program that stopped answering shows a still picture too: Space again sets the model
+# turning again, which only a program paused and still answering does, and a third Space
+# holds it once more.
+held="$still"
+press_key "$id" space
+poll_until 10 picture_changed "$held" ||
+    give_up "$PROGRAM_PID" "$PROGRAM_LOG" "a second Space did not set the model turning again: the program stopped answering"
+press_key "$id" space
+poll_until 10 picture_still || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "a third Space did not hold the picture still"
 paused="$still"
 paused_width=$(figure "$paused" drawn_width)
 paused_height=$(figure "$paused" drawn_height)
