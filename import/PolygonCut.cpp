@@ -2,6 +2,7 @@
 // plane; ear clipping over a ring of corners for any other.
 #include "import/PolygonCut.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "platform/LoadFailure.h"
@@ -40,28 +41,27 @@ double layFlat(const float* p, std::size_t corners, std::vector<Point>& flat) {
     return normal[axis] > 0 ? 1 : -1;
 }
 
-// How often the sign of a coordinate's step changes going once round: twice for a convex
-// face, more for one that winds round more than once.
-int signChanges(const std::vector<Point>& flat, double Point::*coordinate) {
-    int changes = 0, first = 0, last = 0;
-    for (std::size_t i = 0; i < flat.size(); ++i) {
-        const double step = flat[(i + 1) % flat.size()].*coordinate - flat[i].*coordinate;
-        const int sign = step > 0 ? 1 : (step < 0 ? -1 : 0);
-        if (sign == 0) continue;
-        if (first == 0) first = sign;
-        if (last != 0 && sign != last) ++changes;
-        last = sign;
-    }
-    if (first != 0 && last != first) ++changes;
-    return changes;
-}
-
+// Whether the face turns one way all round, and once. A corner may turn back by less than
+// the file's numbers can tell (a circle of many corners, written to seven digits, wobbles):
+// such a corner is straight. Once round is a total turn near 2 pi; a star winds round more.
 bool isConvex(const std::vector<Point>& flat, double turn) {
     const std::size_t n = flat.size();
+    double largest = 0;
+    for (const Point& p : flat)
+        largest = std::fmax(largest, std::fmax(std::fabs(p.u), std::fabs(p.v)));
+    const double noise = 8 * double(FLT_EPSILON) * largest;
+    const double pi = 3.14159265358979323846;
+    double total = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (turn * cross(flat[(i + n - 1) % n], flat[i], flat[(i + 1) % n]) < 0) return false;
+        const Point& a = flat[(i + n - 1) % n];
+        const Point& b = flat[i];
+        const Point& c = flat[(i + 1) % n];
+        const double u1 = b.u - a.u, v1 = b.v - a.v, u2 = c.u - b.u, v2 = c.v - b.v;
+        const double bend = turn * (u1 * v2 - v1 * u2);
+        if (bend < -noise * (std::hypot(u1, v1) + std::hypot(u2, v2))) return false;
+        total += std::atan2(bend, u1 * u2 + v1 * v2);
     }
-    return signChanges(flat, &Point::u) <= 2 && signChanges(flat, &Point::v) <= 2;
+    return std::fabs(total - 2 * pi) < pi;
 }
 
 void fan(std::size_t corners, std::vector<std::uint32_t>& triangles) {
