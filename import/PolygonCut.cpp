@@ -97,7 +97,16 @@ public:
         std::size_t remaining = flat.size();
         std::uint32_t corner = 0;
         std::size_t misses = 0, clipsSinceTidy = 0;
-        while (remaining > 3) {
+        // Twice the area still to cover. A face that touches itself (a hole's bridge, a
+        // corner named twice) can leave a slit of no area, which no triangle may fill.
+        double areaLeft = 0;
+        for (std::size_t i = 0; i < flat.size(); ++i) {
+            const Point& p = flat[i];
+            const Point& q = flat[(i + 1) % flat.size()];
+            areaLeft += turn * (p.u * q.v - q.u * p.v);
+        }
+        const double nothing = 1e-6 * areaLeft;
+        while (remaining > 3 && areaLeft > nothing) {
             bool ear = false;
             if (!isEar(corner, ear)) return false;
             if (!ear) {
@@ -109,6 +118,7 @@ public:
             }
             const std::uint32_t a = prev[corner], c = next[corner];
             triangles.insert(triangles.end(), {a, corner, c});
+            areaLeft -= bend[corner];
             removed[corner] = true;
             next[a] = c;
             prev[c] = a;
@@ -122,6 +132,7 @@ public:
             corner = c;
             misses = 0;
         }
+        if (areaLeft <= nothing) return true;
         const std::uint32_t a = corner;
         for (std::uint32_t b = next[a]; next[b] != a; b = next[b]) {
             triangles.insert(triangles.end(), {a, b, next[b]});
