@@ -92,7 +92,7 @@ public:
         for (std::uint32_t i = 0; i < n; ++i) rebend(i);
     }
 
-    // False when the budget ran out.
+    // False when the budget of ear tests ran out.
     bool cut(std::vector<std::uint32_t>& triangles) {
         std::size_t remaining = flat.size();
         std::uint32_t corner = 0;
@@ -168,8 +168,12 @@ private:
 
     static bool same(const Point& a, const Point& b) { return a.u == b.u && a.v == b.v; }
 
+    // False when the budget ran out. Each corner passed costs one test, so that a walk past
+    // many straight corners is counted too.
     bool isEar(std::uint32_t i, bool& ear) {
         ear = false;
+        if (budget.earTests == 0) return false;
+        --budget.earTests;
         if (bend[i] <= 0) return true;
         const std::uint32_t a = prev[i], c = next[i];
         const Point& pa = flat[a];
