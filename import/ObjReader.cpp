@@ -195,19 +195,22 @@ struct Conversion {
         return true;
     }
 
-    // The parser keeps each face's count of corners in a byte; the counts come from the
-    // scan of the text instead, the byte only checking that the two agree.
+    // The parser keeps each face's count of corners in a byte; a larger face's count comes
+    // from the scan of the text, the byte only checking that the two agree.
     bool addShape(const tinyobj::shape_t& shape, PartAssembly& assembly) {
         const tinyobj::mesh_t& mesh = shape.mesh;
         std::size_t first = 0;
         for (std::size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
-            if (nextFace >= faceCorners.size() ||
-                (faceCorners[nextFace] & 0xFFu) != mesh.num_face_vertices[face] ||
-                first + faceCorners[nextFace] > mesh.indices.size()) {
+            std::size_t corners = mesh.num_face_vertices[face];
+            if (nextLarge < faces.large.size() && faces.large[nextLarge].first == faceCount) {
+                corners = faces.large[nextLarge++].second;
+            }
+            ++faceCount;
+            if ((corners & 0xFFu) != mesh.num_face_vertices[face] ||
+                first + corners > mesh.indices.size()) {
                 failure.set("a face runs past the file's corners");
                 return false;
             }
-            const std::size_t corners = faceCorners[nextFace++];
             int material = face < mesh.material_ids.size() ? mesh.material_ids[face] : -1;
             if (material < -1) material = -1;
             positions.clear();
@@ -245,9 +248,10 @@ struct Conversion {
         return true;
     }
 
-    // Every face's corners, in the file's order, and the next face's place among them.
-    const std::vector<std::uint32_t>& faceCorners;
-    std::size_t nextFace = 0;
+    // The faces as the scan found them, how many have been taken, and the next large one.
+    const ObjFaces& faces;
+    std::uint64_t faceCount = 0;
+    std::size_t nextLarge = 0;
     CutBudget budget;
     std::vector<float> positions;
     std::vector<std::uint32_t> triangles;
@@ -298,8 +302,8 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
     FolderMaterialReader materialReader(folder, failure);
     MemoryStreamBuffer buffer(bytes.data(), bytes.size());
     std::istream stream(&buffer);
-    std::vector<std::uint32_t> faceCorners;
-    if (!scanObj(bytes, faceCorners, failure)) return false;
+    ObjFaces faces;
+    if (!scanObj(bytes, faces, failure)) return false;
     // Left whole, each face is cut here: the parser's own cut takes time quadratic in a
     // face's corners.
     const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream,
@@ -313,13 +317,13 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
 
     ImportedModel& model = read.model;
     if (!allFinite(attrib, failure)) return false;
-    Conversion conversion{attrib, model, failure, {}, true, {}, faceCorners, 0, {}, {}, {}};
+    Conversion conversion{attrib, model, failure, {}, true, {}, faces, 0, 0, {}, {}, {}};
     conversion.allHaveTexcoords.assign(materials.size() + 1, true);
     PartAssembly assembly;
     for (const tinyobj::shape_t& shape : shapes) {
         if (!conversion.addShape(shape, assembly)) return false;
     }
-    if (conversion.nextFace != faceCorners.size()) {
+    if (conversion.faceCount != faces.count || conversion.nextLarge != faces.large.size()) {
         failure.set("a face runs past the file's corners");
         return false;
     }

@@ -148,8 +148,7 @@ bool startsWith(const unsigned char* begin, const unsigned char* end, const char
 
 }  // namespace
 
-bool scanObj(std::vector<unsigned char>& text, std::vector<std::uint32_t>& faceCorners,
-             LoadFailure& failure) {
+bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& failure) {
     Counts counts;
     std::size_t line = 0;
     unsigned char* const data = text.data();
@@ -193,7 +192,10 @@ bool scanObj(std::vector<unsigned char>& text, std::vector<std::uint32_t>& faceC
                                        });
             if (!read) return false;
             // The parser drops a face of fewer corners.
-            if (corners >= 3) faceCorners.push_back(std::uint32_t(corners));
+            if (corners >= 3) {
+                if (corners > 0xFF) faces.large.push_back({faces.count, std::uint32_t(corners)});
+                ++faces.count;
+            }
         } else if (startsWith(begin, end, "mtllib", 6)) {
             // Files written on Windows separate folders with '\', which the parser would
             // drop as an escape; only one before a space is an escape.

@@ -105,7 +105,7 @@ public:
             const Point& q = flat[(i + 1) % flat.size()];
             areaLeft += turn * (p.u * q.v - q.u * p.v);
         }
-        const double nothing = 1e-6 * areaLeft;
+        const double nothing = 1e-10 * areaLeft;
         while (remaining > 3 && areaLeft > nothing) {
             bool ear = false;
             if (!isEar(corner, ear)) return false;

@@ -223,6 +223,41 @@ const GoodCase goodCases[] = {
              EXPECT_FALSE(x > 1 && y > 1) << "triangle " << t / 3 << " lies outside the face";
          }
      }},
+    {"LargeObjFacesAcrossGroupsAndMaterials",
+     [](const fs::path& dir) {
+         // Faces past what a byte counts, among small ones, in two groups and two materials.
+         writeText(dir / "m.mtl", "newmtl a\nKd 1 0 0\nnewmtl b\nKd 0 1 0\n");
+         std::string text = "mtllib m.mtl\nusemtl a\n";
+         std::size_t made = 0;
+         const auto ring = [&](std::size_t corners, double inner, int height) {
+             std::string face = "f";
+             for (std::size_t i = 0; i < corners; ++i) {
+                 const double angle = 2 * 3.141592653589793 * double(i) / double(corners);
+                 const double radius = i % 2 == 1 ? inner : 1.0;
+                 text += "v " + std::to_string(radius * std::cos(angle)) + " " +
+                         std::to_string(radius * std::sin(angle)) + " " + std::to_string(height) +
+                         "\n";
+                 face += " " + std::to_string(++made);
+             }
+             text += face + "\n";
+         };
+         ring(600, 0.3, 0);
+         text += "f 1 3 5\ng second\n";
+         ring(300, 1, 1);
+         text += "usemtl b\nf 1 3 5 7\n";
+         ring(256, 1, 2);
+         ring(255, 1, 3);
+         ring(512, 0.9, 4);
+         writeText(dir / "large.obj", text);
+         return dir / "large.obj";
+     },
+     {},
+     false,
+     [](const ImportedModel& model) {
+         ASSERT_EQ(model.parts.size(), 2u);
+         EXPECT_EQ(model.parts[0].indexCount, 3u * (598 + 1 + 298));
+         EXPECT_EQ(model.parts[1].indexCount, 3u * (2 + 254 + 253 + 510));
+     }},
     {"ZUpObjStandsWithUpZ", zUpPost, upAlong(UpAxis::plusZ), true,
      [](const ImportedModel& model) {
          const ModelBounds bounds = modelBounds(model);
