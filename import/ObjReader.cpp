@@ -1,6 +1,7 @@
 // OBJ through tinyobjloader, from our own reads: the .obj and every .mtl it names are read
 // whole through the model's folder and parsed from memory.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <istream>
 #include <map>
@@ -12,7 +13,9 @@
 #include "import/FormatReaders.h"
 #include "import/ImageReader.h"
 #include "import/ModelFolder.h"
+#include "import/ObjScan.h"
 #include "import/PartAssembly.h"
+#include "import/PolygonCut.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
@@ -109,7 +112,11 @@ public:
     MaterialImages(ModelFolder& folder, ImportedModel& model) : folder(folder), model(model) {}
 
     // Index into model.images of the picture named, or -1 with failure set.
-    int indexOf(const std::string& name, LoadFailure& failure) {
+    int indexOf(std::string name, LoadFailure& failure) {
+        // Files written on Windows separate folders with '\'.
+        for (char& c : name) {
+            if (c == '\\') c = '/';
+        }
         const auto known = indices.find(name);
         if (known != indices.end()) return known->second;
         std::vector<unsigned char> bytes;
@@ -148,8 +155,8 @@ struct Conversion {
     // Per material (index + 1, so that "none" is 0): whether every corner has a texcoord.
     std::vector<bool> allHaveTexcoords;
 
-    // The model's vertex for a corner, made the first time the corner is seen.
-    bool vertexFor(const tinyobj::index_t& corner, std::uint32_t& index) {
+    // Whether the corner names a position, texture coordinate and normal the file has.
+    bool checkCorner(const tinyobj::index_t& corner) {
         const std::size_t positions = attrib.vertices.size() / 3;
         const std::size_t texcoords = attrib.texcoords.size() / 2;
         const std::size_t normals = attrib.normals.size() / 3;
@@ -168,6 +175,11 @@ struct Conversion {
                         normals);
             return false;
         }
+        return true;
+    }
+
+    // The model's vertex for a checked corner, made the first time the corner is seen.
+    bool vertexFor(const tinyobj::index_t& corner, std::uint32_t& index) {
         const CornerKey key{corner.vertex_index, corner.texcoord_index, corner.normal_index};
         const auto [found, isNew] =
             vertexOf.try_emplace(key, static_cast<std::uint32_t>(model.vertices.size()));
@@ -200,29 +212,41 @@ struct Conversion {
         return true;
     }
 
+    // The parser keeps each face's count of corners in a byte; a larger face's count comes
+    // from the scan of the text, the byte only checking that the two agree.
     bool addShape(const tinyobj::shape_t& shape, PartAssembly& assembly) {
         const tinyobj::mesh_t& mesh = shape.mesh;
         std::size_t first = 0;
         for (std::size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
             if (face % 65536 == 0 && endRequest::wasAsked()) return false;  // the caller says why
-            const std::size_t corners = mesh.num_face_vertices[face];
-            if (first + corners > mesh.indices.size()) {
+            std::size_t corners = mesh.num_face_vertices[face];
+            if (nextLarge < faces.large.size() && faces.large[nextLarge].first == faceCount) {
+                corners = faces.large[nextLarge++].second;
+            }
+            ++faceCount;
+            if ((corners & 0xFFu) != mesh.num_face_vertices[face] ||
+                first + corners > mesh.indices.size()) {
                 failure.set("a face runs past the file's corners");
                 return false;
             }
             int material = face < mesh.material_ids.size() ? mesh.material_ids[face] : -1;
             if (material < -1) material = -1;
+            positions.clear();
             for (std::size_t k = 0; k < corners; ++k) {
                 const tinyobj::index_t& corner = mesh.indices[first + k];
+                if (!checkCorner(corner)) return false;
                 if (corner.normal_index < 0) allHaveNormals = false;
                 if (corner.texcoord_index < 0) allHaveTexcoords[std::size_t(material + 1)] = false;
+                const float* p = &attrib.vertices[3 * std::size_t(corner.vertex_index)];
+                positions.insert(positions.end(), p, p + 3);
             }
-            // A polygon the parser left whole is a fan about its first corner.
-            for (std::size_t k = 2; k < corners; ++k) {
+            triangles.clear();
+            if (!cutPolygon(positions.data(), corners, budget, triangles, failure)) return false;
+            for (std::size_t t = 0; t < triangles.size(); t += 3) {
                 std::uint32_t a, b, c;
-                if (!vertexFor(mesh.indices[first], a) ||
-                    !vertexFor(mesh.indices[first + k - 1], b) ||
-                    !vertexFor(mesh.indices[first + k], c))
+                if (!vertexFor(mesh.indices[first + triangles[t]], a) ||
+                    !vertexFor(mesh.indices[first + triangles[t + 1]], b) ||
+                    !vertexFor(mesh.indices[first + triangles[t + 2]], c))
                     return false;
                 if (assembly.indexCount() + 3 > importLimits::indices) {
                     failure.set("more than %llu triangles",
@@ -235,8 +259,20 @@ struct Conversion {
             }
             first += corners;
         }
+        if (first != mesh.indices.size()) {
+            failure.set("a face runs past the file's corners");
+            return false;
+        }
         return true;
     }
+
+    // The faces as the scan found them, how many have been taken, and the next large one.
+    const ObjFaces& faces;
+    std::uint64_t faceCount = 0;
+    std::size_t nextLarge = 0;
+    CutBudget budget;
+    std::vector<float> positions;
+    std::vector<std::uint32_t> triangles;
 };
 
 // NOTE: the parser turns a skin weight's joint number into an int unchecked, undefined for a
@@ -249,6 +285,26 @@ void dropSkinWeights(std::vector<unsigned char>& text) {
         if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
         lineStart = c == '\n' || c == '\r';
     }
+}
+
+// The parser's own arithmetic can still overflow on numbers the scan took (hundreds of
+// digits): what it made is checked too.
+bool allFinite(const tinyobj::attrib_t& attrib, LoadFailure& failure) {
+    const struct {
+        const std::vector<tinyobj::real_t>& values;
+        const char* what;
+    } lists[] = {{attrib.vertices, "a position"},
+                 {attrib.texcoords, "a texture coordinate"},
+                 {attrib.normals, "a normal"}};
+    for (const auto& list : lists) {
+        for (const tinyobj::real_t value : list.values) {
+            if (!std::isfinite(value)) {
+                failure.set("%s that is not a finite number", list.what);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -264,8 +320,12 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
     FolderMaterialReader materialReader(folder, failure);
     MemoryStreamBuffer buffer(bytes.data(), bytes.size());
     std::istream stream(&buffer);
+    ObjFaces faces;
+    if (!scanObj(bytes, faces, failure)) return false;
+    // Left whole, each face is cut here: the parser's own cut takes time quadratic in a
+    // face's corners.
     const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream,
-                                         &materialReader, true, false);
+                                         &materialReader, false, false);
     if (materialReader.failed) return false;
     if (!parsed) {
         failure.set(
@@ -274,11 +334,16 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
     }
 
     ImportedModel& model = read.model;
-    Conversion conversion{attrib, model, failure, {}, true, {}};
+    if (!allFinite(attrib, failure)) return false;
+    Conversion conversion{attrib, model, failure, {}, true, {}, faces, 0, 0, {}, {}, {}};
     conversion.allHaveTexcoords.assign(materials.size() + 1, true);
     PartAssembly assembly;
     for (const tinyobj::shape_t& shape : shapes) {
         if (!conversion.addShape(shape, assembly)) return false;
+    }
+    if (conversion.faceCount != faces.count || conversion.nextLarge != faces.large.size()) {
+        failure.set("a face runs past the file's corners");
+        return false;
     }
 
     if (materials.size() > importLimits::materials) {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <zlib.h>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "import/ImageReader.h"
 #include "import/ModelImport.h"
+#include "import/PolygonCut.h"
 #include "platform/LoadFailure.h"
 #include "tests/import/ModelFixtures.h"
 #include "tests/support/NamedCases.h"
@@ -65,6 +67,14 @@ std::vector<unsigned char> pngClaiming(std::uint32_t width, std::uint32_t height
     chunk("IDAT", packed);
     chunk("IEND", {});
     return png;
+}
+
+// A model of one OBJ file of the text given.
+std::function<fs::path(const fs::path&, const fs::path&)> objNamed(std::string text) {
+    return [text](const fs::path& folder, const fs::path&) {
+        writeText(folder / "m.obj", text);
+        return folder / "m.obj";
+    };
 }
 
 struct HostileCase {
@@ -199,6 +209,50 @@ const HostileCase hostileCases[] = {
          return folder / "m.obj";
      },
      "a face names vertex 9; the file has 3"},
+    {"ObjPositionNotANumber", objNamed("v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n"),
+     "line 2: \"nan\" is not a number"},
+    {"ObjPositionInfinite", objNamed("v 0 0 0\nv 1 0 0\nv 0 -inf 0\nf 1 2 3\n"),
+     "line 3: \"-inf\" is not a number"},
+    {"ObjExponentPastEveryFloat", objNamed("v 1e99999999999 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+     "line 1: \"1e99999999999\" is out of a float's range"},
+    {"ObjPositionPastAFloat", objNamed("v 0 0 0\nv 1 0 0\nv 0 1 1e39\nf 1 2 3\n"),
+     "line 3: \"1e39\" is out of a float's range"},
+    {"ObjIndexThatWouldWrap", objNamed("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9223372036854775808\n"),
+     "line 4: \"9223372036854775808\" is out of an index's range"},
+    {"ObjIndexWithAnExponent", objNamed("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1e9 2 3\n"),
+     "line 4: \"1e9\" is not an index"},
+    {"ObjTexcoordCountedBackPastTheStart",
+     objNamed("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/-5 2/-1 3/-1\n"),
+     "line 5: a face names texture coordinate -5; the file has 1 before it"},
+    {"ObjTexcoordPastTheEnd", objNamed("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/7\n"),
+     "a face names texture coordinate 7; the file has 1"},
+    {"ObjControlCharactersQuotedEscaped",
+     objNamed("v 0 0 0\nv 1 0 0\nv 0 1 \x1b]0;title\x07\nf 1 2 3\n"),
+     "line 3: \"\\x1b]0;title\\x07\" is not a number"},
+    {"ObjMtllibOutsideThroughBackslashes",
+     [](const fs::path& folder, const fs::path& outside) {
+         writeText(outside / "m.mtl", "newmtl m\nKd 1 0 0\n");
+         writeText(folder / "m.obj", "mtllib ..\\" + outside.filename().string() +
+                                         "\\m.mtl\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+         return folder / "m.obj";
+     },
+     "outside the model's folder"},
+    {"ObjFaceNotConvexPastTheBound",
+     [](const fs::path& folder, const fs::path&) {
+         // A comb: every other corner drawn in, so that half of them are reflex.
+         const std::size_t corners = polygonCut::nonConvexCorners + 2;
+         std::string text, face = "f";
+         for (std::size_t i = 0; i < corners; ++i) {
+             const double angle = 2 * 3.141592653589793 * double(i) / double(corners);
+             const double radius = i % 2 == 1 ? 0.5 : 1.0;
+             text += "v " + std::to_string(radius * std::cos(angle)) + " " +
+                     std::to_string(radius * std::sin(angle)) + " 0\n";
+             face += " " + std::to_string(i + 1);
+         }
+         writeText(folder / "comb.obj", text + face + "\n");
+         return folder / "comb.obj";
+     },
+     "a face of 16386 corners that is not convex; at most 16384 are cut"},
     {"GltfIndexOutOfRange",
      [](const fs::path& folder, const fs::path&) {
          GltfMesh mesh = gltfQuad();

@@ -180,6 +180,84 @@ const GoodCase goodCases[] = {
              }
          }
      }},
+    {"ObjNamesItsFilesWithBackslashes",
+     [](const fs::path& dir) {
+         // As written on Windows: the material file and its picture in a folder below.
+         fs::create_directory(dir / "sub");
+         writeBytes(dir / "sub" / "wood.png", redOverBluePng());
+         writeText(dir / "sub" / "m.mtl", "newmtl wood\nKd 0.5 1 1\nmap_Kd sub\\wood.png\n");
+         writeText(dir / "win.obj",
+                   std::string("mtllib sub\\m.mtl\n") + boxPositions +
+                       "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl wood\n"
+                       "f 1/1 4/4 3/3 2/2\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\n"
+                       "f 4/1 8/2 7/3 3/4\nf 1/1 5/2 8/3 4/4\nf 2/1 3/2 7/3 6/4\n");
+         return dir / "win.obj";
+     },
+     {},
+     true,
+     [](const ImportedModel& model) {
+         ASSERT_EQ(model.parts.size(), 1u);
+         EXPECT_FLOAT_EQ(materialOf(model, 0).baseColor[0], 0.5f);
+         EXPECT_EQ(materialOf(model, 0).baseColorTexture.image, 0);
+         ASSERT_EQ(model.images.size(), 1u);
+         expectRedTopRow(model.images[0]);
+     }},
+    {"NonConvexObjFaceKeepsItsShape",
+     [](const fs::path& dir) {
+         // An L: the square at x, y in 1..2 is not part of it.
+         writeText(dir / "l.obj",
+                   "v 0 0 0\nv 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\n"
+                   "f 1 2 3 4 5 6\n");
+         return dir / "l.obj";
+     },
+     {},
+     false,
+     [](const ImportedModel& model) {
+         ASSERT_EQ(model.indices.size(), 12u);
+         for (std::size_t t = 0; t < model.indices.size(); t += 3) {
+             double x = 0, y = 0;
+             for (std::size_t k = 0; k < 3; ++k) {
+                 x += model.vertices[model.indices[t + k]].x / 3;
+                 y += model.vertices[model.indices[t + k]].y / 3;
+             }
+             EXPECT_FALSE(x > 1 && y > 1) << "triangle " << t / 3 << " lies outside the face";
+         }
+     }},
+    {"LargeObjFacesAcrossGroupsAndMaterials",
+     [](const fs::path& dir) {
+         // Faces past what a byte counts, among small ones, in two groups and two materials.
+         writeText(dir / "m.mtl", "newmtl a\nKd 1 0 0\nnewmtl b\nKd 0 1 0\n");
+         std::string text = "mtllib m.mtl\nusemtl a\n";
+         std::size_t made = 0;
+         const auto ring = [&](std::size_t corners, double inner, int height) {
+             std::string face = "f";
+             for (std::size_t i = 0; i < corners; ++i) {
+                 const double angle = 2 * 3.141592653589793 * double(i) / double(corners);
+                 const double radius = i % 2 == 1 ? inner : 1.0;
+                 text += "v " + std::to_string(radius * std::cos(angle)) + " " +
+                         std::to_string(radius * std::sin(angle)) + " " + std::to_string(height) +
+                         "\n";
+                 face += " " + std::to_string(++made);
+             }
+             text += face + "\n";
+         };
+         ring(600, 0.3, 0);
+         text += "f 1 3 5\ng second\n";
+         ring(300, 1, 1);
+         text += "usemtl b\nf 1 3 5 7\n";
+         ring(256, 1, 2);
+         ring(255, 1, 3);
+         ring(512, 0.9, 4);
+         writeText(dir / "large.obj", text);
+         return dir / "large.obj";
+     },
+     {},
+     false,
+     [](const ImportedModel& model) {
+         ASSERT_EQ(model.parts.size(), 2u);
+         EXPECT_EQ(model.parts[0].indexCount, 3u * (598 + 1 + 298));
+         EXPECT_EQ(model.parts[1].indexCount, 3u * (2 + 254 + 253 + 510));
+     }},
     {"ZUpObjStandsWithUpZ", zUpPost, upAlong(UpAxis::plusZ), true,
      [](const ImportedModel& model) {
          const ModelBounds bounds = modelBounds(model);
