@@ -89,7 +89,8 @@ bool checkGlbLayout(const unsigned char* bytes, std::size_t size, LoadFailure& f
 // node with its key for an object's member) and the library copies the values it keeps into
 // its own (a value of extras 152 bytes, a material over 2 KiB, other objects up to 920);
 // measured, a value costs at most about 240 bytes, an object of a list of materials 3.9 KiB
-// and any other object 0.9 KiB, and a string's text about twice its length.
+// and any other object 0.9 KiB, and a string's text (a data: URI decoded) up to three times
+// its length.
 struct JsonCost {
     std::uint64_t values = 0;
     std::uint64_t objects = 0;
@@ -107,8 +108,8 @@ bool scanJson(const unsigned char* text, std::size_t size, JsonCost& cost, LoadF
     int depth = 0;
     bool inString = false;
     bool inScalar = false;
-    // The text of the last string closed at the top level (a key of the root object), and
-    // whether it was "materials", so that the objects of that list are known.
+    // Where the string being read began, and whether the last key of the root object was
+    // "materials", so that the objects of that list are told from the others.
     std::size_t stringStart = 0;
     bool underMaterials = false;
     for (std::size_t i = 0; i < size; ++i) {
