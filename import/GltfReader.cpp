@@ -50,6 +50,11 @@ bool checkGlbLayout(const unsigned char* bytes, std::size_t size, LoadFailure& f
         failure.set("a GLB of %zu bytes, shorter than its 20-byte header", size);
         return false;
     }
+    const std::uint32_t version = littleEndian32(bytes + 4);
+    if (version != 2) {
+        failure.set("a GLB of version %u; only version 2 is read", version);
+        return false;
+    }
     const std::uint64_t length = littleEndian32(bytes + 8);
     if (length > size || length < 20) {
         failure.set("the GLB header gives its length as %llu bytes; the file holds %zu",
@@ -79,11 +84,34 @@ bool checkGlbLayout(const unsigned char* bytes, std::size_t size, LoadFailure& f
     return true;
 }
 
-// How deep the JSON's arrays and objects nest: the parser turns nested values into its
-// own by recursion, so a deep one would exhaust the stack.
-bool checkJsonDepth(const unsigned char* text, std::size_t size, LoadFailure& failure) {
+// What parsing the JSON will take, worked out from its text before it is parsed. The
+// parser holds each value in a tree (16 bytes, in arrays that grow by doubling, and a map
+// node with its key for an object's member) and the library copies the values it keeps into
+// its own (a value of extras 152 bytes, a material over 2 KiB, other objects up to 920);
+// measured, a value costs at most about 240 bytes, an object of a list of materials 3.9 KiB
+// and any other object 0.9 KiB, and a string's text (a data: URI decoded) up to three times
+// its length.
+struct JsonCost {
+    std::uint64_t values = 0;
+    std::uint64_t objects = 0;
+    std::uint64_t materials = 0;
+    std::uint64_t stringBytes = 0;
+
+    std::uint64_t tree() const { return values * 256 + objects * 1024 + materials * 3072; }
+    std::uint64_t total() const { return tree() + stringBytes * 3; }
+};
+
+// One pass over the JSON text: counts what its parse will cost, and refuses arrays and
+// objects nested deeper than the parser's recursion can take on the stack.
+bool scanJson(const unsigned char* text, std::size_t size, JsonCost& cost, LoadFailure& failure) {
+    static const char materialsKey[] = "materials";
     int depth = 0;
     bool inString = false;
+    bool inScalar = false;
+    // Where the string being read began, and whether the last key of the root object was
+    // "materials", so that the objects of that list are told from the others.
+    std::size_t stringStart = 0;
+    bool underMaterials = false;
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char c = text[i];
         if (inString) {
@@ -91,19 +119,71 @@ bool checkJsonDepth(const unsigned char* text, std::size_t size, LoadFailure& fa
                 ++i;
             } else if (c == '"') {
                 inString = false;
+                cost.stringBytes += i - stringStart;
+                if (depth == 1) {
+                    underMaterials =
+                        i - stringStart == sizeof materialsKey - 1 &&
+                        std::memcmp(text + stringStart, materialsKey, sizeof materialsKey - 1) == 0;
+                }
             }
-        } else if (c == '"') {
+            continue;
+        }
+        const bool scalar = c != '"' && c != '[' && c != '{' && c != ']' && c != '}' && c != ',' &&
+                            c != ':' && c != ' ' && c != '\t' && c != '\n' && c != '\r';
+        if (scalar && !inScalar) ++cost.values;
+        inScalar = scalar;
+        if (c == '"') {
             inString = true;
+            stringStart = i + 1;
+            ++cost.values;
         } else if (c == '[' || c == '{') {
+            ++cost.values;
             if (++depth > maxJsonDepth) {
                 failure.set("its JSON nests deeper than %d levels", maxJsonDepth);
                 return false;
+            }
+            if (c == '{') {
+                ++cost.objects;
+                if (depth == 3 && underMaterials) ++cost.materials;
             }
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
+    if (cost.tree() > importLimits::jsonBytes) {
+        failure.set(
+            "its JSON holds %llu values, which would take about %llu MiB to parse; a model's "
+            "JSON may take %llu MiB",
+            static_cast<unsigned long long>(cost.values),
+            static_cast<unsigned long long>(cost.tree() >> 20),
+            static_cast<unsigned long long>(importLimits::jsonBytes >> 20));
+        return false;
+    }
     return true;
+}
+
+// The media type of a data: URI (up to its parameters), for saying which one was refused.
+std::string mediaTypeOf(const std::string& uri) {
+    constexpr std::size_t longest = 40;
+    std::size_t end = 5;
+    while (end < uri.size() && end - 5 < longest && uri[end] != ';' && uri[end] != ',') ++end;
+    std::string type = uri.substr(5, end - 5);
+    if (end < uri.size() && uri[end] != ';' && uri[end] != ',') type += "...";
+    return type;
+}
+
+// A data: URI that the library did not decode (its type is none it knows) reaches the file
+// callbacks as a name; it names no file and is refused as a URI, its data left out.
+bool notDataUri(const std::string& name, LoadFailure& failure) {
+    if (name.compare(0, 5, "data:") != 0) return true;
+    failure.set("a data: URI of type \"%s\", which a buffer or image cannot have",
+                mediaTypeOf(name).c_str());
+    return false;
+}
+
+// The media types the library decodes that glTF has no buffer or picture in.
+bool refusedMediaType(const std::string& type) {
+    return type == "text/plain";
 }
 
 // What the file callbacks and the picture callback share: the folder every named file is
@@ -125,7 +205,7 @@ struct ReadContext {
 bool fileExists(const std::string& name, void* user) {
     auto& context = *static_cast<ReadContext*>(user);
     LoadFailure why;
-    if (context.folder.canOpen(name, why)) return true;
+    if (notDataUri(name, why) && context.folder.canOpen(name, why)) return true;
     context.fail(why);
     return false;
 }
@@ -138,7 +218,7 @@ bool readWholeFile(std::vector<unsigned char>* bytes, std::string* errors, const
                    void* user) {
     auto& context = *static_cast<ReadContext*>(user);
     LoadFailure why;
-    if (context.folder.readNamed(name, *bytes, why)) return true;
+    if (notDataUri(name, why) && context.folder.readNamed(name, *bytes, why)) return true;
     context.fail(why);
     if (errors != nullptr) *errors += why.text();
     return false;
@@ -157,6 +237,14 @@ bool loadImageData(tinygltf::Image* image, const int index, std::string* errors,
     auto& context = *static_cast<ReadContext*>(user);
     ModelImage decoded;
     LoadFailure why;
+    if (refusedMediaType(image->mimeType)) {
+        LoadFailure named;
+        named.set("image %d: a data: URI of type \"%s\", which an image cannot have", index,
+                  image->mimeType.c_str());
+        context.fail(named);
+        if (errors != nullptr) *errors += named.text();
+        return false;
+    }
     if (!decodeImage(bytes, static_cast<std::size_t>(size), decoded, why,
                      context.folder.allowanceLeft()) ||
         !context.folder.take(decoded.pixels.size(), "a picture", why)) {
@@ -174,9 +262,13 @@ bool loadImageData(tinygltf::Image* image, const int index, std::string* errors,
     return true;
 }
 
+// The parser's first complaint, cut short: some quote the file's text, a data: URI whole.
 std::string firstLine(const std::string& text) {
+    constexpr std::size_t longest = 120;
     const std::size_t end = text.find('\n');
-    return end == std::string::npos ? text : text.substr(0, end);
+    std::string line = end == std::string::npos ? text : text.substr(0, end);
+    if (line.size() > longest) line = line.substr(0, longest) + "...";
+    return line;
 }
 
 // One accessor's elements, its range checked against its buffer view and buffer.
@@ -742,6 +834,10 @@ private:
         } else {
             std::vector<unsigned char> bytes;
             const std::string name = tinygltf::dlib::urldecode(image.uri);
+            if (!notDataUri(name, why)) {
+                failure.set("image %d: %s", index, why.text());
+                return false;
+            }
             if (!folder.readNamed(name, bytes, failure)) return false;
             if (!decodeImage(bytes.data(), bytes.size(), decoded, why, folder.allowanceLeft()) ||
                 !folder.take(decoded.pixels.size(), "a picture", why)) {
@@ -851,13 +947,18 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         return false;
     }
     const bool binary = size >= 4 && std::memcmp(bytes, "glTF", 4) == 0;
+    JsonCost cost;
+    // The library copies the binary chunk into its buffer.
+    std::uint64_t copied = 0;
     if (binary) {
-        if (!checkGlbLayout(bytes, size, failure) ||
-            !checkJsonDepth(bytes + 20, littleEndian32(bytes + 12), failure))
-            return false;
-    } else if (!checkJsonDepth(bytes, size, failure)) {
+        if (!checkGlbLayout(bytes, size, failure)) return false;
+        const std::uint32_t jsonLength = littleEndian32(bytes + 12);
+        if (!scanJson(bytes + 20, jsonLength, cost, failure)) return false;
+        copied = littleEndian32(bytes + 8) - 20 - jsonLength;
+    } else if (!scanJson(bytes, size, cost, failure)) {
         return false;
     }
+    if (!folder.take(cost.total() + copied, "parsing its JSON", failure)) return false;
 
     ReadContext context{folder, {}, false, {}};
     tinygltf::TinyGLTF loader;
@@ -879,6 +980,14 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         failure.set(
             "%s", errors.empty() ? "not a glTF file the parser reads" : firstLine(errors).c_str());
         return false;
+    }
+    for (std::size_t i = 0; i < gltf.buffers.size(); ++i) {
+        const std::string& uri = gltf.buffers[i].uri;
+        if (uri.compare(0, 5, "data:") == 0 && refusedMediaType(mediaTypeOf(uri))) {
+            failure.set("buffer %zu: a data: URI of type \"%s\", which a buffer cannot have", i,
+                        mediaTypeOf(uri).c_str());
+            return false;
+        }
     }
     return Conversion(gltf, context.decodedInJson, folder, read, failure).run();
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -32,6 +33,91 @@ void* copyBytes(void* destination, const void* source, std::size_t count) {
     return count == 0 ? destination : std::memcpy(destination, source, count);
 }
 }  // namespace
+// Every block stb_image takes goes through these, so that a decode is held, all its blocks
+// at once together with the picture kept, to what the model has left, and so that the pixels
+// it makes are made in the picture's own storage rather than copied into it.
+namespace {
+
+// The decode under way on this thread, if any.
+struct DecodeStorage {
+    // The picture's storage, lent to the decoder's first block of exactly its size (the
+    // pixels in their last form: no decoder takes a block of that size for anything else
+    // while it holds one for the pixels).
+    unsigned char* lent = nullptr;
+    std::size_t lentSize = 0;
+    bool lentOut = false;
+    // The decoder's own blocks: what they hold at once, and how much they may.
+    std::size_t live = 0;
+    std::size_t limit = 0;
+    bool refused = false;
+};
+thread_local DecodeStorage* decoding = nullptr;
+
+// Each block of the decoder's own carries its size ahead of it.
+constexpr std::size_t blockHeader = 16;
+
+void* decoderMalloc(std::size_t size) {
+    DecodeStorage* storage = decoding;
+    if (storage != nullptr) {
+        if (!storage->lentOut && size == storage->lentSize) {
+            storage->lentOut = true;
+            return storage->lent;
+        }
+        if (size > storage->limit - storage->live) {
+            storage->refused = true;
+            return nullptr;
+        }
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(size + blockHeader));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    if (storage != nullptr) storage->live += size;
+    return block + blockHeader;
+}
+
+void decoderFree(void* pointer) {
+    if (pointer == nullptr) return;
+    DecodeStorage* storage = decoding;
+    if (storage != nullptr && pointer == storage->lent) {
+        storage->lentOut = false;
+        return;
+    }
+    auto* block = static_cast<unsigned char*>(pointer) - blockHeader;
+    std::size_t size;
+    std::memcpy(&size, block, sizeof size);
+    if (storage != nullptr) storage->live -= size;
+    std::free(block);
+}
+
+void* decoderRealloc(void* pointer, std::size_t size) {
+    if (pointer == nullptr) return decoderMalloc(size);
+    DecodeStorage* storage = decoding;
+    if (storage != nullptr && pointer == storage->lent) {
+        // The picture's storage cannot grow: the block moves into one of the decoder's own.
+        void* moved = decoderMalloc(size);
+        if (moved == nullptr) return nullptr;
+        std::memcpy(moved, pointer, size < storage->lentSize ? size : storage->lentSize);
+        storage->lentOut = false;
+        return moved;
+    }
+    auto* block = static_cast<unsigned char*>(pointer) - blockHeader;
+    std::size_t old;
+    std::memcpy(&old, block, sizeof old);
+    if (storage != nullptr && size > old && size - old > storage->limit - storage->live) {
+        storage->refused = true;
+        return nullptr;
+    }
+    auto* grown = static_cast<unsigned char*>(std::realloc(block, size + blockHeader));
+    if (grown == nullptr) return nullptr;
+    std::memcpy(grown, &size, sizeof size);
+    if (storage != nullptr) storage->live = storage->live - old + size;
+    return grown + blockHeader;
+}
+
+}  // namespace
+#define STBI_MALLOC(size) decoderMalloc(size)
+#define STBI_REALLOC(pointer, size) decoderRealloc(pointer, size)
+#define STBI_FREE(pointer) decoderFree(pointer)
 #include <string.h>
 #define memcpy copyBytes
 #include <stb_image.h>
@@ -111,26 +197,46 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
             width, height, byteCount, static_cast<unsigned long long>(byteLimit));
         return false;
     }
-    int decodedWidth = 0, decodedHeight = 0;
-    unsigned char* pixels =
-        stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &channels, 4);
-    if (pixels == nullptr) {
-        failure.set("the picture does not decode (%s)", stbi_failure_reason());
-        return false;
-    }
-    if (decodedWidth != width || decodedHeight != height) {
-        stbi_image_free(pixels);
-        failure.set("the picture decodes to another size than its header says");
-        return false;
-    }
+    // The picture's storage is taken first, whole, and lent to the decoder; its pages are
+    // not filled until the decoder writes them.
     try {
-        image.pixels.assign(pixels, pixels + byteCount);
+        image.pixels.resize(byteCount);
     } catch (const std::bad_alloc&) {
-        stbi_image_free(pixels);
         failure.set("no storage for a picture of %d x %d", width, height);
         return false;
     }
-    stbi_image_free(pixels);
+    DecodeStorage storage;
+    storage.lent = image.pixels.data();
+    storage.lentSize = byteCount;
+    storage.limit = byteLimit - byteCount > SIZE_MAX
+                        ? SIZE_MAX
+                        : static_cast<std::size_t>(byteLimit - byteCount);
+    decoding = &storage;
+    int decodedWidth = 0, decodedHeight = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &channels, 4);
+    const bool sameSize = decodedWidth == width && decodedHeight == height;
+    if (pixels != nullptr && pixels != storage.lent && sameSize)
+        std::memcpy(image.pixels.data(), pixels, byteCount);
+    if (pixels != storage.lent) stbi_image_free(pixels);
+    decoding = nullptr;
+    if (pixels == nullptr) {
+        image = ModelImage{};
+        if (storage.refused) {
+            failure.set(
+                "decoding a picture of %d x %d needs more than the %llu bytes left of what a "
+                "model may hold",
+                width, height, static_cast<unsigned long long>(byteLimit));
+        } else {
+            failure.set("the picture does not decode (%s)", stbi_failure_reason());
+        }
+        return false;
+    }
+    if (!sameSize) {
+        image = ModelImage{};
+        failure.set("the picture decodes to another size than its header says");
+        return false;
+    }
     image.width = width;
     image.height = height;
     return true;

@@ -11,6 +11,10 @@ namespace importLimits {
 inline constexpr std::uint64_t fileBytes = (std::uint64_t{1} << 31) - 1;
 // Everything one model reads from its files and decodes from its pictures, together.
 inline constexpr std::uint64_t modelBytes = std::uint64_t{3} << 30;
+// Of that, what parsing one model's JSON may take: the parser's tree of its values and the
+// library's copies of them, which cost some hundred times the text a value takes (see
+// import/GltfReader.cpp). Far above a real model's JSON; a file of one long array is refused.
+inline constexpr std::uint64_t jsonBytes = std::uint64_t{512} << 20;
 // Vertices and indices of the finished model (32 bytes and 4 bytes each).
 inline constexpr std::uint64_t vertices = std::uint64_t{1} << 26;
 inline constexpr std::uint64_t indices = std::uint64_t{3} << 26;

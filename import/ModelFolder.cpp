@@ -31,9 +31,22 @@ bool ModelFolder::openFor(const char* modelPath, LoadFailure& failure) {
     return resolvedFolderOf(modelPath, folder, failure);
 }
 
+namespace {
+
+// A name read from a file may hold a NUL byte (percent-encoded, or escaped in JSON), which
+// every call that opens a file would take as the name's end, opening another file.
+bool wholeName(const std::string& name, LoadFailure& failure) {
+    if (name.find('\0') == std::string::npos) return true;
+    failure.set("%s: a name with a NUL byte in it", name.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool ModelFolder::canOpen(const std::string& name, LoadFailure& failure) const {
     std::string path;
-    if (!resolveInsideFolder(folder, name, path, failure)) return false;
+    if (!wholeName(name, failure) || !resolveInsideFolder(folder, name, path, failure))
+        return false;
     DataFile file;
     LoadFailure why;
     if (!file.open(path.c_str(), &why)) {
@@ -46,7 +59,8 @@ bool ModelFolder::canOpen(const std::string& name, LoadFailure& failure) const {
 bool ModelFolder::readNamed(const std::string& name, std::vector<unsigned char>& bytes,
                             LoadFailure& failure) {
     std::string path;
-    if (!resolveInsideFolder(folder, name, path, failure)) return false;
+    if (!wholeName(name, failure) || !resolveInsideFolder(folder, name, path, failure))
+        return false;
     LoadFailure why;
     const std::uint64_t limit =
         allowance < importLimits::fileBytes ? allowance : importLimits::fileBytes;

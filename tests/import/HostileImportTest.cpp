@@ -77,6 +77,37 @@ std::function<fs::path(const fs::path&, const fs::path&)> objNamed(std::string t
     };
 }
 
+std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 |
+                                    (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+                                    (i + 2 < bytes.size() ? std::uint32_t(bytes[i + 2]) : 0);
+        const std::size_t held = bytes.size() - i < 3 ? bytes.size() - i : 3;
+        for (std::size_t digit = 0; digit < 4; ++digit)
+            text += digit <= held ? digits[(group >> (18 - 6 * digit)) & 63] : '=';
+    }
+    return text;
+}
+
+// A textured quad whose picture is at imageUri, its buffer beside it.
+fs::path texturedQuadNaming(const fs::path& folder, const std::string& imageUri) {
+    const GltfFiles files = gltfFiles(gltfQuad(), {}, "quad.bin", imageUri, {});
+    writeBytes(folder / "quad.bin", files.buffer);
+    writeText(folder / "quad.gltf", files.json);
+    return folder / "quad.gltf";
+}
+
+// The quad as a GLB whose header gives version.
+fs::path glbOfVersion(const fs::path& folder, std::uint32_t version) {
+    const GltfFiles files = gltfFiles(gltfQuad(), {}, "", "", redOverBluePng());
+    std::vector<unsigned char> bytes = glb(files.json, files.buffer);
+    std::memcpy(&bytes[4], &version, 4);
+    writeBytes(folder / "quad.glb", bytes);
+    return folder / "quad.glb";
+}
+
 struct HostileCase {
     const char* name;
     // Makes the model in folder (outside is a sibling folder of it) and gives its path.
@@ -329,6 +360,66 @@ const HostileCase hostileCases[] = {
          return folder / "quad.gltf";
      },
      "and 65537 materials; at most"},
+    {"BufferUriCutAtAPercentEncodedNul",
+     [](const fs::path& folder, const fs::path&) {
+         writeBytes(folder / "b.bin", quadBuffer());
+         return quadNaming(folder, "b.bin%00.png");
+     },
+     "b.bin: a name with a NUL byte in it"},
+    {"BufferUriCutAtAnEscapedNul",
+     [](const fs::path& folder, const fs::path&) {
+         writeBytes(folder / "b.bin", quadBuffer());
+         return quadNaming(folder, "b.bin\\u0000junk");
+     },
+     "b.bin: a name with a NUL byte in it"},
+    {"PictureUriCutAtANul",
+     [](const fs::path& folder, const fs::path&) {
+         writeBytes(folder / "t.png", redOverBluePng());
+         return texturedQuadNaming(folder, "t.png%00.jpg");
+     },
+     "t.png: a name with a NUL byte in it"},
+    {"GlbOfVersion1",
+     [](const fs::path& folder, const fs::path&) { return glbOfVersion(folder, 1); },
+     "a GLB of version 1; only version 2 is read"},
+    {"GlbOfVersion3",
+     [](const fs::path& folder, const fs::path&) { return glbOfVersion(folder, 3); },
+     "a GLB of version 3; only version 2 is read"},
+    {"BufferAsPlainTextDataUri",
+     [](const fs::path& folder, const fs::path&) {
+         return quadNaming(folder, "data:text/plain;base64," + base64(quadBuffer()));
+     },
+     "buffer 0: a data: URI of type \"text/plain\""},
+    {"PictureAsPlainTextDataUri",
+     [](const fs::path& folder, const fs::path&) {
+         return texturedQuadNaming(folder, "data:text/plain;base64," + base64(redOverBluePng()));
+     },
+     "image 0: a data: URI of type \"text/plain\""},
+    {"BufferOfAnUnknownDataUri",
+     [](const fs::path& folder, const fs::path&) {
+         return quadNaming(
+             folder, "data:model/unknown;base64," + base64(std::vector<unsigned char>(3000, 7)));
+     },
+     "a data: URI of type \"model/unknown\", which a buffer or image cannot have"},
+    {"PictureOfAnUnknownDataUri",
+     [](const fs::path& folder, const fs::path&) {
+         return texturedQuadNaming(
+             folder, "data:image/unknown;base64," + base64(std::vector<unsigned char>(3000, 7)));
+     },
+     "image 0: a data: URI of type \"image/unknown\""},
+    // The parse would take some hundred times these 4 MB; refused from the text, unparsed.
+    {"GltfJsonOfOneLongArray",
+     [](const fs::path& folder, const fs::path&) {
+         GltfOptions options;
+         options.textured = false;
+         options.topLevelExtra = "\"extras\":[0";
+         for (int i = 0; i < 2200000; ++i) options.topLevelExtra += ",0";
+         options.topLevelExtra += "]";
+         const GltfFiles files = gltfFiles(gltfQuad(), options, "quad.bin", "", {});
+         writeBytes(folder / "quad.bin", files.buffer);
+         writeText(folder / "quad.gltf", files.json);
+         return folder / "quad.gltf";
+     },
+     "its JSON holds 2200"},
 };
 
 class HostileModel : public testing::TestWithParam<HostileCase> {};
@@ -347,6 +438,8 @@ TEST_P(HostileModel, IsRefusedWithOneLineSayingWhy) {
     EXPECT_FALSE(importModel(path.string().c_str(), {}, model, failure));
     EXPECT_NE(std::strstr(failure.text(), GetParam().reason), nullptr) << failure.text();
     EXPECT_EQ(std::strchr(failure.text(), '\n'), nullptr) << failure.text();
+    // What the file says is quoted in part, never whole.
+    EXPECT_LT(std::strlen(failure.text()), 300u) << failure.text();
     EXPECT_TRUE(model.vertices.empty() && model.indices.empty() && model.images.empty());
 }
 

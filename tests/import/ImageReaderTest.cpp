@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "import/ImageReader.h"
@@ -38,6 +39,51 @@ TEST(ImageReader, EveryKindDecodesTopRowFirst) {
         EXPECT_NEAR(image.pixels[16 + 2], 255, 40) << format;  // blue, bottom row
         EXPECT_NEAR(image.pixels[16 + 0], 0, 60) << format;
     }
+}
+
+// Each widened to RGBA by the decoder, in the storage the picture keeps.
+TEST(ImageReader, EveryChannelCountDecodesToRgba) {
+    const struct {
+        int channels;
+        std::vector<unsigned char> stored, rgba;
+    } cases[] = {
+        {1, {10, 200}, {10, 10, 10, 255, 200, 200, 200, 255}},
+        {2, {10, 50, 200, 60}, {10, 10, 10, 50, 200, 200, 200, 60}},
+        {3, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 255, 4, 5, 6, 255}},
+    };
+    for (const auto& c : cases) {
+        for (const char* format : {"png", "tga"}) {
+            const std::vector<unsigned char> bytes =
+                encodePicture(format, 2, 1, c.stored, c.channels);
+            ModelImage image;
+            LoadFailure failure;
+            ASSERT_TRUE(decodeImage(bytes.data(), bytes.size(), image, failure))
+                << format << " of " << c.channels << ": " << failure.text();
+            EXPECT_EQ(std::vector<unsigned char>(image.pixels.begin(), image.pixels.end()), c.rgba)
+                << format << " of " << c.channels;
+        }
+    }
+}
+
+// What the decoder holds beside the pixels counts too: pixels that fit in what is left, but
+// not with the decoder's inflated rows beside them, are refused before they are made.
+TEST(ImageReader, TheDecodersOwnStorageCountsTowardsTheAllowance) {
+    constexpr int side = 512;
+    constexpr std::uint64_t pixelBytes = std::uint64_t{side} * side * 4;
+    const std::vector<unsigned char> png =
+        encodePicture("png", side, side, std::vector<unsigned char>(pixelBytes, 90));
+    ModelImage image;
+    LoadFailure failure;
+    EXPECT_FALSE(decodeImage(png.data(), png.size(), image, failure, pixelBytes + pixelBytes / 2));
+    EXPECT_NE(std::strstr(failure.text(), "decoding a picture of 512 x 512 needs more than"),
+              nullptr)
+        << failure.text();
+    EXPECT_TRUE(image.pixels.empty());
+
+    ASSERT_TRUE(decodeImage(png.data(), png.size(), image, failure, 3 * pixelBytes))
+        << failure.text();
+    ASSERT_EQ(image.pixels.size(), pixelBytes);
+    EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 90), std::ptrdiff_t(pixelBytes));
 }
 
 TEST(ImageReader, RefusesWhatIsNoPictureOrNoFile) {

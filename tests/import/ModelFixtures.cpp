@@ -46,13 +46,14 @@ void append(std::vector<unsigned char>& out, const std::vector<T>& values) {
 }  // namespace
 
 std::vector<unsigned char> encodePicture(const char* format, int width, int height,
-                                         const std::vector<unsigned char>& rgba) {
+                                         const std::vector<unsigned char>& rgba, int channels) {
     std::vector<unsigned char> out;
     const std::string kind = format;
-    if (kind == "png") stbi_write_png_to_func(appendTo, &out, width, height, 4, rgba.data(), 0);
-    if (kind == "jpg") stbi_write_jpg_to_func(appendTo, &out, width, height, 4, rgba.data(), 100);
-    if (kind == "bmp") stbi_write_bmp_to_func(appendTo, &out, width, height, 4, rgba.data());
-    if (kind == "tga") stbi_write_tga_to_func(appendTo, &out, width, height, 4, rgba.data());
+    const int n = channels;
+    if (kind == "png") stbi_write_png_to_func(appendTo, &out, width, height, n, rgba.data(), 0);
+    if (kind == "jpg") stbi_write_jpg_to_func(appendTo, &out, width, height, n, rgba.data(), 100);
+    if (kind == "bmp") stbi_write_bmp_to_func(appendTo, &out, width, height, n, rgba.data());
+    if (kind == "tga") stbi_write_tga_to_func(appendTo, &out, width, height, n, rgba.data());
     return out;
 }
 

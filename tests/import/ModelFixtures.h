@@ -12,10 +12,11 @@ namespace model_fixtures {
 void writeText(const std::filesystem::path& path, const std::string& text);
 void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 
-// A picture of width x height in RGBA, top row first, encoded as format ("png", "jpg",
-// "bmp", "tga"; TGA run-length encoded).
+// A picture of width x height in RGBA (or in as many channels as given: grey, grey and
+// alpha, RGB), top row first, encoded as format ("png", "jpg", "bmp", "tga"; TGA run-length
+// encoded).
 std::vector<unsigned char> encodePicture(const char* format, int width, int height,
-                                         const std::vector<unsigned char>& rgba);
+                                         const std::vector<unsigned char>& rgba, int channels = 4);
 // A 2 x 2 picture: red over blue.
 std::vector<unsigned char> redOverBluePng();
 
