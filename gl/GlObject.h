@@ -48,14 +48,17 @@ namespace glKind {
 
 struct Texture {
     using Table = GlEntryPoints;
+    static void generate(const GlEntryPoints&, GLuint* name) { glGenTextures(1, name); }
     static void destroy(const GlEntryPoints&, GLuint name) { glDeleteTextures(1, &name); }
 };
 struct Buffer {
     using Table = GlEntryPoints;
+    static void generate(const GlEntryPoints& gl, GLuint* name) { gl.glGenBuffers(1, name); }
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteBuffers(1, &name); }
 };
 struct VertexArray {
     using Table = GlEntryPoints;
+    static void generate(const GlEntryPoints& gl, GLuint* name) { gl.glGenVertexArrays(1, name); }
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteVertexArrays(1, &name); }
 };
 struct Program {
@@ -68,12 +71,18 @@ struct Shader {
 };
 struct Framebuffer {
     using Table = FramebufferEntryPoints;
+    static void generate(const FramebufferEntryPoints& gl, GLuint* name) {
+        gl.glGenFramebuffers(1, name);
+    }
     static void destroy(const FramebufferEntryPoints& gl, GLuint name) {
         gl.glDeleteFramebuffers(1, &name);
     }
 };
 struct Renderbuffer {
     using Table = FramebufferEntryPoints;
+    static void generate(const FramebufferEntryPoints& gl, GLuint* name) {
+        gl.glGenRenderbuffers(1, name);
+    }
     static void destroy(const FramebufferEntryPoints& gl, GLuint name) {
         gl.glDeleteRenderbuffers(1, &name);
     }
@@ -89,29 +98,11 @@ using GlShader = GlObject<glKind::Shader>;
 using GlFramebuffer = GlObject<glKind::Framebuffer>;
 using GlRenderbuffer = GlObject<glKind::Renderbuffer>;
 
-// Names made by the GL calls that make them, owned from the start.
-inline GlTexture makeTexture(const GlEntryPoints& gl) {
+// A name made by the call that makes its kind (glGenTextures, glGenBuffers, ...), owned from
+// the start. Programs and shaders are made by glCreate*, whose answer an owner takes.
+template <typename Kind>
+GlObject<Kind> makeGlObject(const typename Kind::Table& gl) {
     GLuint name = 0;
-    glGenTextures(1, &name);
-    return GlTexture(gl, name);
-}
-inline GlBuffer makeBuffer(const GlEntryPoints& gl) {
-    GLuint name = 0;
-    gl.glGenBuffers(1, &name);
-    return GlBuffer(gl, name);
-}
-inline GlVertexArray makeVertexArray(const GlEntryPoints& gl) {
-    GLuint name = 0;
-    gl.glGenVertexArrays(1, &name);
-    return GlVertexArray(gl, name);
-}
-inline GlFramebuffer makeFramebuffer(const FramebufferEntryPoints& gl) {
-    GLuint name = 0;
-    gl.glGenFramebuffers(1, &name);
-    return GlFramebuffer(gl, name);
-}
-inline GlRenderbuffer makeRenderbuffer(const FramebufferEntryPoints& gl) {
-    GLuint name = 0;
-    gl.glGenRenderbuffers(1, &name);
-    return GlRenderbuffer(gl, name);
+    Kind::generate(gl, &name);
+    return GlObject<Kind>(gl, name);
 }

@@ -44,7 +44,7 @@ void describeIncomplete(GLenum status, int width, int height, LoadFailure& why) 
 // left as it was found, at 0: nothing else binds one.
 GlRenderbuffer attachedRenderbuffer(const FramebufferEntryPoints& gl, GLenum format,
                                     GLenum attachment, int width, int height) {
-    GlRenderbuffer renderbuffer = makeRenderbuffer(gl);
+    GlRenderbuffer renderbuffer = makeGlObject<glKind::Renderbuffer>(gl);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer.get());
     gl.glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -109,7 +109,7 @@ bool OffscreenTarget::create(GlDevice& device, int newWidth, int newHeight, Load
     // failure the fresh objects go after it, so the record stays true either way.
     OffscreenTarget fresh;
     fresh.framebuffers = &state;
-    fresh.framebuffer = makeFramebuffer(*gl);
+    fresh.framebuffer = makeGlObject<glKind::Framebuffer>(*gl);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, fresh.framebuffer.get());
     fresh.colour = attachedRenderbuffer(*gl, GL_RGBA8, GL_COLOR_ATTACHMENT0, newWidth, newHeight);
     fresh.depthStencil = attachedRenderbuffer(*gl, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT,

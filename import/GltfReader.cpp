@@ -13,6 +13,7 @@
 
 #include "import/FormatReaders.h"
 #include "import/ImageReader.h"
+#include "import/ModelFinish.h"
 #include "import/ModelFolder.h"
 #include "import/PartAssembly.h"
 #include "platform/LoadFailure.h"
@@ -519,16 +520,8 @@ public:
                         extension.c_str());
             return false;
         }
-        if (gltf.nodes.size() > importLimits::nodes || gltf.meshes.size() > importLimits::meshes ||
-            gltf.materials.size() > importLimits::materials) {
-            failure.set(
-                "%zu nodes, %zu meshes and %zu materials; at most %llu, %llu and %llu are taken",
-                gltf.nodes.size(), gltf.meshes.size(), gltf.materials.size(),
-                static_cast<unsigned long long>(importLimits::nodes),
-                static_cast<unsigned long long>(importLimits::meshes),
-                static_cast<unsigned long long>(importLimits::materials));
+        if (!treeCountsFit(gltf.nodes.size(), gltf.meshes.size(), gltf.materials.size(), failure))
             return false;
-        }
         std::vector<int> roots;
         if (!rootsOf(roots)) return false;
         if (!walk(roots)) return false;

@@ -276,6 +276,18 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
     return true;
 }
 
+bool treeCountsFit(std::size_t nodes, std::size_t meshes, std::size_t materials,
+                   LoadFailure& failure) {
+    if (nodes <= importLimits::nodes && meshes <= importLimits::meshes &&
+        materials <= importLimits::materials)
+        return true;
+    failure.set("%zu nodes, %zu meshes and %zu materials; at most %llu, %llu and %llu are taken",
+                nodes, meshes, materials, static_cast<unsigned long long>(importLimits::nodes),
+                static_cast<unsigned long long>(importLimits::meshes),
+                static_cast<unsigned long long>(importLimits::materials));
+    return false;
+}
+
 bool checkModel(const ImportedModel& model, LoadFailure& failure) {
     if (model.vertices.size() > importLimits::vertices ||
         model.indices.size() > importLimits::indices) {
@@ -285,16 +297,8 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
                     static_cast<unsigned long long>(importLimits::indices));
         return false;
     }
-    if (model.nodes.size() > importLimits::nodes || model.meshes.size() > importLimits::meshes ||
-        model.materials.size() > importLimits::materials) {
-        failure.set(
-            "%zu nodes, %zu meshes and %zu materials; at most %llu, %llu and %llu are taken",
-            model.nodes.size(), model.meshes.size(), model.materials.size(),
-            static_cast<unsigned long long>(importLimits::nodes),
-            static_cast<unsigned long long>(importLimits::meshes),
-            static_cast<unsigned long long>(importLimits::materials));
+    if (!treeCountsFit(model.nodes.size(), model.meshes.size(), model.materials.size(), failure))
         return false;
-    }
     if (model.indices.size() % 3 != 0) {
         failure.set("%zu indices, not whole triangles", model.indices.size());
         return false;

@@ -2,6 +2,8 @@
 // given normals where it has none, and checked before anything draws it.
 #pragma once
 
+#include <cstddef>
+
 #include "import/FormatReaders.h"
 #include "import/ModelImport.h"
 
@@ -25,6 +27,11 @@ void turnUpright(ImportedModel& model, UpAxis up);
 // run was asked to end before it was done (platform/EndRequest.h): the model is then half
 // made and not to be used.
 bool makeNormals(ImportedModel& model, double creaseDegrees);
+
+// Nodes, meshes and materials within importLimits, or why not: asked of a file's own counts
+// before anything is made for them, and of the finished model.
+bool treeCountsFit(std::size_t nodes, std::size_t meshes, std::size_t materials,
+                   LoadFailure& failure);
 
 // Indices in range and whole triangles, parts dividing the indices and meshes the parts,
 // materials and pictures that exist, nodes whose parents come before them and whose meshes

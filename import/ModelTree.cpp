@@ -121,25 +121,49 @@ bool mirrors(const Mat4& transform) {
     return determinant3(transform) < 0;
 }
 
-ModelBounds modelBounds(const ImportedModel& model) {
-    ModelBounds bounds;
-    bool first = true;
+void forEachPlacedBatch(
+    const ImportedModel& model,
+    const std::function<void(const ModelVertex* vertices, std::size_t count)>& visit) {
+    // A model read with no tree of its own draws as one node at the identity would.
+    const bool plain = model.nodes.empty() || (model.nodes.size() == 1 && model.nodes[0].mesh >= 0 &&
+                                               isIdentity(model.nodes[0].local));
+    if (plain) {
+        visit(model.vertices.data(), model.vertices.size());
+        return;
+    }
     const std::vector<Mat4> worlds = worldTransforms(model);
     const std::vector<std::vector<std::uint32_t>> used = verticesOfMeshes(model);
+    constexpr std::size_t batchSize = 4096;
+    std::vector<ModelVertex> batch;
+    batch.reserve(batchSize);
     for (std::size_t n = 0; n < model.nodes.size(); ++n) {
         const int mesh = model.nodes[n].mesh;
         if (mesh < 0 || std::size_t(mesh) >= used.size()) continue;
         const Placement place(worlds[n]);
         for (const std::uint32_t index : used[std::size_t(mesh)]) {
-            const ModelVertex v = place(model.vertices[index]);
-            const float p[3] = {v.x, v.y, v.z};
+            batch.push_back(place(model.vertices[index]));
+            if (batch.size() == batchSize) {
+                visit(batch.data(), batch.size());
+                batch.clear();
+            }
+        }
+    }
+    if (!batch.empty()) visit(batch.data(), batch.size());
+}
+
+ModelBounds modelBounds(const ImportedModel& model) {
+    ModelBounds bounds;
+    bool first = true;
+    forEachPlacedBatch(model, [&](const ModelVertex* vertices, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const float p[3] = {vertices[k].x, vertices[k].y, vertices[k].z};
             for (int i = 0; i < 3; ++i) {
                 if (first || p[i] < bounds.min[i]) bounds.min[i] = p[i];
                 if (first || p[i] > bounds.max[i]) bounds.max[i] = p[i];
             }
             first = false;
         }
-    }
+    });
     return bounds;
 }
 

@@ -3,6 +3,8 @@
 // drawn out into world space for a format that has no tree of its own (the mesh text).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "import/ImportedModel.h"
@@ -23,6 +25,13 @@ bool isIdentity(const Mat4& transform);
 // node so placed draws have their fronts on the side from which their corners run
 // anticlockwise, so the renderer turns its front face round for that node.
 bool mirrors(const Mat4& transform);
+
+// Calls visit with every vertex a node draws, a batch at a time, placed where the node puts
+// it (as bakeNodes places it), once for each node that draws it. A model of one node at the
+// identity is its vertices as they are: one batch, no copy.
+void forEachPlacedBatch(
+    const ImportedModel& model,
+    const std::function<void(const ModelVertex* vertices, std::size_t count)>& visit);
 
 // Whether some triangle a node draws has an area where the node puts it: a node that
 // scales its mesh flat to nothing draws nothing to see.

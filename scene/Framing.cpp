@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
+#include <cstddef>
 
+#include "import/ModelImport.h"
 #include "import/ModelTree.h"
 
 namespace {
@@ -13,71 +13,32 @@ namespace {
 // A model of no size at all (one point, or every vertex the same) still gets a view.
 constexpr float smallestRadius = 1e-6f;
 
-}  // namespace
-
-namespace {
-
-Vec3 placed(const ModelVertex& v, const Mat4& world) {
-    const float* m = world.m;
-    return {v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12],
-            v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13],
-            v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14]};
-}
-
-// Calls visit with every vertex a node draws, where the node puts it. A model of one node
-// at the identity is its vertices as they are, each once.
-template <typename Visit>
-void forEachPlacedVertex(const ImportedModel& model, const Visit& visit) {
-    const bool plain =
-        model.nodes.empty() || (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
-    if (plain) {
-        for (const ModelVertex& v : model.vertices) visit(Vec3{v.x, v.y, v.z});
-        return;
-    }
-    const std::vector<Mat4> world = worldTransforms(model);
-    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
-        const ModelNode& node = model.nodes[i];
-        if (node.mesh < 0) continue;
-        const ModelMesh& mesh = model.meshes[std::size_t(node.mesh)];
-        for (std::uint32_t p = mesh.firstPart; p < mesh.firstPart + mesh.partCount; ++p) {
-            const ModelPart& part = model.parts[p];
-            for (std::uint32_t k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
-                visit(placed(model.vertices[model.indices[k]], world[i]));
-            }
+// The farthest of the drawn vertices from centre, where the nodes put them.
+float farthestFrom(const ImportedModel& model, const Vec3& centre) {
+    double farthest = 0.0;
+    forEachPlacedBatch(model, [&](const ModelVertex* vertices, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const double dx = vertices[k].x - centre.x;
+            const double dy = vertices[k].y - centre.y;
+            const double dz = vertices[k].z - centre.z;
+            farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
         }
-    }
+    });
+    return static_cast<float>(std::sqrt(farthest));
 }
 
 }  // namespace
 
 ModelSphere boundingSphere(const ImportedModel& model) {
-    bool any = false;
-    Vec3 low = {0, 0, 0}, high = {0, 0, 0};
-    forEachPlacedVertex(model, [&](const Vec3& p) {
-        if (!any) {
-            low = high = p;
-            any = true;
-        }
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    });
-    const Vec3 centre = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
-    double farthest = 0.0;
-    forEachPlacedVertex(model, [&](const Vec3& p) {
-        const double dx = p.x - centre.x;
-        const double dy = p.y - centre.y;
-        const double dz = p.z - centre.z;
-        farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
-    });
-    return {centre, static_cast<float>(std::sqrt(farthest))};
+    const ModelBounds bounds = modelBounds(model);
+    const Vec3 centre = {(bounds.min[0] + bounds.max[0]) / 2, (bounds.min[1] + bounds.max[1]) / 2,
+                         (bounds.min[2] + bounds.max[2]) / 2};
+    return {centre, farthestFrom(model, centre)};
 }
 
 ModelSphere sphereAboutOrigin(const ImportedModel& model) {
-    double farthest = 0.0;
-    forEachPlacedVertex(model, [&](const Vec3& p) {
-        farthest = std::max(farthest, double{p.x} * p.x + double{p.y} * p.y + double{p.z} * p.z);
-    });
-    return {{0.0f, 0.0f, 0.0f}, static_cast<float>(std::sqrt(farthest))};
+    const Vec3 origin = {0.0f, 0.0f, 0.0f};
+    return {origin, farthestFrom(model, origin)};
 }
 
 // The sphere's outline on the screen spans the angle whose sine is radius / distance;

@@ -118,10 +118,10 @@ void Model::takeNodes(const ImportedModel& source) {
 
 void Model::uploadVertices(const ModelVertex* vertices, std::size_t count) {
     const GlEntryPoints& gl = device.gl();
-    vertexArray = makeVertexArray(gl);
+    vertexArray = makeGlObject<glKind::VertexArray>(gl);
     gl.glBindVertexArray(vertexArray.get());
 
-    vertexBuffer = makeBuffer(gl);
+    vertexBuffer = makeGlObject<glKind::Buffer>(gl);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.get());
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * vertexStride, vertices,
                     GL_STATIC_DRAW);
@@ -138,7 +138,7 @@ void Model::uploadVertices(const ModelVertex* vertices, std::size_t count) {
 
 void Model::uploadIndices(const std::uint32_t* indices, std::size_t count) {
     const GlEntryPoints& gl = device.gl();
-    indexBuffer = makeBuffer(gl);
+    indexBuffer = makeGlObject<glKind::Buffer>(gl);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.get());
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                     static_cast<GLsizeiptr>(count) * static_cast<GLsizeiptr>(sizeof(GLuint)),

@@ -58,7 +58,7 @@ bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom
 
     const GlEntryPoints& gl = device.gl();
     gl.glActiveTexture(GL_TEXTURE0);
-    GlTexture name = makeTexture(gl);
+    GlTexture name = makeGlObject<glKind::Texture>(gl);
     glBindTexture(GL_TEXTURE_2D, name.get());
     const GLenum format = image.channels == ModelImage::Channels::bgra ? GL_BGRA : GL_RGBA;
     // Rows of any width: a picture's rows are packed, not padded to four bytes. Four-byte

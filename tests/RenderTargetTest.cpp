@@ -116,7 +116,7 @@ public:
         gl.glGetProgramiv(program.get(), glc::GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, 1) << "the test's own shaders did not link";
         colour = gl.glGetUniformLocation(program.get(), "colour");
-        vertexArray = makeVertexArray(gl);
+        vertexArray = makeGlObject<glKind::VertexArray>(gl);
         drawArrays = session.query<DrawArrays>("glDrawArrays");
     }
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gl/FramePixels.h"
+#include "gl/OffscreenTarget.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneRenderer.h"
 #include "scene/SceneTexts.h"
@@ -372,6 +374,28 @@ TEST_F(ViewerScene, APictureOpenedGoesOnTheModel) {
     centre = centreColour(frameAt(eighthTurn));
     EXPECT_GT(centre.g, 40.0);
     EXPECT_LT(centre.r + centre.b, centre.g / 4);
+}
+
+// The renderer draws into the target it is given: a framebuffer of the window's size holds
+// the window's frame, and the window's next frame is its own again.
+TEST_F(ViewerScene, AFramebufferOfTheWindowsSizeHoldsTheWindowsFrame) {
+    scene.orbit(30, -15);
+    const FramePixels window = frameAt(eighthTurn);
+    OffscreenTarget target;
+    LoadFailure why;
+    ASSERT_TRUE(target.create(*gl->glDevice(), window.width, window.height, why)) << why.text();
+    FramePixels offscreen;
+    ASSERT_TRUE(scene.readFrame(target, eighthTurn, offscreen));
+    EXPECT_EQ(offscreen.width, window.width);
+    EXPECT_EQ(offscreen.height, window.height);
+    // The rasterizer may round a colour apart by one between the window's buffer and ours.
+    ASSERT_EQ(offscreen.rgb.size(), window.rgb.size());
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < window.rgb.size(); ++i) {
+        if (std::abs(int{offscreen.rgb[i]} - int{window.rgb[i]}) > 1) ++apart;
+    }
+    EXPECT_EQ(apart, 0u);
+    EXPECT_EQ(frameAt(eighthTurn).rgb, window.rgb);
 }
 
 // Each picture dropped on a model replaces the last one: the textures no part samples go,
