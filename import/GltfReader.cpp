@@ -502,6 +502,25 @@ ModelSampler::Wrap wrapOf(int mode) {
     return ModelSampler::Wrap::repeat;
 }
 
+// The file's minification filter; none, or one glTF does not name, is the default.
+ModelSampler::Minify minifyOf(int filter) {
+    using Minify = ModelSampler::Minify;
+    switch (filter) {
+        case TINYGLTF_TEXTURE_FILTER_NEAREST:
+            return Minify::nearest;
+        case TINYGLTF_TEXTURE_FILTER_LINEAR:
+            return Minify::linear;
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
+            return Minify::nearestMipmapNearest;
+        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
+            return Minify::linearMipmapNearest;
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
+            return Minify::nearestMipmapLinear;
+        default:
+            return Minify::linearMipmapLinear;
+    }
+}
+
 AlphaMode alphaModeOf(const std::string& mode) {
     if (mode == "MASK") return AlphaMode::mask;
     if (mode == "BLEND") return AlphaMode::blend;
@@ -864,10 +883,7 @@ private:
             ref.sampler.wrapS = wrapOf(sampler.wrapS);
             ref.sampler.wrapT = wrapOf(sampler.wrapT);
             ref.sampler.nearestMagnify = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST;
-            ref.sampler.nearestMinify =
-                sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ||
-                sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST ||
-                sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR;
+            ref.sampler.minify = minifyOf(sampler.minFilter);
         }
         // A texture without a source of its own is drawn as if it were not there.
         return authored.source < 0 || imageFor(authored.source, ref.image);

@@ -83,18 +83,30 @@ struct ModelSampler {
     enum class Wrap { repeat, clampToEdge, mirroredRepeat };
     Wrap wrapS = Wrap::repeat;
     Wrap wrapT = Wrap::repeat;
-    // Nearest texel instead of linear filtering (glTF's NEAREST filters).
+    // Nearest texel instead of linear filtering where the picture is magnified.
     bool nearestMagnify = false;
-    bool nearestMinify = false;
+    // Where it is minified: GL's six filters, as glTF names them.
+    enum class Minify {
+        nearest,
+        linear,
+        nearestMipmapNearest,
+        linearMipmapNearest,
+        nearestMipmapLinear,
+        linearMipmapLinear
+    };
+    Minify minify = Minify::linearMipmapLinear;
 };
 
 // One picture as a material uses it.
 struct ModelTextureRef {
     int image = -1;  // into ImportedModel::images; -1 for none
-    // Which set of texture coordinates, as the file says. The vertices carry one set: the base
-    // colour texture's (the first where it has none); a texture naming another set reads the
-    // coordinates of that one.
+    // Which set of texture coordinates: 0 for the vertices' own (tu, tv), 1 for the second
+    // set in ImportedModel::extras (tu1, tv1).
     int texCoord = 0;
+    // The coordinates' transform before the picture is sampled (glTF's KHR_texture_transform),
+    // a 2 x 3 matrix by rows: u' = t[0] u + t[1] v + t[2], v' = t[3] u + t[4] v + t[5], in the
+    // coordinates as the file has them (v from the picture's top row).
+    float transform[6] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
     ModelSampler sampler;
 };
 
@@ -115,11 +127,40 @@ struct ModelMaterial {
     ModelTextureRef occlusionTexture;
     float occlusionStrength = 1.0f;
     ModelTextureRef emissiveTexture;
+    // Linear, and above 1 where the file gives a strength (KHR_materials_emissive_strength is
+    // folded in by the reader).
     float emissive[3] = {0.0f, 0.0f, 0.0f};
+    // Shown as its base colour alone, without light (KHR_materials_unlit).
+    bool unlit = false;
     AlphaMode alphaMode = AlphaMode::opaque;
     float alphaCutoff = 0.5f;
     // Drawn from both sides (glTF doubleSided); otherwise back faces are culled.
     bool doubleSided = false;
+};
+
+// What some models' vertices carry beyond ModelVertex, in a list of its own beside the
+// vertices (one for each, in the same order) and only for a model that has any of it, so that
+// a model without (the mesh text among them) pays nothing. Which members hold values is
+// said by ImportedModel::extraKinds; the others are left as they are.
+struct ModelVertexExtra {
+    // Unit, in the mesh's space and the program's convention like the normal; w is +1 or -1,
+    // the bitangent being w * cross(normal, tangent) (glTF's TANGENT).
+    float tangent[4];
+    // The second set of texture coordinates (glTF's TEXCOORD_1), v from the picture's top.
+    float tu1, tv1;
+    // Linear RGBA, 0 to 65535 (glTF's COLOR_0; OBJ's, PLY's and Assimp's vertex colours),
+    // multiplied into the base colour.
+    std::uint16_t colour[4];
+};
+static_assert(sizeof(ModelVertexExtra) == 32, "ModelVertexExtra must be packed");
+using VertexExtraList = std::vector<ModelVertexExtra, UninitializedAllocator<ModelVertexExtra>>;
+
+// Which of ModelVertexExtra's members a model's extras hold.
+struct VertexExtraKinds {
+    bool tangents = false;
+    bool secondTexCoords = false;
+    bool colours = false;
+    bool any() const { return tangents || secondTexCoords || colours; }
 };
 
 // A run of triangles drawn with one material.
@@ -147,6 +188,9 @@ struct ModelNode {
 
 struct ImportedModel {
     VertexList vertices;
+    // Empty, or one for each vertex (see ModelVertexExtra).
+    VertexExtraList extras;
+    VertexExtraKinds extraKinds;
     IndexList indices;
     std::vector<ModelPart> parts;
     std::vector<ModelMaterial> materials;

@@ -35,6 +35,25 @@ GLint wrapMode(ModelSampler::Wrap wrap) {
     return GL_REPEAT;
 }
 
+GLint minifyFilter(ModelSampler::Minify minify) {
+    using Minify = ModelSampler::Minify;
+    switch (minify) {
+        case Minify::nearest:
+            return GL_NEAREST;
+        case Minify::linear:
+            return GL_LINEAR;
+        case Minify::nearestMipmapNearest:
+            return GL_NEAREST_MIPMAP_NEAREST;
+        case Minify::linearMipmapNearest:
+            return GL_LINEAR_MIPMAP_NEAREST;
+        case Minify::nearestMipmapLinear:
+            return GL_NEAREST_MIPMAP_LINEAR;
+        case Minify::linearMipmapLinear:
+            break;
+    }
+    return GL_LINEAR_MIPMAP_LINEAR;
+}
+
 }  // namespace
 
 bool fitsTextureLimit(int width, int height, LoadFailure& failure) {
@@ -72,8 +91,7 @@ bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(sampler.wrapT));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     sampler.nearestMagnify ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    sampler.nearestMinify ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minifyFilter(sampler.minify));
     gl.glGenerateMipmap(GL_TEXTURE_2D);
     texture.name = std::move(name);
     return true;

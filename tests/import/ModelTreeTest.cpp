@@ -289,7 +289,7 @@ const MaterialCase materialCases[] = {
              EXPECT_EQ(t->sampler.wrapS, ModelSampler::Wrap::clampToEdge);
              EXPECT_EQ(t->sampler.wrapT, ModelSampler::Wrap::mirroredRepeat);
              EXPECT_TRUE(t->sampler.nearestMagnify);
-             EXPECT_TRUE(t->sampler.nearestMinify);
+             EXPECT_EQ(t->sampler.minify, ModelSampler::Minify::nearest);
          }
          // The vertices carry the base colour texture's set: the quad's corner (0, 0) is
          // at its top left.
@@ -315,7 +315,7 @@ const MaterialCase materialCases[] = {
          EXPECT_EQ(m.baseColorTexture.sampler.wrapS, ModelSampler::Wrap::repeat);
          EXPECT_EQ(m.baseColorTexture.sampler.wrapT, ModelSampler::Wrap::repeat);
          EXPECT_FALSE(m.baseColorTexture.sampler.nearestMagnify);
-         EXPECT_FALSE(m.baseColorTexture.sampler.nearestMinify);
+         EXPECT_EQ(m.baseColorTexture.sampler.minify, ModelSampler::Minify::linearMipmapLinear);
          EXPECT_EQ(m.normalTexture.image, -1);
          EXPECT_FALSE(m.doubleSided);
      }},
