@@ -289,7 +289,7 @@ const MaterialCase materialCases[] = {
              EXPECT_EQ(t->sampler.wrapS, ModelSampler::Wrap::clampToEdge);
              EXPECT_EQ(t->sampler.wrapT, ModelSampler::Wrap::mirroredRepeat);
              EXPECT_TRUE(t->sampler.nearestMagnify);
-             EXPECT_EQ(t->sampler.minify, ModelSampler::Minify::nearest);
+             EXPECT_EQ(t->sampler.minify, ModelSampler::Minify::nearestMipmapLinear);
          }
          // The vertices carry the base colour texture's set: the quad's corner (0, 0) is
          // at its top left.
