@@ -1,5 +1,5 @@
-// Ending when the system asks: a console closed or Ctrl+C, a log-off or a shutdown
-// (on Linux SIGINT, SIGHUP and SIGTERM). Each ends the run as Escape does.
+// Ending when the system asks: a console closed or Ctrl+C, a log-off or a shutdown (on Linux
+// SIGINT, SIGHUP and SIGTERM), whatever is loading. Each ends the run as Escape does.
 #pragma once
 
 // From here on such a request posts WM_QUIT to the calling thread, the one that runs

@@ -22,4 +22,22 @@ inline bool wasAsked() {
     return asked.load(std::memory_order_relaxed);
 }
 
+// How many loads are under way. A load on the loop's thread leaves that thread's windows
+// unanswered while it reads; what answers for them (the session's end on Windows) asks it
+// to end instead of waiting.
+inline std::atomic<int> loadsUnderWay{0};
+
+// Counts a load for as long as it lives.
+class LoadUnderWay {
+public:
+    LoadUnderWay() { loadsUnderWay.fetch_add(1); }
+    ~LoadUnderWay() { loadsUnderWay.fetch_sub(1); }
+    LoadUnderWay(const LoadUnderWay&) = delete;
+    LoadUnderWay& operator=(const LoadUnderWay&) = delete;
+};
+
+inline bool loadIsUnderWay() {
+    return loadsUnderWay.load() > 0;
+}
+
 }  // namespace endRequest

@@ -47,6 +47,7 @@ bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& f
 
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
                SceneFailure& failure, ModelOpening opening) {
+    const endRequest::LoadUnderWay underWay;
     const bool meshText = modelFormatOf(files.model) == ModelFormat::meshText;
     ImportedModel source;
     if (!(meshText ? readMeshTextModel(files, source, failure)

@@ -37,20 +37,6 @@ ended_line() {
     echo "torvex: $1: the run was asked to end"
 }
 
-# A grid of 1000 x 1000 positions without normals, about 64 MB: its reading and the normals
-# made for it take the program seconds.
-write_large_obj() {
-    python3 - "$1" <<'PY'
-import sys
-n = 1000
-with open(sys.argv[1], "w") as out:
-    out.write("".join(f"v {i % n} {i // n} {(i * 7919) % 13 * 0.1}\n" for i in range(n * n)))
-    for r in range(n - 1):
-        out.write("".join(f"f {r*n+c+1} {r*n+c+2} {(r+1)*n+c+1}\nf {r*n+c+2} {(r+1)*n+c+2} {(r+1)*n+c+1}\n"
-                          for c in range(n - 1)))
-PY
-}
-
 # Whether any of the processes $@ still runs (a zombie has ended).
 any_running() {
     local pid state
