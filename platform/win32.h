@@ -571,6 +571,8 @@ void APIENTRY glBindTexture(GLenum target, GLuint texture);
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                            GLsizei height, GLint border, GLenum format, GLenum type,
                            const GLvoid* pixels);
+void APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                              GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
 void APIENTRY glTexParameteri(GLenum target, GLenum name, GLint value);
 void APIENTRY glDeleteTextures(GLsizei count, const GLuint* textures);
 void APIENTRY glPixelStorei(GLenum name, GLint value);

@@ -6,6 +6,7 @@
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 using namespace glc;
@@ -54,6 +55,35 @@ GLint minifyFilter(ModelSampler::Minify minify) {
     return GL_LINEAR_MIPMAP_LINEAR;
 }
 
+// A picture larger than this goes up in bands of about this many bytes, the run's end being
+// looked at between them: the driver takes half a second over a picture of a gigabyte in one
+// call, and as long again over its mipmaps. A picture within one band (the written texture
+// among them) goes up in one call, as it always did.
+constexpr std::size_t uploadBandBytes = std::size_t{64} << 20;
+
+// Level 0 of the bound texture from the picture; false when the run was asked to end on the
+// way, before the mipmaps are made.
+bool uploadLevelZero(const ModelImage& image, GLenum format, std::size_t bytes) {
+    // Rows of any width: a picture's rows are packed, not padded to four bytes. Four-byte
+    // pixels are aligned whatever the width, so the written texture's upload is unchanged.
+    if (bytes <= uploadBandBytes) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format,
+                     GL_UNSIGNED_BYTE, bytes == 0 ? nullptr : image.pixels.data());
+        return true;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, uploadBandBytes / rowBytes));
+    for (int row = 0; row < image.height; row += bandRows) {
+        if (endRequest::wasAsked()) return false;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, image.width,
+                        std::min(bandRows, image.height - row), format, GL_UNSIGNED_BYTE,
+                        image.pixels.data() + rowBytes * static_cast<std::size_t>(row));
+    }
+    return !endRequest::wasAsked();
+}
+
 }  // namespace
 
 bool fitsTextureLimit(int width, int height, LoadFailure& failure) {
@@ -80,10 +110,10 @@ bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom
     GlTexture name = makeGlObject<glKind::Texture>(gl);
     glBindTexture(GL_TEXTURE_2D, name.get());
     const GLenum format = image.channels == ModelImage::Channels::bgra ? GL_BGRA : GL_RGBA;
-    // Rows of any width: a picture's rows are packed, not padded to four bytes. Four-byte
-    // pixels are aligned whatever the width, so the written texture's upload is unchanged.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
-                 bytes == 0 ? nullptr : image.pixels.data());
+    if (!uploadLevelZero(image, format, bytes)) {
+        failure.set("%s", endRequest::reason);
+        return false;
+    }
     // The driver holds level 0 now: ours goes before the mipmaps are made, so the picture
     // is never held three times over.
     image.pixels = PixelBytes{};
