@@ -16,6 +16,7 @@
 #include "import/ModelFinish.h"
 #include "import/ModelFolder.h"
 #include "import/PartAssembly.h"
+#include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
 #define TINYGLTF_IMPLEMENTATION
@@ -780,6 +781,11 @@ private:
             return false;
         }
         for (std::size_t t = 0; t < triangles; ++t) {
+            // Ten million triangles take a second: the run's end is looked at as they go.
+            if (t % 65536 == 0 && endRequest::wasAsked()) {
+                failure.set("%s", endRequest::reason);
+                return false;
+            }
             std::size_t corner[3];
             if (mode == TINYGLTF_MODE_TRIANGLES) {
                 corner[0] = 3 * t, corner[1] = 3 * t + 1, corner[2] = 3 * t + 2;
