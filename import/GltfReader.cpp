@@ -249,7 +249,7 @@ bool loadImageData(tinygltf::Image* image, const int index, std::string* errors,
     }
     if (!decodeImage(bytes, static_cast<std::size_t>(size), decoded, why,
                      context.folder.allowanceLeft()) ||
-        !context.folder.take(decoded.pixels.size(), "a picture", why)) {
+        !context.folder.takePicture(decoded.pixels.size(), "a picture", why)) {
         LoadFailure named;
         named.set("image %d: %s", index, why.text());
         context.fail(named);
@@ -845,7 +845,7 @@ private:
             }
             if (!decodeImage(data.data() + view.byteOffset, view.byteLength, decoded, why,
                              folder.allowanceLeft()) ||
-                !folder.take(decoded.pixels.size(), "a picture", why)) {
+                !folder.takePicture(decoded.pixels.size(), "a picture", why)) {
                 failure.set("image %d: %s", index, why.text());
                 return false;
             }
@@ -858,7 +858,7 @@ private:
             }
             if (!folder.readNamed(name, bytes, failure)) return false;
             if (!decodeImage(bytes.data(), bytes.size(), decoded, why, folder.allowanceLeft()) ||
-                !folder.take(decoded.pixels.size(), "a picture", why)) {
+                !folder.takePicture(decoded.pixels.size(), "a picture", why)) {
                 failure.set("%s: %s", name.c_str(), why.text());
                 return false;
             }

@@ -29,6 +29,12 @@ public:
     // Takes count bytes of the model's allowance, for storage made from what it read (a
     // decoded picture); false, saying why, when too little is left.
     bool take(std::uint64_t count, const char* what, LoadFailure& failure);
+    // Takes what a decoded picture of pixelBytes costs at its peak: its pixels, and the copy
+    // the driver makes of them with its mipmaps (a third more again) as it goes up, while
+    // ours still lives. The pictures of a model are all decoded before the first goes up.
+    bool takePicture(std::uint64_t pixelBytes, const char* what, LoadFailure& failure) {
+        return take(pixelBytes + pixelBytes + pixelBytes / 3, what, failure);
+    }
     std::uint64_t allowanceLeft() const { return allowance; }
 
 private:

@@ -127,7 +127,7 @@ public:
             failure.set("%s: %s", name.c_str(), why.text());
             return -1;
         }
-        if (!folder.take(image.pixels.size(), name.c_str(), failure)) return -1;
+        if (!folder.takePicture(image.pixels.size(), name.c_str(), failure)) return -1;
         model.images.push_back(std::move(image));
         const int index = static_cast<int>(model.images.size() - 1);
         indices.emplace(name, index);

@@ -65,7 +65,7 @@ bool takePixels(const TextureSource& source, ModelFolder& folder, ModelImage& im
                     source.bytes.size());
         return false;
     }
-    if (!folder.take(source.bytes.size(), "texture", failure)) return false;
+    if (!folder.takePicture(source.bytes.size(), "texture", failure)) return false;
     image.width = static_cast<int>(source.width);
     image.height = static_cast<int>(source.height);
     image.pixels.assign(source.bytes.begin(), source.bytes.end());
@@ -84,7 +84,7 @@ bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage&
         case TextureSource::Kind::encoded: {
             const auto* bytes = reinterpret_cast<const unsigned char*>(source.bytes.data());
             if (!decodeImage(bytes, source.bytes.size(), image, why, folder.allowanceLeft()) ||
-                !folder.take(image.pixels.size(), "texture", why)) {
+                !folder.takePicture(image.pixels.size(), "texture", why)) {
                 failure.set("texture held in the model: %s", why.text());
                 return false;
             }
@@ -102,7 +102,7 @@ bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage&
                 return false;
             }
             if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft()) ||
-                !folder.take(image.pixels.size(), name.c_str(), why)) {
+                !folder.takePicture(image.pixels.size(), name.c_str(), why)) {
                 failure.set("texture %s: %s", name.c_str(), why.text());
                 return false;
             }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "import/ImageReader.h"
+#include "import/ModelFolder.h"
 #include "platform/LoadFailure.h"
 #include "tests/import/ModelFixtures.h"
 #include "tests/support/ScratchDir.h"
@@ -84,6 +85,21 @@ TEST(ImageReader, TheDecodersOwnStorageCountsTowardsTheAllowance) {
         << failure.text();
     ASSERT_EQ(image.pixels.size(), pixelBytes);
     EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 90), std::ptrdiff_t(pixelBytes));
+}
+
+// A decoded picture costs the model its pixels and the driver's copy with its mipmaps: one
+// picture of the largest side fits what a model may hold, a second is refused before it is
+// uploaded beside the first.
+TEST(ImageReader, APictureCountsTheDriversCopyOfItToo) {
+    constexpr std::uint64_t largest =
+        std::uint64_t{importLimits::imageSide} * importLimits::imageSide * 4;
+    ModelFolder folder;
+    LoadFailure failure;
+    ASSERT_TRUE(folder.takePicture(largest, "a picture", failure)) << failure.text();
+    EXPECT_FALSE(folder.takePicture(largest, "a picture", failure));
+    EXPECT_NE(std::strstr(failure.text(), "a picture needs 2505397589 bytes, more than the"),
+              nullptr)
+        << failure.text();
 }
 
 TEST(ImageReader, RefusesWhatIsNoPictureOrNoFile) {
