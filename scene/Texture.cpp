@@ -65,7 +65,8 @@ bool fitsTextureLimit(int width, int height, LoadFailure& failure) {
 }
 
 bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom,
-                     const ModelSampler& sampler, Texture& texture, LoadFailure& failure) {
+                     const ModelSampler& sampler, Texture& texture, LoadFailure& failure,
+                     Encoding encoding) {
     const std::size_t bytes = static_cast<std::size_t>(image.width < 0 ? 0 : image.width) *
                               static_cast<std::size_t>(image.height < 0 ? 0 : image.height) * 4;
     if (image.width < 0 || image.height < 0 || image.pixels.size() != bytes) {
@@ -82,7 +83,8 @@ bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom
     const GLenum format = image.channels == ModelImage::Channels::bgra ? GL_BGRA : GL_RGBA;
     // Rows of any width: a picture's rows are packed, not padded to four bytes. Four-byte
     // pixels are aligned whatever the width, so the written texture's upload is unchanged.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+    const GLint storage = encoding == Encoding::srgb ? GL_SRGB8_ALPHA8 : GLint{GL_RGBA};
+    glTexImage2D(GL_TEXTURE_2D, 0, storage, image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
                  bytes == 0 ? nullptr : image.pixels.data());
     // The driver holds level 0 now: ours goes before the mipmaps are made, so the picture
     // is never held three times over.
