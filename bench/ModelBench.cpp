@@ -251,7 +251,8 @@ void registerModelBenchmarks(const BenchSetup& setup) {
         // pair, the GLB under the viewer's own shading.
         for (const char* form : framedForms) {
             registerFrames(std::string("shading/") + size.name + "/" +
-                               (std::string_view(form) == "txt" ? "written" : "viewer") + "/800x600",
+                               (std::string_view(form) == "txt" ? "written" : "viewer") +
+                               "/800x600",
                            setup, modelPath(setup, size, form), triangles, "--windowed=800x600");
         }
     }

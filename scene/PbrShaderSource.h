@@ -241,9 +241,16 @@ void main(void)
     metallic = clamp(metallic, 0.0, 1.0);
     roughness = clamp(roughness, 0.0, 1.0);
 
-    vec3 n = normalize(viewNormal);
-    // A part seen from behind is lit from the side seen.
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = viewNormal;
+    if (dot(n, n) > 1e-20) {
+        n = normalize(n);
+        // A part seen from behind is lit from the side seen.
+        if (!gl_FrontFacing) n = -n;
+    } else {
+        // A vertex without a normal of its own: the face's, turned to the viewer.
+        n = normalize(cross(dFdx(viewPosition), dFdy(viewPosition)));
+        if (dot(n, viewPosition) > 0.0) n = -n;
+    }
     if (hasMap(2)) n = mappedNormal(n, gl_FrontFacing);
     vec3 v = normalize(-viewPosition);
     float nDotV = max(dot(n, v), 1e-4);
