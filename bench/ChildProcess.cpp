@@ -65,8 +65,8 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
 
     pid_t child = 0;
     result.startedNs = monotonicNs();
-    const int spawned = posix_spawn(&child, request.program.c_str(), &actions, &attributes,
-                                    argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&child, request.program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pipeEnds[1]);
@@ -97,10 +97,8 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
     // The report can end before the process does; its exit is waited for under the same bound.
     int status = 0;
     while (!timedOut && waitpid(child, &status, WNOHANG) != child) {
-        if (monotonicNs() >= deadline)
-            timedOut = true;
-        else
-            usleep(1000);
+        if (monotonicNs() >= deadline) timedOut = true;
+        else usleep(1000);
     }
     if (timedOut) {
         kill(-child, SIGKILL);
@@ -108,8 +106,8 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
     }
     parseReport(report, result.values);
     if (timedOut) {
-        result.failure =
-            request.program + ": no exit within " + std::to_string(request.timeoutSeconds) + " s";
+        result.failure = request.program + ": no exit within " +
+                         std::to_string(request.timeoutSeconds) + " s";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.failure = request.program + ": ended with status " + std::to_string(status);
     }

@@ -21,38 +21,30 @@ void registerPeak(const std::string& probe, const char* kind, const char* sizeNa
                   const Load& load, const std::string& path, double vertexCount) {
     const std::string name = std::string("peak/") + kind + "/" + sizeName + "/" + load.name;
     const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
-    benchmark::RegisterBenchmark(
-        name.c_str(),
-        [=, &load](benchmark::State& state) {
-            double peak = 0;
-            for (auto _ : state) {
-                ChildRequest request;
-                request.program = probe;
-                request.arguments = {kind, load.name, path};
-                ChildResult result;
-                if (!runChild(request, result)) {
-                    state.SkipWithError(result.failure.c_str());
-                    break;
-                }
-                peak = static_cast<double>(result.values["peak_bytes"] -
-                                           result.values["baseline_bytes"]);
-                state.SetIterationTime(static_cast<double>(monotonicNs() - result.startedNs) *
-                                       1e-9);
+    benchmark::RegisterBenchmark(name.c_str(), [=, &load](benchmark::State& state) {
+        double peak = 0;
+        for (auto _ : state) {
+            ChildRequest request;
+            request.program = probe;
+            request.arguments = {kind, load.name, path};
+            ChildResult result;
+            if (!runChild(request, result)) {
+                state.SkipWithError(result.failure.c_str());
+                break;
             }
-            const double data = vertexCount * vertexBytes;
-            state.counters["peak_bytes"] = peak;
-            state.counters["file_bytes"] = fileBytes;
-            state.counters["peak/file"] = peak / fileBytes;
-            if (vertexCount > 0) {
-                state.counters["vertex_bytes"] = data;
-                state.counters["peak/(file+vertices)"] = peak / (fileBytes + data);
-                state.counters["peak/(file+2*vertices)"] = peak / (fileBytes + 2 * data);
-            }
-        })
-        ->Iterations(1)
-        ->Repetitions(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+            peak = static_cast<double>(result.values["peak_bytes"] - result.values["baseline_bytes"]);
+            state.SetIterationTime(static_cast<double>(monotonicNs() - result.startedNs) * 1e-9);
+        }
+        const double data = vertexCount * vertexBytes;
+        state.counters["peak_bytes"] = peak;
+        state.counters["file_bytes"] = fileBytes;
+        state.counters["peak/file"] = peak / fileBytes;
+        if (vertexCount > 0) {
+            state.counters["vertex_bytes"] = data;
+            state.counters["peak/(file+vertices)"] = peak / (fileBytes + data);
+            state.counters["peak/(file+2*vertices)"] = peak / (fileBytes + 2 * data);
+        }
+    })->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -31,10 +31,14 @@ struct ObjectKind {
 // A framebuffer or renderbuffer name counts once it has been bound, as GL makes the object
 // then; the program binds each one it makes at once.
 constexpr ObjectKind objectKinds[] = {
-    {"buffer", "glIsBuffer"},           {"vertex array", "glIsVertexArray"},
-    {"texture", "glIsTexture"},         {"sampler", "glIsSampler"},
-    {"shader", "glIsShader"},           {"program", "glIsProgram"},
-    {"framebuffer", "glIsFramebuffer"}, {"renderbuffer", "glIsRenderbuffer"},
+    {"buffer", "glIsBuffer"},
+    {"vertex array", "glIsVertexArray"},
+    {"texture", "glIsTexture"},
+    {"sampler", "glIsSampler"},
+    {"shader", "glIsShader"},
+    {"program", "glIsProgram"},
+    {"framebuffer", "glIsFramebuffer"},
+    {"renderbuffer", "glIsRenderbuffer"},
 };
 
 template <typename Function>
