@@ -62,10 +62,11 @@ struct Run {
 // The real program in the cube scene's run directory (for its shaders), opening the model
 // file given as its positional argument, with the first-frame report and the buffer sizes.
 bool runProgram(const BenchSetup& setup, const std::string& runDirectory, const std::string& model,
-                int frames, Run& run) {
+                int frames, Run& run, const char* window = nullptr) {
     ChildRequest request;
     request.program = setup.programDirectory + "/torvex_bench_program";
     request.arguments = {model};
+    if (window) request.arguments.insert(request.arguments.begin(), window);
     request.workingDirectory = runDirectory;
     request.environment = {"TORVEX_BENCH_BUFFERS=1"};
     request.timeoutSeconds = startTimeoutSeconds;
@@ -193,15 +194,15 @@ void registerF3d(const std::string& name, const BenchSetup& setup, std::string p
 
 // The time column is one frame's wall time; the counters say the rest.
 void registerFrames(const std::string& name, const BenchSetup& setup, std::string path,
-                    double triangles) {
+                    double triangles, const char* window = nullptr) {
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [&setup, path, triangles](benchmark::State& state) {
+        [&setup, path, triangles, window](benchmark::State& state) {
             const std::string runDirectory = cubeRunDirectory(setup, state);
             if (runDirectory.empty()) return;
             for (auto _ : state) {
                 Run run;
-                if (!runProgram(setup, runDirectory, path, framesPerRun, run) ||
+                if (!runProgram(setup, runDirectory, path, framesPerRun, run, window) ||
                     !run.result.values.count("frames_wall_ns")) {
                     state.SkipWithError(run.result.failure.empty() ? "no frames measured"
                                                                    : run.result.failure.c_str());
@@ -245,6 +246,14 @@ void registerModelBenchmarks(const BenchSetup& setup) {
         for (const char* form : framedForms) {
             registerFrames(std::string("model/") + size.name + "/" + form + "/frames", setup,
                            modelPath(setup, size, form), triangles);
+        }
+        // The same triangles in an 800 x 600 window: the mesh text under the written shader
+        // pair, the GLB under the viewer's own shading.
+        for (const char* form : framedForms) {
+            registerFrames(std::string("shading/") + size.name + "/" +
+                               (std::string_view(form) == "txt" ? "written" : "viewer") +
+                               "/800x600",
+                           setup, modelPath(setup, size, form), triangles, "--windowed=800x600");
         }
     }
 }

@@ -7,6 +7,7 @@
 namespace glc {
 
 constexpr GLboolean GL_FALSE = 0;
+constexpr GLboolean GL_TRUE = 1;
 constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 constexpr GLenum GL_CULL_FACE = 0x0B44;
 constexpr GLenum GL_CW = 0x0900;
@@ -18,6 +19,7 @@ constexpr GLbitfield GL_COLOR_BUFFER_BIT = 0x00004000;
 constexpr GLenum GL_TRIANGLES = 0x0004;
 constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
 constexpr GLenum GL_UNSIGNED_INT = 0x1405;
+constexpr GLenum GL_UNSIGNED_SHORT = 0x1403;
 constexpr GLenum GL_FLOAT = 0x1406;
 constexpr GLenum GL_RGB = 0x1907;
 constexpr GLenum GL_RGBA = 0x1908;
@@ -47,8 +49,14 @@ constexpr GLenum GL_FRAGMENT_SHADER = 0x8B30;
 constexpr GLenum GL_VERTEX_SHADER = 0x8B31;
 constexpr GLenum GL_COMPILE_STATUS = 0x8B81;
 constexpr GLenum GL_LINK_STATUS = 0x8B82;
+constexpr GLenum GL_CURRENT_PROGRAM = 0x8B8D;
 constexpr GLenum GL_INFO_LOG_LENGTH = 0x8B84;
 constexpr GLenum GL_RGBA8 = 0x8058;
+constexpr GLint GL_SRGB8_ALPHA8 = 0x8C43;
+constexpr GLenum GL_BLEND = 0x0BE2;
+constexpr GLenum GL_ONE = 1;
+constexpr GLenum GL_SRC_ALPHA = 0x0302;
+constexpr GLenum GL_ONE_MINUS_SRC_ALPHA = 0x0303;
 constexpr GLenum GL_DEPTH24_STENCIL8 = 0x88F0;
 constexpr GLenum GL_FRAMEBUFFER = 0x8D40;
 constexpr GLenum GL_READ_FRAMEBUFFER = 0x8CA8;

@@ -61,7 +61,17 @@ using GLsizeiptr = std::ptrdiff_t;
     X(glGenerateMipmap, void, APIENTRY, (GLenum target))                                          \
     X(glDisableVertexAttribArray, void, APIENTRY, (GLuint index))                                 \
     X(glUniform3fv, void, APIENTRY, (GLint location, GLsizei count, const GLfloat* value))        \
-    X(glUniform4fv, void, APIENTRY, (GLint location, GLsizei count, const GLfloat* value))
+    X(glUniform4fv, void, APIENTRY, (GLint location, GLsizei count, const GLfloat* value))        \
+    X(glUniform1f, void, APIENTRY, (GLint location, GLfloat value))                               \
+    X(glUniformMatrix3fv, void, APIENTRY,                                                         \
+      (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))                 \
+    X(glBlendFuncSeparate, void, APIENTRY,                                                        \
+      (GLenum sourceColour, GLenum destinationColour, GLenum sourceAlpha,                         \
+       GLenum destinationAlpha))                                                                  \
+    X(glGenSamplers, void, APIENTRY, (GLsizei count, GLuint* samplers))                           \
+    X(glDeleteSamplers, void, APIENTRY, (GLsizei count, const GLuint* samplers))                  \
+    X(glBindSampler, void, APIENTRY, (GLuint unit, GLuint sampler))                               \
+    X(glSamplerParameteri, void, APIENTRY, (GLuint sampler, GLenum name, GLint value))
 
 #define TORVEX_ENTRY_TYPE(name, result, convention, parameters) \
     using PFN_##name = result(convention*) parameters;

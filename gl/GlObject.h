@@ -61,6 +61,11 @@ struct VertexArray {
     static void generate(const GlEntryPoints& gl, GLuint* name) { gl.glGenVertexArrays(1, name); }
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteVertexArrays(1, &name); }
 };
+struct Sampler {
+    using Table = GlEntryPoints;
+    static void generate(const GlEntryPoints& gl, GLuint* name) { gl.glGenSamplers(1, name); }
+    static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteSamplers(1, &name); }
+};
 struct Program {
     using Table = GlEntryPoints;
     static void destroy(const GlEntryPoints& gl, GLuint name) { gl.glDeleteProgram(name); }
@@ -93,6 +98,7 @@ struct Renderbuffer {
 using GlTexture = GlObject<glKind::Texture>;
 using GlBuffer = GlObject<glKind::Buffer>;
 using GlVertexArray = GlObject<glKind::VertexArray>;
+using GlSampler = GlObject<glKind::Sampler>;
 using GlProgram = GlObject<glKind::Program>;
 using GlShader = GlObject<glKind::Shader>;
 using GlFramebuffer = GlObject<glKind::Framebuffer>;

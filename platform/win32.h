@@ -563,6 +563,7 @@ void APIENTRY glEnable(GLenum capability);
 void APIENTRY glDisable(GLenum capability);
 void APIENTRY glFrontFace(GLenum mode);
 void APIENTRY glCullFace(GLenum mode);
+void APIENTRY glDepthMask(GLboolean flag);
 void APIENTRY glGetIntegerv(GLenum name, GLint* values);
 const GLubyte* APIENTRY glGetString(GLenum name);
 void APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);

@@ -34,6 +34,7 @@ constexpr ObjectKind objectKinds[] = {
     {"buffer", "glIsBuffer"},
     {"vertex array", "glIsVertexArray"},
     {"texture", "glIsTexture"},
+    {"sampler", "glIsSampler"},
     {"shader", "glIsShader"},
     {"program", "glIsProgram"},
     {"framebuffer", "glIsFramebuffer"},

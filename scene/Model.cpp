@@ -12,6 +12,8 @@
 #include "platform/LoadFailure.h"
 #include "scene/LightShader.h"
 #include "scene/MaterialBinding.h"
+#include "scene/PbrBinding.h"
+#include "scene/PbrShader.h"
 
 using namespace glc;
 
@@ -31,6 +33,78 @@ constexpr VertexAttribute vertexLayout[] = {
 };
 constexpr GLsizei vertexStride = sizeof(ModelVertex);
 
+// The extras' inputs, each enabled only where the model's extras hold it.
+struct ExtraAttribute {
+    GLuint index;
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+    std::size_t offset;
+    bool VertexExtraKinds::*kind;
+};
+constexpr ExtraAttribute extraLayout[] = {
+    {3, 4, GL_FLOAT, GL_FALSE, offsetof(ModelVertexExtra, tangent), &VertexExtraKinds::tangents},
+    {4, 2, GL_FLOAT, GL_FALSE, offsetof(ModelVertexExtra, tu1), &VertexExtraKinds::secondTexCoords},
+    // Colours of 0 to 65535 read as 0 to 1.
+    {5, 4, GL_UNSIGNED_SHORT, GL_TRUE, offsetof(ModelVertexExtra, colour),
+     &VertexExtraKinds::colours},
+};
+constexpr GLsizei extraStride = sizeof(ModelVertexExtra);
+
+bool sameSampler(const ModelSampler& a, const ModelSampler& b) {
+    return a.wrapS == b.wrapS && a.wrapT == b.wrapT && a.nearestMagnify == b.nearestMagnify &&
+           a.minify == b.minify;
+}
+
+GLint wrapOf(ModelSampler::Wrap wrap) {
+    switch (wrap) {
+        case ModelSampler::Wrap::clampToEdge:
+            return GL_CLAMP_TO_EDGE;
+        case ModelSampler::Wrap::mirroredRepeat:
+            return GL_MIRRORED_REPEAT;
+        case ModelSampler::Wrap::repeat:
+            break;
+    }
+    return GL_REPEAT;
+}
+
+GLint minifyOf(ModelSampler::Minify minify) {
+    using Minify = ModelSampler::Minify;
+    switch (minify) {
+        case Minify::nearest:
+            return GL_NEAREST;
+        case Minify::linear:
+            return GL_LINEAR;
+        case Minify::nearestMipmapNearest:
+            return GL_NEAREST_MIPMAP_NEAREST;
+        case Minify::linearMipmapNearest:
+            return GL_LINEAR_MIPMAP_NEAREST;
+        case Minify::nearestMipmapLinear:
+            return GL_NEAREST_MIPMAP_LINEAR;
+        case Minify::linearMipmapLinear:
+            break;
+    }
+    return GL_LINEAR_MIPMAP_LINEAR;
+}
+
+// The middle of the box about a part's corners, where a blended part is sorted from.
+Vec3 partCentre(const ImportedModel& source, const ModelPart& part) {
+    const std::uint64_t end = std::uint64_t{part.firstIndex} + part.indexCount;
+    if (part.indexCount == 0 || end > source.indices.size()) return {0.0f, 0.0f, 0.0f};
+    const ModelVertex& first = source.vertices[source.indices[part.firstIndex]];
+    float low[3] = {first.x, first.y, first.z};
+    float high[3] = {first.x, first.y, first.z};
+    for (std::uint64_t i = part.firstIndex; i < end; ++i) {
+        const ModelVertex& v = source.vertices[source.indices[i]];
+        const float p[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], p[a]);
+            high[a] = std::max(high[a], p[a]);
+        }
+    }
+    return {(low[0] + high[0]) * 0.5f, (low[1] + high[1]) * 0.5f, (low[2] + high[2]) * 0.5f};
+}
+
 // A reader leaves the coordinates a file lacks at one value for every corner, which would
 // paint a part in the one colour of a picture's corner: such a part takes no picture.
 bool hasTexCoords(const ImportedModel& source, const ModelPart& part) {
@@ -49,7 +123,8 @@ bool hasTexCoords(const ImportedModel& source, const ModelPart& part) {
 Model::Model(const GlDevice& glDevice) : device(glDevice) {}
 
 std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& source,
-                                     LoadFailure& failure, bool* pictureFailed) {
+                                     LoadFailure& failure, bool* pictureFailed,
+                                     ModelShading shading) {
     std::unique_ptr<Model> model(new (std::nothrow) Model(device));
     if (!model) {
         failure.set("no memory for the model");
@@ -58,14 +133,20 @@ std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& sour
     const std::size_t vertexCount = source.vertices.size();
     try {
         model->vFromBottom = source.vFromBottom;
+        model->shading = shading;
         model->takeParts(source);
         model->takeNodes(source);
         model->uploadVertices(source.vertices.data(), source.vertices.size());
+        if (shading == ModelShading::viewer) model->uploadExtras(source);
         // The driver holds its own copy now; ours would only double the mesh's memory.
         source.vertices = VertexList{};
+        source.extras = VertexExtraList{};
         model->uploadIndices(source.indices.data(), source.indices.size());
         source.indices = IndexList{};
-        if (!model->uploadTextures(source, failure, pictureFailed)) return nullptr;
+        const bool textured = shading == ModelShading::viewer
+                                  ? model->uploadShadedTextures(source, failure, pictureFailed)
+                                  : model->uploadTextures(source, failure, pictureFailed);
+        if (!textured) return nullptr;
     } catch (const std::bad_alloc&) {
         failure.set("no memory for the GL copy of its %zu vertices", vertexCount);
         return nullptr;
@@ -88,12 +169,18 @@ void Model::takeParts(const ImportedModel& source) {
             }
             material = defaultMaterial;
         }
+        const bool blended = shading == ModelShading::viewer &&
+                             materials[material].description.alphaMode == AlphaMode::blend;
         parts.push_back({
             .firstIndex = part.firstIndex,
             .indexCount = static_cast<GLsizei>(part.indexCount),
             .material = material,
             .texture = 0,  // set once the pictures are textures
             .hasTexCoords = hasTexCoords(source, part),
+            .maps = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX},
+            .samplers = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX},
+            .blended = blended,
+            .centre = blended ? partCentre(source, part) : Vec3{0.0f, 0.0f, 0.0f},
         });
     }
     indexCount = static_cast<int>(source.indices.size());
@@ -136,6 +223,28 @@ void Model::uploadVertices(const ModelVertex* vertices, std::size_t count) {
     }
 }
 
+// Only a model whose extras hold something has their buffer, and only what they hold is an
+// input; the shader is told which (PbrShader::uploadModel).
+void Model::uploadExtras(const ImportedModel& source) {
+    extraKinds = source.extraKinds;
+    if (!extraKinds.any() || source.extras.size() != source.vertices.size()) {
+        extraKinds = {};
+        return;
+    }
+    const GlEntryPoints& gl = device.gl();
+    extraBuffer = makeGlObject<glKind::Buffer>(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, extraBuffer.get());
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(source.extras.size()) * extraStride,
+                    source.extras.data(), GL_STATIC_DRAW);
+    for (const ExtraAttribute& attribute : extraLayout) {
+        if (!(extraKinds.*attribute.kind)) continue;
+        gl.glEnableVertexAttribArray(attribute.index);
+        gl.glVertexAttribPointer(attribute.index, attribute.components, attribute.type,
+                                 attribute.normalized, extraStride,
+                                 reinterpret_cast<const void*>(attribute.offset));
+    }
+}
+
 void Model::uploadIndices(const std::uint32_t* indices, std::size_t count) {
     const GlEntryPoints& gl = device.gl();
     indexBuffer = makeGlObject<glKind::Buffer>(gl);
@@ -174,6 +283,97 @@ bool Model::uploadTextures(ImportedModel& source, LoadFailure& failure, bool* pi
     return true;
 }
 
+// Each picture as its uses need it: sRGB where it is a colour (base colour, emission),
+// as stored where it is a map of numbers, both where it is both; one no part uses goes up as
+// stored, so that it is checked as every picture is. Each map's sampler is an object of its
+// own, so a picture sampled two ways is sampled each way.
+bool Model::uploadShadedTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed) {
+    const std::size_t imageCount = source.images.size();
+    std::vector<bool> asColour(imageCount, false);
+    std::vector<bool> asNumbers(imageCount, false);
+    auto valid = [&](const ModelTextureRef& ref) {
+        return ref.image >= 0 && std::size_t(ref.image) < imageCount;
+    };
+    for (const ModelMaterial& material : source.materials) {
+        for (const ModelTextureRef* ref : {&material.baseColorTexture, &material.emissiveTexture})
+            if (valid(*ref)) asColour[std::size_t(ref->image)] = true;
+        for (const ModelTextureRef* ref : {&material.metallicRoughnessTexture,
+                                           &material.normalTexture, &material.occlusionTexture})
+            if (valid(*ref)) asNumbers[std::size_t(ref->image)] = true;
+    }
+    std::vector<std::size_t> colourTexture(imageCount, SIZE_MAX);
+    std::vector<std::size_t> numberTexture(imageCount, SIZE_MAX);
+    textures.reserve(imageCount * 2 + 1);
+    auto put = [&](ModelImage& image, Texture::Encoding encoding) {
+        Texture texture;
+        if (!Texture::upload(device, image, vFromBottom, ModelSampler{}, texture, failure,
+                             encoding)) {
+            if (pictureFailed != nullptr) *pictureFailed = true;
+            return SIZE_MAX;
+        }
+        textures.push_back(std::move(texture));
+        return textures.size() - 1;
+    };
+    for (std::size_t i = 0; i < imageCount; ++i) {
+        ModelImage& image = source.images[i];
+        if (asColour[i] && asNumbers[i]) {
+            // The upload hands the pixels back, and the second texture needs them too.
+            ModelImage copy = image;
+            colourTexture[i] = put(copy, Texture::Encoding::srgb);
+            if (colourTexture[i] == SIZE_MAX) return false;
+        } else if (asColour[i]) {
+            colourTexture[i] = put(image, Texture::Encoding::srgb);
+            if (colourTexture[i] == SIZE_MAX) return false;
+            continue;
+        }
+        numberTexture[i] = put(image, Texture::Encoding::asStored);
+        if (numberTexture[i] == SIZE_MAX) return false;
+    }
+    source.images.clear();
+
+    for (Part& part : parts) {
+        const ModelMaterial& material = materials[part.material].description;
+        // A part without coordinates of its own shows its factors alone.
+        auto usable = [&](const ModelTextureRef& ref) {
+            return valid(ref) &&
+                   (ref.texCoord == 1 ? extraKinds.secondTexCoords : part.hasTexCoords);
+        };
+        const ModelTextureRef& base = material.baseColorTexture;
+        if (usable(base)) {
+            part.texture = colourTexture[std::size_t(base.image)];
+            part.samplers[0] = samplerFor(base.sampler);
+        } else {
+            part.texture = whiteTexture();
+        }
+        const ModelTextureRef* others[4] = {&material.metallicRoughnessTexture,
+                                            &material.normalTexture, &material.occlusionTexture,
+                                            &material.emissiveTexture};
+        for (int m = 0; m < 4; ++m) {
+            if (!usable(*others[m])) continue;
+            const std::size_t image = std::size_t(others[m]->image);
+            part.maps[m] = m == 3 ? colourTexture[image] : numberTexture[image];
+            part.samplers[m + 1] = samplerFor(others[m]->sampler);
+        }
+    }
+    return true;
+}
+
+std::size_t Model::samplerFor(const ModelSampler& sampler) {
+    for (std::size_t i = 0; i < samplerKinds.size(); ++i) {
+        if (sameSampler(samplerKinds[i], sampler)) return i;
+    }
+    const GlEntryPoints& gl = device.gl();
+    GlSampler made = makeGlObject<glKind::Sampler>(gl);
+    gl.glSamplerParameteri(made.get(), GL_TEXTURE_WRAP_S, wrapOf(sampler.wrapS));
+    gl.glSamplerParameteri(made.get(), GL_TEXTURE_WRAP_T, wrapOf(sampler.wrapT));
+    gl.glSamplerParameteri(made.get(), GL_TEXTURE_MAG_FILTER,
+                           sampler.nearestMagnify ? GL_NEAREST : GL_LINEAR);
+    gl.glSamplerParameteri(made.get(), GL_TEXTURE_MIN_FILTER, minifyOf(sampler.minify));
+    samplerKinds.push_back(sampler);
+    samplers.push_back(std::move(made));
+    return samplers.size() - 1;
+}
+
 std::size_t Model::whiteTexture() {
     if (white == SIZE_MAX) {
         white = textures.size();
@@ -188,11 +388,16 @@ bool Model::replaceTexture(ModelImage& picture, LoadFailure& failure) {
         return false;
     }
     Texture fresh;
-    if (!Texture::upload(device, picture, vFromBottom, ModelSampler{}, fresh, failure))
+    const Texture::Encoding encoding =
+        shading == ModelShading::viewer ? Texture::Encoding::srgb : Texture::Encoding::asStored;
+    if (!Texture::upload(device, picture, vFromBottom, ModelSampler{}, fresh, failure, encoding))
         return false;
     textures.push_back(std::move(fresh));
     for (Part& part : parts) {
-        if (part.hasTexCoords) part.texture = textures.size() - 1;
+        if (!part.hasTexCoords) continue;
+        part.texture = textures.size() - 1;
+        // Laid on the vertices' own coordinates, repeating, as on the written model.
+        part.samplers[0] = SIZE_MAX;
     }
     releaseUnusedTextures();
     return true;
@@ -201,7 +406,11 @@ bool Model::replaceTexture(ModelImage& picture, LoadFailure& failure) {
 // The textures no part samples go, and the parts' indices follow the ones that stay.
 void Model::releaseUnusedTextures() {
     std::vector<bool> used(textures.size(), false);
-    for (const Part& part : parts) used[part.texture] = true;
+    for (const Part& part : parts) {
+        used[part.texture] = true;
+        for (const std::size_t map : part.maps)
+            if (map != SIZE_MAX) used[map] = true;
+    }
     std::vector<std::size_t> moved(textures.size(), SIZE_MAX);
     std::size_t kept = 0;
     for (std::size_t t = 0; t < textures.size(); ++t) {
@@ -211,7 +420,11 @@ void Model::releaseUnusedTextures() {
         ++kept;
     }
     textures.resize(kept);
-    for (Part& part : parts) part.texture = moved[part.texture];
+    for (Part& part : parts) {
+        part.texture = moved[part.texture];
+        for (std::size_t& map : part.maps)
+            if (map != SIZE_MAX) map = moved[map];
+    }
     white = white == SIZE_MAX ? SIZE_MAX : moved[white];
 }
 
@@ -244,8 +457,75 @@ void Model::draw(const LightShader& shader, MaterialBinding& binding, const Mat4
     if (frontFlipped) glFrontFace(GL_CW);
 }
 
+void Model::drawPart(const Part& part, PbrBinding& binding) const {
+    ShadedMaps maps;
+    maps.textures[0] = part.texture == white ? 0 : textures[part.texture].get();
+    for (int m = 0; m < 4; ++m) {
+        if (part.maps[m] != SIZE_MAX) maps.textures[m + 1] = textures[part.maps[m]].get();
+    }
+    for (int unit = 0; unit < pbrUnit::count; ++unit) {
+        if (part.samplers[unit] != SIZE_MAX && maps.textures[unit] != 0)
+            maps.samplers[unit] = samplers[part.samplers[unit]].get();
+    }
+    binding.bind(materials[part.material], maps);
+    glDrawElements(
+        GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(GLuint)));
+}
+
+void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4& turn,
+                       const Mat4& view) const {
+    device.gl().glBindVertexArray(vertexArray.get());
+    shader.uploadModel(vFromBottom, extraKinds.colours, extraKinds.tangents);
+    blendDraws.clear();
+    bool frontFlipped = false;
+    auto place = [&](const Node& node) {
+        const Mat4 world = node.identity ? turn : multiply(node.world, turn);
+        shader.uploadWorld(world, view);
+        if (node.mirrors != frontFlipped) {
+            glFrontFace(node.mirrors ? GL_CCW : GL_CW);
+            frontFlipped = node.mirrors;
+        }
+        return world;
+    };
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const Node& node = nodes[n];
+        if (node.partCount == 0) continue;
+        const Mat4 world = place(node);
+        const Mat4 placed = multiply(world, view);
+        for (std::size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
+            const Part& part = parts[p];
+            if (part.blended) {
+                const Vec3& c = part.centre;
+                const float depth =
+                    c.x * placed.m[2] + c.y * placed.m[6] + c.z * placed.m[10] + placed.m[14];
+                blendDraws.push_back({depth, n, p});
+                continue;
+            }
+            drawPart(part, binding);
+        }
+    }
+    if (!blendDraws.empty()) {
+        // Far to near: each one blends over everything behind it.
+        std::stable_sort(blendDraws.begin(), blendDraws.end(),
+                         [](const BlendDraw& a, const BlendDraw& b) { return a.depth > b.depth; });
+        binding.beginBlending();
+        std::size_t placedNode = SIZE_MAX;
+        for (const BlendDraw& draw : blendDraws) {
+            if (draw.node != placedNode) {
+                place(nodes[draw.node]);
+                placedNode = draw.node;
+            }
+            drawPart(parts[draw.part], binding);
+        }
+        binding.endBlending();
+    }
+    if (frontFlipped) glFrontFace(GL_CW);
+}
+
 Model::~Model() {
     textures.clear();
+    samplers.clear();
     // The enabled inputs are the vertex array's own state: a model that made none must
     // leave alone the array bound for another, and one that did disables its own.
     if (!vertexArray) return;
@@ -254,7 +534,11 @@ Model::~Model() {
     for (const VertexAttribute& attribute : vertexLayout) {
         gl.glDisableVertexAttribArray(attribute.index);
     }
+    for (const ExtraAttribute& attribute : extraLayout) {
+        if (extraKinds.*attribute.kind) gl.glDisableVertexAttribArray(attribute.index);
+    }
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    extraBuffer.reset();
     vertexBuffer.reset();
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     indexBuffer.reset();

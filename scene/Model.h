@@ -1,7 +1,8 @@
-// The model on the GPU: one vertex array with one interleaved vertex buffer and one index
-// buffer, the textures and materials its parts are drawn with, and the tree of nodes that
-// places its meshes. Every model, the program's own mesh text included, is one of these,
-// made from the one in-memory model every reader fills.
+// The model on the GPU: one vertex array with one interleaved vertex buffer, a second for
+// what some vertices carry beyond (tangents, second coordinates, colours) where the model has
+// any, and one index buffer; the textures, samplers and materials its parts are drawn with,
+// and the tree of nodes that places its meshes. Every model, the program's own mesh text included,
+// is one of these, made from the one in-memory model every reader fills.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include "gl/GlObject.h"
 #include "import/ImportedModel.h"
 #include "math/Mat4.h"
+#include "math/Vec3.h"
 #include "scene/Material.h"
 #include "scene/Texture.h"
 
@@ -18,6 +20,13 @@ class GlDevice;
 class LightShader;
 class LoadFailure;
 class MaterialBinding;
+class PbrBinding;
+class PbrShader;
+
+// Which shading draws the model: the written shader pair (the program's own mesh text), which
+// samples the base colour alone as it is stored; or the viewer's own, which reads every map,
+// its colour pictures as sRGB, each through its own sampler.
+enum class ModelShading { written, viewer };
 
 class Model {
 public:
@@ -25,7 +34,8 @@ public:
     // source. Null on failure, failure saying why (and pictureFailed set where a picture
     // was refused), with every GL object made on the way released.
     static std::unique_ptr<Model> upload(const GlDevice& device, ImportedModel& source,
-                                         LoadFailure& failure, bool* pictureFailed = nullptr);
+                                         LoadFailure& failure, bool* pictureFailed = nullptr,
+                                         ModelShading shading = ModelShading::written);
 
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -38,6 +48,11 @@ public:
     // the frame's world matrix is already uploaded as turn, so a node at the identity
     // uploads nothing more.
     void draw(const LightShader& shader, MaterialBinding& binding, const Mat4& turn) const;
+    // The same with the viewer's shading: the solid and cut-out parts first, then the
+    // blended ones far to near, by the view depth of each one's centre where it is placed.
+    void drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4& turn,
+                    const Mat4& view) const;
+    ModelShading getShading() const { return shading; }
 
     // The picture in place of the base-colour texture of every part with texture
     // coordinates, each keeping its base colour; a model with none has nothing to lay it
@@ -52,6 +67,18 @@ private:
         std::size_t texture;   // into textures: its base colour's picture
         // Its corners do not all share one texture coordinate, so a picture shows on it.
         bool hasTexCoords;
+        // The viewer's shading's other maps (metal and roughness, normal, occlusion,
+        // emission) into textures, and every map's sampler into samplers; SIZE_MAX for none.
+        std::size_t maps[4];
+        std::size_t samplers[5];
+        // Blended: drawn after the solid parts, sorted by the depth of its centre.
+        bool blended;
+        Vec3 centre;
+    };
+    struct BlendDraw {
+        float depth;
+        std::size_t node;
+        std::size_t part;
     };
     struct Node {
         Mat4 world;     // the node's place in the model, fixed for a model that does not move
@@ -63,7 +90,11 @@ private:
 
     explicit Model(const GlDevice& device);
     bool uploadTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed);
+    bool uploadShadedTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed);
+    std::size_t samplerFor(const ModelSampler& sampler);
     void uploadVertices(const ModelVertex* vertices, std::size_t count);
+    void uploadExtras(const ImportedModel& source);
+    void drawPart(const Part& part, PbrBinding& binding) const;
     void uploadIndices(const std::uint32_t* indices, std::size_t count);
     void takeParts(const ImportedModel& source);
     void takeNodes(const ImportedModel& source);
@@ -75,7 +106,15 @@ private:
     GlVertexArray vertexArray;
     GlBuffer vertexBuffer;
     GlBuffer indexBuffer;
+    GlBuffer extraBuffer;
+    VertexExtraKinds extraKinds;
+    ModelShading shading = ModelShading::written;
     std::vector<Texture> textures;
+    // One sampler object for each way the model's maps are sampled.
+    std::vector<ModelSampler> samplerKinds;
+    std::vector<GlSampler> samplers;
+    // The blended parts of a frame, kept between frames so that sorting them allocates once.
+    mutable std::vector<BlendDraw> blendDraws;
     std::vector<Material> materials;
     std::vector<Part> parts;
     std::vector<Node> nodes;

@@ -65,7 +65,8 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
 
     LoadFailure why;
     bool pictureFailed = false;
-    loaded.model = Model::upload(device, source, why, &pictureFailed);
+    loaded.model = Model::upload(device, source, why, &pictureFailed,
+                                 meshText ? ModelShading::written : ModelShading::viewer);
     if (!loaded.model) {
         // The mesh text's picture is a file of its own; an imported model's are its own.
         failure.set(meshText && pictureFailed ? files.texture : files.model, why);

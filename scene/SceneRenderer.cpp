@@ -11,6 +11,7 @@
 #include "math/MatrixBuilders.h"
 #include "scene/MaterialBinding.h"
 #include "scene/ModelLoad.h"
+#include "scene/PbrBinding.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ bool SceneRenderer::initialize(GlDevice* glDevice, const SceneFiles& sceneFiles,
         failure.fileNamed =
             (sceneFiles.modelNamed && std::strcmp(failure.file, sceneFiles.model) == 0) ||
             (sceneFiles.textureNamed && std::strcmp(failure.file, sceneFiles.texture) == 0);
+        return false;
+    }
+    if (!prepareShading(loaded, sceneFiles.model, failure)) {
+        failure.fileNamed = sceneFiles.modelNamed;
         return false;
     }
     model = std::move(loaded.model);
@@ -150,7 +155,8 @@ bool SceneRenderer::openModel(const char* utf8Path, SceneFailure& failure) {
     next.modelNamed = true;
 
     LoadedModel loaded;
-    if (!loadModel(*device, next, loaded, failure, ModelOpening::later)) {
+    if (!loadModel(*device, next, loaded, failure, ModelOpening::later) ||
+        !prepareShading(loaded, utf8Path, failure)) {
         failure.object = SceneFailure::Object::model;
         return false;
     }
@@ -175,6 +181,21 @@ bool SceneRenderer::openTexture(const char* utf8Path, SceneFailure& failure) {
     // The picture stays the current texture for a mesh text opened next.
     std::snprintf(currentFiles.texture, sizeof currentFiles.texture, "%s", utf8Path);
     currentFiles.textureNamed = true;
+    return true;
+}
+
+bool SceneRenderer::prepareShading(const LoadedModel& loaded, const char* modelPath,
+                                   SceneFailure& failure) {
+    if (loaded.model->getShading() != ModelShading::viewer || pbrShader.ready()) return true;
+    LoadFailure why;
+    std::string log;
+    if (!pbrShader.initialize(*device, why, log)) {
+        failure.set(modelPath, why);
+        failure.object = SceneFailure::Object::model;
+        failure.detail = log;
+        return false;
+    }
+    studio = makeStudio();
     return true;
 }
 
@@ -217,6 +238,10 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     const Vec4 diffuse = light.getDiffuseColor();
     const Vec4 ambient = light.getAmbientLight();
 
+    if (model->getShading() == ModelShading::viewer) {
+        drawShaded(world, view, projection);
+        return;
+    }
     device->gl().glUseProgram(shader.getProgram());
     // A uniform the program lacks leaves its old value; the frame is still drawn.
     shader.setShaderParameters(*device, world, view, projection, direction, diffuse, ambient);
@@ -224,13 +249,23 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     model->draw(shader, binding, world);
 }
 
+// The viewer's own shading: the key light from where the view puts it, the studio about the
+// viewer.
+void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection) {
+    device->gl().glUseProgram(pbrShader.getProgram());
+    pbrShader.uploadFrame(view, projection, light.getDirection(), studio);
+    PbrBinding binding(*device, pbrShader);
+    model->drawShaded(pbrShader, binding, world, view);
+}
+
 void SceneRenderer::shutdown() {
-    if (shader.getProgram() != 0 && device) {
+    if ((shader.getProgram() != 0 || pbrShader.ready()) && device) {
         // The program is current from the first frame on, and GL keeps a
         // deleted program alive for as long as it is current.
         device->gl().glUseProgram(0);
     }
     shader.shutdown();
+    pbrShader.shutdown();
     model.reset();
     device = nullptr;
 }

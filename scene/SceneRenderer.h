@@ -11,9 +11,12 @@
 #include "scene/Light.h"
 #include "scene/LightShader.h"
 #include "scene/Model.h"
+#include "scene/ModelLoad.h"
 #include "scene/OrbitView.h"
+#include "scene/PbrShader.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
+#include "scene/StudioEnvironment.h"
 
 class GlDevice;
 class RenderTarget;
@@ -71,6 +74,10 @@ public:
 
 private:
     void frameModel();
+    // The viewer's shading and its studio, made the first time a model needs them; on
+    // failure failure names the model that needed them and says why.
+    bool prepareShading(const LoadedModel& loaded, const char* modelPath, SceneFailure& failure);
+    void drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection);
     void applyView();
     void applyClipPlanes();
 
@@ -78,6 +85,9 @@ private:
     Camera camera;
     std::unique_ptr<Model> model;
     LightShader shader;
+    // Every model but the mesh text is drawn with these.
+    PbrShader pbrShader;
+    StudioEnvironment studio = {};
     Light light;
     // How the model shown is first seen, and the sphere that holds it.
     FramingPolicy framing = FramingPolicy::asWritten;

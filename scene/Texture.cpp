@@ -63,11 +63,11 @@ constexpr std::size_t uploadBandBytes = std::size_t{64} << 20;
 
 // Level 0 of the bound texture from the picture; false when the run was asked to end on the
 // way, before the mipmaps are made.
-bool uploadLevelZero(const ModelImage& image, GLenum format, std::size_t bytes) {
+bool uploadLevelZero(const ModelImage& image, GLint storage, GLenum format, std::size_t bytes) {
     // Rows of any width: a picture's rows are packed, not padded to four bytes. Four-byte
     // pixels are aligned whatever the width, so the written texture's upload is unchanged.
     if (bytes <= uploadBandBytes) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format,
+        glTexImage2D(GL_TEXTURE_2D, 0, storage, image.width, image.height, 0, format,
                      GL_UNSIGNED_BYTE, bytes == 0 ? nullptr : image.pixels.data());
         return true;
     }
@@ -95,7 +95,8 @@ bool fitsTextureLimit(int width, int height, LoadFailure& failure) {
 }
 
 bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom,
-                     const ModelSampler& sampler, Texture& texture, LoadFailure& failure) {
+                     const ModelSampler& sampler, Texture& texture, LoadFailure& failure,
+                     Encoding encoding) {
     const std::size_t bytes = static_cast<std::size_t>(image.width < 0 ? 0 : image.width) *
                               static_cast<std::size_t>(image.height < 0 ? 0 : image.height) * 4;
     if (image.width < 0 || image.height < 0 || image.pixels.size() != bytes) {
@@ -110,7 +111,8 @@ bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom
     GlTexture name = makeGlObject<glKind::Texture>(gl);
     glBindTexture(GL_TEXTURE_2D, name.get());
     const GLenum format = image.channels == ModelImage::Channels::bgra ? GL_BGRA : GL_RGBA;
-    if (!uploadLevelZero(image, format, bytes)) {
+    const GLint storage = encoding == Encoding::srgb ? GL_SRGB8_ALPHA8 : GLint{GL_RGBA};
+    if (!uploadLevelZero(image, storage, format, bytes)) {
         failure.set("%s", endRequest::reason);
         return false;
     }

@@ -18,13 +18,19 @@ public:
     // place first only where that order and the model's v (vFromBottom) disagree. A side
     // over the driver's limit is refused, saying why; a picture of no extent makes a
     // texture of no extent, as an empty TGA always did.
+    // A colour picture (a base colour, an emission) is stored sRGB-encoded, as pictures are
+    // painted, so that the viewer's shading samples it as linear light; a map of numbers
+    // (metal, roughness, normals, occlusion) and the written shading's picture stay as they are.
+    enum class Encoding { asStored, srgb };
     static bool upload(const GlDevice& device, ModelImage& image, bool vFromBottom,
-                       const ModelSampler& sampler, Texture& texture, LoadFailure& failure);
+                       const ModelSampler& sampler, Texture& texture, LoadFailure& failure,
+                       Encoding encoding = Encoding::asStored);
     // One white texel: the part's base colour alone shows.
     static Texture white(const GlDevice& device);
 
     // On texture unit 0, where the shader samples.
     void bind() const;
+    GLuint get() const { return name.get(); }
     explicit operator bool() const { return static_cast<bool>(name); }
 
 private:

@@ -1,0 +1,225 @@
+// Building the viewer's shading program and uploading its values.
+#include "scene/PbrShader.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "gl/GlConstants.h"
+#include "gl/GlDevice.h"
+#include "math/MatrixBuilders.h"
+#include "platform/LoadFailure.h"
+#include "scene/PbrShaderSource.h"
+#include "scene/StudioEnvironment.h"
+
+using namespace glc;
+
+namespace {
+
+// The inputs, at the indices of the model's vertex layout: the interleaved vertex's three,
+// then the extras' tangent, second coordinates and colour.
+struct AttributeBinding {
+    GLuint index;
+    const char* name;
+};
+constexpr AttributeBinding attributeBindings[] = {
+    {0, "inputPosition"}, {1, "inputTexCoord"},  {2, "inputNormal"},
+    {3, "inputTangent"},  {4, "inputTexCoord1"}, {5, "inputColour"},
+};
+
+const char* const samplerNames[pbrUnit::count] = {"baseColorMap", "metallicRoughnessMap",
+                                                  "normalMap", "occlusionMap", "emissiveMap"};
+
+// The key light's strength: with the studio, a white diffuse surface facing the viewer
+// comes out a light grey short of white.
+constexpr float keyRadiance = 1.6f;
+
+std::string infoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog, GLuint object) {
+    GLint length = 0;
+    getValue(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::char_traits<char>::length(log.c_str()));
+    return log;
+}
+
+}  // namespace
+
+bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::string& log) {
+    shutdown();
+    device = &glDevice;
+    const GlEntryPoints& gl = glDevice.gl();
+    try {
+        GlShader vertex(gl, gl.glCreateShader(GL_VERTEX_SHADER));
+        GlShader fragment(gl, gl.glCreateShader(GL_FRAGMENT_SHADER));
+        const struct {
+            const GlShader& shader;
+            const char* source;
+            const char* name;
+        } stages[] = {{vertex, pbrSource::vertex, "vertex"},
+                      {fragment, pbrSource::fragment, "fragment"}};
+        for (const auto& stage : stages) {
+            gl.glShaderSource(stage.shader.get(), 1, &stage.source, nullptr);
+            gl.glCompileShader(stage.shader.get());
+            GLint status = 0;
+            gl.glGetShaderiv(stage.shader.get(), GL_COMPILE_STATUS, &status);
+            if (status != 1) {
+                log = infoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, stage.shader.get());
+                why.set("the viewer's own %s shader does not compile on this driver", stage.name);
+                return false;
+            }
+        }
+        GlProgram linked(gl, gl.glCreateProgram());
+        gl.glAttachShader(linked.get(), vertex.get());
+        gl.glAttachShader(linked.get(), fragment.get());
+        for (const AttributeBinding& binding : attributeBindings)
+            gl.glBindAttribLocation(linked.get(), binding.index, binding.name);
+        gl.glLinkProgram(linked.get());
+        GLint status = 0;
+        gl.glGetProgramiv(linked.get(), GL_LINK_STATUS, &status);
+        // Linked, the program keeps what it needs: the shaders go now.
+        gl.glDetachShader(linked.get(), vertex.get());
+        gl.glDetachShader(linked.get(), fragment.get());
+        if (status != 1) {
+            log = infoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, linked.get());
+            why.set("the viewer's own shading program does not link on this driver");
+            return false;
+        }
+        program = std::move(linked);
+    } catch (const std::bad_alloc&) {
+        why.set("no memory for the viewer's shading program's log");
+        return false;
+    }
+
+    at = {
+        .world = location("worldMatrix"),
+        .view = location("viewMatrix"),
+        .projection = location("projectionMatrix"),
+        .normalMatrix = location("normalMatrix"),
+        .maps = location("maps"),
+        .texCoordSets = location("texCoordSets"),
+        .uvRows = location("uvRows"),
+        .vFromBottom = location("vFromBottom"),
+        .baseColorFactor = location("baseColorFactor"),
+        .metallicFactor = location("metallicFactor"),
+        .roughnessFactor = location("roughnessFactor"),
+        .normalScale = location("normalScale"),
+        .occlusionStrength = location("occlusionStrength"),
+        .emissiveFactor = location("emissiveFactor"),
+        .alphaMode = location("alphaMode"),
+        .alphaCutoff = location("alphaCutoff"),
+        .unlit = location("unlit"),
+        .vertexColours = location("vertexColours"),
+        .vertexTangents = location("vertexTangents"),
+        .keyDirection = location("keyDirection"),
+        .keyRadiance = location("keyRadiance"),
+        .skyColour = location("skyColour"),
+        .horizonColour = location("horizonColour"),
+        .groundColour = location("groundColour"),
+        .boxDirection = location("boxDirection"),
+        .boxSharpness = location("boxSharpness"),
+        .boxRadiance = location("boxRadiance"),
+        .diffuseSh = location("diffuseSh"),
+        .skySh = location("skySh"),
+    };
+    // The units never change: set once while the program is current.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    gl.glUseProgram(program.get());
+    for (int unit = 0; unit < pbrUnit::count; ++unit)
+        gl.glUniform1i(location(samplerNames[unit]), unit);
+    gl.glUseProgram(static_cast<GLuint>(previous));
+    return true;
+}
+
+void PbrShader::shutdown() {
+    program.reset();
+    device = nullptr;
+}
+
+GLint PbrShader::location(const char* name) const {
+    return device->gl().glGetUniformLocation(program.get(), name);
+}
+
+void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection, const Vec3& keyDirection,
+                            const StudioEnvironment& studio) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniformMatrix4fv(at.view, 1, GL_FALSE, view.data());
+    gl.glUniformMatrix4fv(at.projection, 1, GL_FALSE, projection.data());
+    // Into the view's frame, as a row vector times the view's turn.
+    const float* v = view.m;
+    const float direction[3] = {
+        keyDirection.x * v[0] + keyDirection.y * v[4] + keyDirection.z * v[8],
+        keyDirection.x * v[1] + keyDirection.y * v[5] + keyDirection.z * v[9],
+        keyDirection.x * v[2] + keyDirection.y * v[6] + keyDirection.z * v[10],
+    };
+    gl.glUniform3fv(at.keyDirection, 1, direction);
+    const float radiance[3] = {keyRadiance, keyRadiance, keyRadiance};
+    gl.glUniform3fv(at.keyRadiance, 1, radiance);
+    gl.glUniform3fv(at.skyColour, 1, studio.sky);
+    gl.glUniform3fv(at.horizonColour, 1, studio.horizon);
+    gl.glUniform3fv(at.groundColour, 1, studio.ground);
+    float directions[StudioEnvironment::boxCount][3];
+    float sharpness[StudioEnvironment::boxCount];
+    float boxRadiance[StudioEnvironment::boxCount][3];
+    for (int i = 0; i < StudioEnvironment::boxCount; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            directions[i][c] = studio.boxes[i].direction[c];
+            boxRadiance[i][c] = studio.boxes[i].radiance[c];
+        }
+        sharpness[i] = studio.boxes[i].sharpness;
+    }
+    gl.glUniform3fv(at.boxDirection, StudioEnvironment::boxCount, directions[0]);
+    gl.glUniform3fv(at.boxSharpness, 1, sharpness);
+    gl.glUniform3fv(at.boxRadiance, StudioEnvironment::boxCount, boxRadiance[0]);
+    gl.glUniform3fv(at.diffuseSh, 9, studio.diffuseSh[0]);
+    gl.glUniform3fv(at.skySh, 9, studio.skySh[0]);
+}
+
+void PbrShader::uploadModel(bool vFromBottom, bool vertexColours, bool vertexTangents) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniform1i(at.vFromBottom, vFromBottom ? 1 : 0);
+    gl.glUniform1i(at.vertexColours, vertexColours ? 1 : 0);
+    gl.glUniform1i(at.vertexTangents, vertexTangents ? 1 : 0);
+}
+
+void PbrShader::uploadWorld(const Mat4& world, const Mat4& view) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniformMatrix4fv(at.world, 1, GL_FALSE, world.data());
+    // The normals turn by the inverse of world and view's 3 x 3 part (GLSL reads it
+    // transposed): its cofactors over its determinant, laid out as the shader reads them.
+    const Mat4 placed = multiply(world, view);
+    auto r = [&](int row, int column) { return placed.m[4 * row + column]; };
+    float cofactor[9];
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int r0 = (row + 1) % 3, r1 = (row + 2) % 3;
+            const int c0 = (column + 1) % 3, c1 = (column + 2) % 3;
+            cofactor[3 * row + column] = r(r0, c0) * r(r1, c1) - r(r0, c1) * r(r1, c0);
+        }
+    }
+    const float determinant = r(0, 0) * cofactor[0] + r(0, 1) * cofactor[1] + r(0, 2) * cofactor[2];
+    const float scale = std::fabs(determinant) > 1e-30f ? 1.0f / determinant : 1.0f;
+    for (float& value : cofactor) value *= scale;
+    gl.glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, cofactor);
+}
+
+void PbrShader::uploadMaterial(const ModelMaterial& material, int maps, int sets,
+                               const float (&rows)[pbrUnit::count * 6]) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniform1i(at.maps, maps);
+    gl.glUniform1i(at.texCoordSets, sets);
+    gl.glUniform3fv(at.uvRows, pbrUnit::count * 2, rows);
+    gl.glUniform4fv(at.baseColorFactor, 1, material.baseColor);
+    gl.glUniform1f(at.metallicFactor, material.metallic);
+    gl.glUniform1f(at.roughnessFactor, material.roughness);
+    gl.glUniform1f(at.normalScale, material.normalScale);
+    gl.glUniform1f(at.occlusionStrength, material.occlusionStrength);
+    gl.glUniform3fv(at.emissiveFactor, 1, material.emissive);
+    const int mode = material.alphaMode == AlphaMode::mask    ? 1
+                     : material.alphaMode == AlphaMode::blend ? 2
+                                                              : 0;
+    gl.glUniform1i(at.alphaMode, mode);
+    gl.glUniform1f(at.alphaCutoff, material.alphaCutoff);
+    gl.glUniform1i(at.unlit, material.unlit ? 1 : 0);
+}

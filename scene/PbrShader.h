@@ -1,0 +1,67 @@
+// The viewer's own shading program: built from the sources compiled into the program, and
+// the values of a frame, a model, a node and a material uploaded to it.
+#pragma once
+
+#include <string>
+
+#include "gl/GlObject.h"
+#include "import/ImportedModel.h"
+#include "math/Mat4.h"
+#include "math/Vec3.h"
+#include "platform/win32.h"
+
+class GlDevice;
+class LoadFailure;
+struct StudioEnvironment;
+
+// The texture units of the maps, as the shader numbers them.
+namespace pbrUnit {
+inline constexpr int baseColor = 0;
+inline constexpr int metallicRoughness = 1;
+inline constexpr int normal = 2;
+inline constexpr int occlusion = 3;
+inline constexpr int emissive = 4;
+inline constexpr int count = 5;
+}  // namespace pbrUnit
+
+class PbrShader {
+public:
+    PbrShader() = default;
+    PbrShader(const PbrShader&) = delete;
+    PbrShader& operator=(const PbrShader&) = delete;
+    ~PbrShader() { shutdown(); }
+
+    // Compiles and links the program. On failure why says which step failed and log holds
+    // what the driver said, and nothing is left made.
+    bool initialize(const GlDevice& device, LoadFailure& why, std::string& log);
+    void shutdown();
+    bool ready() const { return static_cast<bool>(program); }
+    GLuint getProgram() const { return program.get(); }
+
+    // The frame's lens and light. keyDirection is the way the key light travels, in the world.
+    void uploadFrame(const Mat4& view, const Mat4& projection, const Vec3& keyDirection,
+                     const StudioEnvironment& studio) const;
+    // What the model's vertices carry.
+    void uploadModel(bool vFromBottom, bool vertexColours, bool vertexTangents) const;
+    // A node's place (with the model's turn), and its normals' matrix with the view.
+    void uploadWorld(const Mat4& world, const Mat4& view) const;
+    // A part's material: maps says which of the units hold a map (bit per unit), sets which
+    // read the second coordinates, rows each map's coordinate transform (six a map).
+    void uploadMaterial(const ModelMaterial& material, int maps, int sets,
+                        const float (&rows)[pbrUnit::count * 6]) const;
+
+private:
+    GLint location(const char* name) const;
+
+    const GlDevice* device = nullptr;
+    GlProgram program;
+    struct Locations {
+        GLint world, view, projection, normalMatrix;
+        GLint maps, texCoordSets, uvRows, vFromBottom;
+        GLint baseColorFactor, metallicFactor, roughnessFactor, normalScale, occlusionStrength,
+            emissiveFactor, alphaMode, alphaCutoff, unlit, vertexColours, vertexTangents;
+        GLint keyDirection, keyRadiance;
+        GLint skyColour, horizonColour, groundColour, boxDirection, boxSharpness, boxRadiance,
+            diffuseSh, skySh;
+    } at = {};
+};

@@ -1,0 +1,297 @@
+// The viewer's own shading, GLSL 4.00 compiled into the program: metal and roughness under a
+// key light and a studio of soft lights, in linear light, tone-mapped and sRGB-encoded.
+#pragma once
+
+namespace pbrSource {
+
+// Positions, normals and tangents go to the view's frame, where the studio and the key light
+// are set: the light goes with the viewer. The matrices arrive row-major and untransposed, so
+// multiplying on the left applies them in the program's row-vector order.
+inline constexpr const char* vertex = R"(#version 400
+in vec3 inputPosition;
+in vec2 inputTexCoord;
+in vec3 inputNormal;
+in vec4 inputTangent;
+in vec2 inputTexCoord1;
+in vec4 inputColour;
+
+out vec3 viewPosition;
+out vec3 viewNormal;
+out vec3 viewTangent;
+out vec3 viewBitangent;
+out vec2 texCoord0;
+out vec2 texCoord1;
+out vec4 vertexColour;
+
+uniform mat4 worldMatrix;
+uniform mat4 viewMatrix;
+uniform mat4 projectionMatrix;
+// The inverse transpose of world and view together: normals stay square to a scaled surface.
+uniform mat3 normalMatrix;
+
+void main(void)
+{
+    vec4 placed = viewMatrix * (worldMatrix * vec4(inputPosition, 1.0));
+    gl_Position = projectionMatrix * placed;
+    viewPosition = placed.xyz;
+    viewNormal = normalMatrix * inputNormal;
+    mat3 modelView = mat3(viewMatrix) * mat3(worldMatrix);
+    viewTangent = modelView * inputTangent.xyz;
+    // The bitangent is made where the tangent's sign means what it says, before a mirroring
+    // node turns the frame over.
+    viewBitangent = modelView * (inputTangent.w * cross(inputNormal, inputTangent.xyz));
+    texCoord0 = inputTexCoord;
+    texCoord1 = inputTexCoord1;
+    vertexColour = inputColour;
+}
+)";
+
+inline constexpr const char* fragment = R"(#version 400
+in vec3 viewPosition;
+in vec3 viewNormal;
+in vec3 viewTangent;
+in vec3 viewBitangent;
+in vec2 texCoord0;
+in vec2 texCoord1;
+in vec4 vertexColour;
+
+out vec4 outputColor;
+
+const float PI = 3.14159265;
+
+// The maps, one unit each, in this order everywhere: base colour, metal and roughness,
+// normal, occlusion, emission.
+uniform sampler2D baseColorMap;
+uniform sampler2D metallicRoughnessMap;
+uniform sampler2D normalMap;
+uniform sampler2D occlusionMap;
+uniform sampler2D emissiveMap;
+// Bit i: map i is there. Bit i of texCoordSets: it reads the second set of coordinates.
+uniform int maps;
+uniform int texCoordSets;
+// Each map's coordinate transform, two rows of (u, v, 1) in v counted from the picture's top.
+uniform vec3 uvRows[10];
+// The model's first set counts v from the picture's bottom, as its pictures were laid.
+uniform bool vFromBottom;
+
+uniform vec4 baseColorFactor;
+uniform float metallicFactor;
+uniform float roughnessFactor;
+uniform float normalScale;
+uniform float occlusionStrength;
+uniform vec3 emissiveFactor;
+// 0 opaque, 1 cut at alphaCutoff, 2 blended.
+uniform int alphaMode;
+uniform float alphaCutoff;
+uniform bool unlit;
+uniform bool vertexColours;
+uniform bool vertexTangents;
+
+// The key light: the way it travels, in the view's frame, and what it brings.
+uniform vec3 keyDirection;
+uniform vec3 keyRadiance;
+// The studio, in the view's frame (y up, the viewer looking along +z): a sky over a floor,
+// a few soft boxes as spherical Gaussians (direction, sharpness, radiance), and the light it
+// all casts on a diffuse surface as nine spherical harmonics (already over pi).
+uniform vec3 skyColour;
+uniform vec3 horizonColour;
+uniform vec3 groundColour;
+uniform vec3 boxDirection[3];
+uniform vec3 boxSharpness;
+uniform vec3 boxRadiance[3];
+uniform vec3 diffuseSh[9];
+uniform vec3 skySh[9];
+
+vec2 mapCoords(int map)
+{
+    vec2 uv = ((texCoordSets >> map) & 1) != 0 ? texCoord1 : texCoord0;
+    bool firstSetFromBottom = vFromBottom && ((texCoordSets >> map) & 1) == 0;
+    if (firstSetFromBottom) uv.y = 1.0 - uv.y;
+    vec3 h = vec3(uv, 1.0);
+    vec2 moved = vec2(dot(uvRows[2 * map], h), dot(uvRows[2 * map + 1], h));
+    // The pictures of a model whose v counts from the bottom were laid bottom row first.
+    if (vFromBottom) moved.y = 1.0 - moved.y;
+    return moved;
+}
+
+bool hasMap(int map) { return ((maps >> map) & 1) != 0; }
+
+vec3 shLight(vec3 sh[9], vec3 n)
+{
+    return sh[0] * 0.282095
+         + sh[1] * (0.488603 * n.y) + sh[2] * (0.488603 * n.z) + sh[3] * (0.488603 * n.x)
+         + sh[4] * (1.092548 * n.x * n.y) + sh[5] * (1.092548 * n.y * n.z)
+         + sh[6] * (0.315392 * (3.0 * n.z * n.z - 1.0))
+         + sh[7] * (1.092548 * n.x * n.z) + sh[8] * (0.546274 * (n.x * n.x - n.y * n.y));
+}
+
+vec3 skyRadiance(vec3 d)
+{
+    return d.y >= 0.0 ? mix(horizonColour, skyColour, smoothstep(0.0, 0.7, d.y))
+                      : mix(horizonColour, groundColour, smoothstep(0.0, 0.25, -d.y));
+}
+
+// What the studio reflects along r through a lobe of this roughness: each box's Gaussian
+// convolved with the lobe's, exactly; the sky blurred towards its diffuse light.
+vec3 studioSpecular(vec3 r, float roughness)
+{
+    float a = max(roughness * roughness, 0.002);
+    float lobe = 2.0 / (a * a);
+    float lobeNorm = lobe / (2.0 * PI * (1.0 - exp(-2.0 * lobe)));
+    vec3 light = mix(skyRadiance(r), shLight(skySh, r), clamp(roughness * 1.3, 0.0, 1.0));
+    for (int i = 0; i < 3; ++i) {
+        float lambda = boxSharpness[i];
+        float dm = length(lambda * boxDirection[i] + lobe * r);
+        float overlap = 2.0 * PI * exp(dm - lambda - lobe) * (1.0 - exp(-2.0 * dm)) / dm;
+        light += boxRadiance[i] * overlap * lobeNorm;
+    }
+    return light;
+}
+
+// The split sum's scale and bias of F0, fitted.
+vec2 environmentBrdf(float nDotV, float roughness)
+{
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = roughness * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * nDotV)) * r.x + r.y;
+    return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+
+vec3 toneMapNeutral(vec3 colour)
+{
+    const float startCompression = 0.8 - 0.04;
+    const float desaturation = 0.15;
+    float x = min(colour.r, min(colour.g, colour.b));
+    float offset = x < 0.08 ? x - 6.25 * x * x : 0.04;
+    colour -= offset;
+    float peak = max(colour.r, max(colour.g, colour.b));
+    if (peak < startCompression) return colour;
+    const float d = 1.0 - startCompression;
+    float newPeak = 1.0 - d * d / (peak + d - startCompression);
+    colour *= newPeak / peak;
+    float g = 1.0 - 1.0 / (desaturation * (peak - newPeak) + 1.0);
+    return mix(colour, vec3(newPeak), g);
+}
+
+vec3 encodeSrgb(vec3 linear)
+{
+    linear = clamp(linear, 0.0, 1.0);
+    vec3 low = linear * 12.92;
+    vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, lessThanEqual(linear, vec3(0.0031308)));
+}
+
+// The surface's frame where the normal map is read: the vertices' own tangents, or one made
+// from how the position and the map's coordinates change across the screen.
+vec3 mappedNormal(vec3 n, bool front)
+{
+    vec3 t;
+    vec3 b;
+    if (vertexTangents) {
+        t = viewTangent;
+        b = viewBitangent;
+    } else {
+        vec2 uv = mapCoords(2);
+        vec3 dpx = dFdx(viewPosition);
+        vec3 dpy = dFdy(viewPosition);
+        vec2 dux = dFdx(uv);
+        vec2 duy = dFdy(uv);
+        float det = dux.x * duy.y - duy.x * dux.y;
+        if (abs(det) < 1e-12) return n;
+        t = (duy.y * dpx - dux.y * dpy) / det;
+        // The map's up is its picture's up: against v, which counts from the top.
+        b = -(dux.x * dpy - duy.x * dpx) / det;
+    }
+    t = t - n * dot(n, t);
+    b = b - n * dot(n, b);
+    if (!front) {
+        t = -t;
+        b = -b;
+    }
+    float lt = length(t);
+    float lb = length(b);
+    if (lt < 1e-8 || lb < 1e-8) return n;
+    vec3 m = texture(normalMap, mapCoords(2)).xyz * 2.0 - 1.0;
+    m.xy *= normalScale;
+    vec3 turned = normalize(t / lt * m.x + b / lb * m.y + n * m.z);
+    return turned;
+}
+
+void main(void)
+{
+    vec4 base = baseColorFactor;
+    if (hasMap(0)) base *= texture(baseColorMap, mapCoords(0));
+    if (vertexColours) base *= vertexColour;
+    if (alphaMode == 1 && base.a < alphaCutoff) discard;
+    float alpha = alphaMode == 2 ? base.a : 1.0;
+
+    if (unlit) {
+        outputColor = vec4(encodeSrgb(base.rgb), alpha);
+        return;
+    }
+
+    float metallic = metallicFactor;
+    float roughness = roughnessFactor;
+    if (hasMap(1)) {
+        vec4 mr = texture(metallicRoughnessMap, mapCoords(1));
+        roughness *= mr.g;
+        metallic *= mr.b;
+    }
+    metallic = clamp(metallic, 0.0, 1.0);
+    roughness = clamp(roughness, 0.0, 1.0);
+
+    vec3 n = viewNormal;
+    if (dot(n, n) > 1e-20) {
+        n = normalize(n);
+        // A part seen from behind is lit from the side seen.
+        if (!gl_FrontFacing) n = -n;
+    } else {
+        // A vertex without a normal of its own: the face's, turned to the viewer.
+        n = normalize(cross(dFdx(viewPosition), dFdy(viewPosition)));
+        if (dot(n, viewPosition) > 0.0) n = -n;
+    }
+    if (hasMap(2)) n = mappedNormal(n, gl_FrontFacing);
+    vec3 v = normalize(-viewPosition);
+    float nDotV = max(dot(n, v), 1e-4);
+
+    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+    vec3 diffuseColour = base.rgb * (1.0 - metallic);
+    float a = max(roughness * roughness, 0.002);
+    float a2 = a * a;
+
+    // The key light, as the metallic-roughness model has it: Trowbridge-Reitz, the
+    // height-correlated Smith visibility, Schlick's Fresnel.
+    vec3 l = normalize(-keyDirection);
+    vec3 h = normalize(l + v);
+    float nDotL = max(dot(n, l), 0.0);
+    float nDotH = max(dot(n, h), 0.0);
+    float vDotH = max(dot(v, h), 0.0);
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
+    float dd = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (PI * dd * dd);
+    float smith = nDotL * sqrt(nDotV * nDotV * (1.0 - a2) + a2) +
+                  nDotV * sqrt(nDotL * nDotL * (1.0 - a2) + a2);
+    float visibility = smith > 0.0 ? 0.5 / smith : 0.0;
+    vec3 direct = ((1.0 - fresnel) * diffuseColour / PI + fresnel * distribution * visibility) *
+                  keyRadiance * nDotL;
+
+    // The studio's light, which occlusion shades.
+    vec2 ab = environmentBrdf(nDotV, roughness);
+    vec3 r = reflect(-v, n);
+    vec3 ambient = shLight(diffuseSh, n) * diffuseColour +
+                   studioSpecular(r, roughness) * (f0 * ab.x + ab.y);
+    if (hasMap(3)) {
+        float occlusion = texture(occlusionMap, mapCoords(3)).r;
+        ambient *= 1.0 + occlusionStrength * (occlusion - 1.0);
+    }
+
+    vec3 emitted = emissiveFactor;
+    if (hasMap(4)) emitted *= texture(emissiveMap, mapCoords(4)).rgb;
+
+    vec3 colour = toneMapNeutral(direct + ambient + emitted);
+    outputColor = vec4(encodeSrgb(colour), alpha);
+}
+)";
+
+}  // namespace pbrSource
