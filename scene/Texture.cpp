@@ -71,7 +71,7 @@ bool uploadLevelZero(const ModelImage& image, GLint storage, GLenum format, std:
                      GL_UNSIGNED_BYTE, bytes == 0 ? nullptr : image.pixels.data());
         return true;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, storage, image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
                  nullptr);
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
     const int bandRows = static_cast<int>(std::max<std::size_t>(1, uploadBandBytes / rowBytes));
