@@ -12,6 +12,7 @@
 
 #include "import/ModelFinish.h"
 #include "import/ModelImport.h"
+#include "import/ModelTree.h"
 #include "import/TangentFrame.h"
 #include "platform/LoadFailure.h"
 #include "tests/import/ModelFixtures.h"
@@ -86,9 +87,9 @@ void expectColour(const ImportedModel& model, std::size_t corner,
 const GltfCase gltfCases[] = {
     {"ColourOfThreeFloatsHasAlphaOne",
      [](GltfOptions& o) {
-         o.attributes = {attribute(
-             "COLOR_0", floatType, "VEC3",
-             floatBytes({0.5f, 0.25f, 1, 0, 0, 0, 2.0f, -1.0f, 0.75f, 1, 1, 1}))};
+         o.attributes = {
+             attribute("COLOR_0", floatType, "VEC3",
+                       floatBytes({0.5f, 0.25f, 1, 0, 0, 0, 2.0f, -1.0f, 0.75f, 1, 1, 1}))};
      },
      [](const ImportedModel& model) {
          EXPECT_TRUE(model.extraKinds.colours);
@@ -109,10 +110,10 @@ const GltfCase gltfCases[] = {
      }},
     {"ColourOfNormalisedShorts",
      [](GltfOptions& o) {
-         o.attributes = {attribute("COLOR_0", unsignedShort, "VEC4",
-                                   bytesOf<std::uint16_t>({65535, 1000, 0, 30000, 1, 2, 3, 4, 5,
-                                                           6, 7, 8, 9, 10, 11, 12}),
-                                   true)};
+         o.attributes = {attribute(
+             "COLOR_0", unsignedShort, "VEC4",
+             bytesOf<std::uint16_t>({65535, 1000, 0, 30000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+             true)};
      },
      [](const ImportedModel& model) {
          expectColour(model, 0, {65535, 1000, 0, 30000});
@@ -121,9 +122,9 @@ const GltfCase gltfCases[] = {
     // The file's right-handed tangent mirrored in z like the normal, and w turned with it.
     {"TangentMirroredLikeTheNormal",
      [](GltfOptions& o) {
-         o.attributes = {attribute("TANGENT", floatType, "VEC4",
-                                   floatBytes({0, 0.6f, 0.8f, 1, 0, 0.6f, 0.8f, 1, 1, 0, 0, -1, 1,
-                                               0, 0, -1}))};
+         o.attributes = {
+             attribute("TANGENT", floatType, "VEC4",
+                       floatBytes({0, 0.6f, 0.8f, 1, 0, 0.6f, 0.8f, 1, 1, 0, 0, -1, 1, 0, 0, -1}))};
      },
      [](const ImportedModel& model) {
          EXPECT_TRUE(model.extraKinds.tangents);
@@ -168,8 +169,8 @@ const GltfCase gltfCases[] = {
     // reference's; required, and read.
     {"TextureTransformAsOneMatrix",
      [](GltfOptions& o) {
-         o.attributes = {attribute("TEXCOORD_1", floatType, "VEC2",
-                                   floatBytes({0, 0, 1, 0, 1, 1, 0, 1}))};
+         o.attributes = {
+             attribute("TEXCOORD_1", floatType, "VEC2", floatBytes({0, 0, 1, 0, 1, 1, 0, 1}))};
          o.baseColorTextureExtra =
              "\"extensions\":{\"KHR_texture_transform\":{\"offset\":[0.5,0.25],"
              "\"rotation\":1.5707963267948966,\"scale\":[2,3],\"texCoord\":1}}";
@@ -261,7 +262,8 @@ const RefusedCase refusedCases[] = {
      "TANGENT (accessor 3) has a type or component type it cannot have"},
     {"TangentOfBytes", attribute("TANGENT", unsignedByte, "VEC4", std::vector<unsigned char>(16)),
      "TANGENT that is not four floats a vertex"},
-    {"ColourOfSignedBytes", attribute("COLOR_0", signedByte, "VEC4", std::vector<unsigned char>(16)),
+    {"ColourOfSignedBytes",
+     attribute("COLOR_0", signedByte, "VEC4", std::vector<unsigned char>(16)),
      "COLOR_0 of component type 5120"},
 };
 
@@ -289,8 +291,9 @@ TEST(GltfExtensions, OneNotReadIsStillRefusedWhenRequired) {
     ImportedModel model;
     LoadFailure failure;
     EXPECT_FALSE(importAt(writeGltf(dir.path(), gltfQuad(), options), model, failure));
-    EXPECT_STREQ(failure.text(), "needs the glTF extension EXT_unknown, which this program does "
-                                 "not read");
+    EXPECT_STREQ(failure.text(),
+                 "needs the glTF extension EXT_unknown, which this program does "
+                 "not read");
 }
 
 // The quad of gltfQuad already in the program's frame (z mirrored, fronts clockwise), facing
@@ -446,6 +449,33 @@ TEST(ExtrasInStep, TangentsTurnUprightWithTheirVertices) {
             EXPECT_EQ(t[2], v.z) << i;
             EXPECT_EQ(t[3], -1.0f);
         }
+    }
+}
+
+// Drawn out by two nodes, one of them mirroring, each copy of a vertex keeps its extras, its
+// tangent placed as the vertex is and its side turned where the node mirrors.
+TEST(ExtrasInStep, NodesDrawnOutCarryTheirVerticesExtras) {
+    ImportedModel model = normalMappedQuad();
+    model.extras.assign(4, plainVertexExtra);
+    model.extraKinds.tangents = model.extraKinds.colours = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+        model.extras[i].tangent[3] = -1;
+        model.extras[i].colour[0] = static_cast<std::uint16_t>(i);
+    }
+    giveSingleNode(model);
+    ModelNode mirrored;
+    mirrored.mesh = 0;
+    mirrored.local.m[0] = -1;
+    model.nodes.push_back(mirrored);
+    LoadFailure failure;
+    ASSERT_TRUE(bakeNodes(model, failure)) << failure.text();
+    ASSERT_EQ(model.vertices.size(), 8u);
+    ASSERT_EQ(model.extras.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const bool copy = i >= 4;
+        EXPECT_EQ(model.extras[i].colour[0], i % 4) << i;
+        EXPECT_EQ(model.extras[i].tangent[0], copy ? -1.0f : 1.0f) << i;
+        EXPECT_EQ(model.extras[i].tangent[3], copy ? 1.0f : -1.0f) << i;
     }
 }
 
