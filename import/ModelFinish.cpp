@@ -142,7 +142,8 @@ bool checkMaterial(const ImportedModel& model, std::size_t index, LoadFailure& f
 // finite; a tangent of w 0 is one still to be made.
 bool checkExtras(const ImportedModel& model, LoadFailure& failure) {
     if (model.extras.empty()) {
-        if (!model.extraKinds.any()) return true;
+        // A model of no vertices is refused for its triangles, further on.
+        if (!model.extraKinds.any() || model.vertices.empty()) return true;
         failure.set(
             "its vertices are said to carry tangents, colours or a second set, and none do");
         return false;
