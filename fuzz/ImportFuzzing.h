@@ -40,7 +40,10 @@ inline void prepareFolder() {
     if (folder) return;
     folder.emplace("torvex-fuzz-import");
     fuzzCheck(!folder->path().empty(), "the scratch folder is made");
-    const char material[] = "newmtl a\nKd 0.5 0.25 1\nmap_Kd t.png\nnewmtl b\nKd 1 1 1\n";
+    const char material[] =
+        "newmtl a\nKd 0.5 0.25 1\nmap_Kd t.png\nnewmtl b\nKd 1 1 1\n"
+        "newmtl c\nd 0.5\nKe 1 1 0\nPr 0.25\nPm 1\nmap_Bump -bm 2 t.png\nmap_d t.png\n"
+        "map_Pr t.png\nmap_Pm t.png\nmap_Ke t.png\n";
     writeFile("m.mtl", material, sizeof material - 1);
     writeFile("t.png", picture, sizeof picture);
     // A triangle's three positions, then three texture coordinates, as glTF lays them out.
@@ -72,6 +75,16 @@ void importOnce(Parse parse, const std::uint8_t* data, std::size_t size) {
         const float lengthSquared = v.nx * v.nx + v.ny * v.ny + v.nz * v.nz;
         fuzzCheck(read.hasNormals || (lengthSquared > 0.99f && lengthSquared < 1.01f),
                   "a made normal has unit length");
+    }
+    fuzzCheck(model.extras.empty() || model.extras.size() == model.vertices.size(),
+              "extras come one a vertex");
+    if (model.extraKinds.tangents) {
+        for (const ModelVertexExtra& extra : model.extras) {
+            const float* t = extra.tangent;
+            const float lengthSquared = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+            fuzzCheck(lengthSquared > 0.99f && lengthSquared < 1.01f, "a tangent has unit length");
+            fuzzCheck(t[3] == 1.0f || t[3] == -1.0f, "a tangent's side is +1 or -1");
+        }
     }
     for (const ModelImage& image : model.images) {
         fuzzCheck(image.pixels.size() == std::size_t(image.width) * image.height * 4,

@@ -1,6 +1,7 @@
 // glTF 2.0 through tinygltf, from our own reads: tinygltf opens no file itself (its buffers
 // come through our file callbacks, held to the model's folder) and decodes no picture (ours
 // are decoded by import/ImageReader from ranges checked here first).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -522,6 +523,107 @@ ModelSampler::Minify minifyOf(int filter) {
     }
 }
 
+// A colour channel of the file as the model keeps it: linear, 0 to 65535. Integers are taken
+// as the normalised values glTF says they are.
+std::uint16_t colourChannel(const AccessorView& colours, std::size_t element, int c) {
+    if (c >= colours.components) return 65535;
+    float value = colours.component(element, c);
+    if (colours.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && !colours.normalized)
+        value /= 255.0f;
+    if (colours.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT && !colours.normalized)
+        value /= 65535.0f;
+    // NaN goes to 0 with the clamp written this way round.
+    value = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+    return static_cast<std::uint16_t>(value * 65535.0f + 0.5f);
+}
+
+// One vertex's extras from the attributes the primitive has (null where it has none).
+ModelVertexExtra extraOf(std::size_t element, const AccessorView* texcoords1,
+                         const AccessorView* colours, const AccessorView* tangents) {
+    ModelVertexExtra extra = plainVertexExtra;
+    if (texcoords1 != nullptr) {
+        extra.tu1 = texcoords1->component(element, 0);
+        extra.tv1 = texcoords1->component(element, 1);
+    }
+    if (colours != nullptr) {
+        for (int c = 0; c < 4; ++c) extra.colour[c] = colourChannel(*colours, element, c);
+    }
+    if (tangents != nullptr) {
+        // Mirrored in z like a normal (S t); the mirror also turns cross(n, t) round, so the
+        // bitangent's sign turns with it: w = -w.
+        const double t[3] = {tangents->component(element, 0), tangents->component(element, 1),
+                             tangents->component(element, 2)};
+        const double w = tangents->component(element, 3);
+        const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+        // A tangent of no length or no number is left to be made (w 0).
+        if (length > 0 && std::isfinite(length) && std::isfinite(w)) {
+            extra.tangent[0] = float(t[0] / length);
+            extra.tangent[1] = float(t[1] / length);
+            extra.tangent[2] = float(-t[2] / length);
+            extra.tangent[3] = w < 0 ? 1.0f : -1.0f;
+        }
+    }
+    return extra;
+}
+
+// The extensions read here, which a file may therefore list as required.
+bool readExtension(const std::string& name) {
+    return name == "KHR_materials_unlit" || name == "KHR_texture_transform" ||
+           name == "KHR_materials_emissive_strength";
+}
+
+// A member of an extension's object, when the extension is there and the member is a number.
+bool extensionNumber(const tinygltf::ExtensionMap& extensions, const char* extension,
+                     const char* member, double& value) {
+    const auto found = extensions.find(extension);
+    if (found == extensions.end() || !found->second.IsObject()) return false;
+    const tinygltf::Value& number = found->second.Get(member);
+    if (!number.IsNumber()) return false;
+    value = number.GetNumberAsDouble();
+    return true;
+}
+
+// An array member of two numbers, as KHR_texture_transform's offset and scale are written.
+bool extensionPair(const tinygltf::ExtensionMap& extensions, const char* extension,
+                   const char* member, double (&pair)[2]) {
+    const auto found = extensions.find(extension);
+    if (found == extensions.end() || !found->second.IsObject()) return false;
+    const tinygltf::Value& array = found->second.Get(member);
+    if (array.ArrayLen() != 2 || !array.Get(0).IsNumber() || !array.Get(1).IsNumber()) return false;
+    pair[0] = array.Get(0).GetNumberAsDouble();
+    pair[1] = array.Get(1).GetNumberAsDouble();
+    return true;
+}
+
+constexpr const char* textureTransform = "KHR_texture_transform";
+
+// The set of texture coordinates a texture reference reads: its own, or the one its transform
+// names in its place. The vertices carry two sets; a reference to any other reads the first,
+// so that the texture is still drawn.
+template <typename Info>
+int texcoordSetOf(const Info& info) {
+    int set = info.texCoord;
+    double override = 0;
+    if (extensionNumber(info.extensions, textureTransform, "texCoord", override))
+        set = override >= 0 && override <= 1 ? static_cast<int>(override) : 0;
+    return set == 1 ? 1 : 0;
+}
+
+// KHR_texture_transform's offset, rotation and scale as the one matrix T R S, for coordinates
+// as the file has them.
+template <typename Info>
+void coordinatesOf(const Info& info, ModelTextureRef& ref) {
+    ref.texCoord = texcoordSetOf(info);
+    double offset[2] = {0, 0}, scale[2] = {1, 1}, rotation = 0;
+    extensionPair(info.extensions, textureTransform, "offset", offset);
+    extensionPair(info.extensions, textureTransform, "scale", scale);
+    extensionNumber(info.extensions, textureTransform, "rotation", rotation);
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    const double rows[6] = {c * scale[0],  s * scale[1], offset[0],
+                            -s * scale[0], c * scale[1], offset[1]};
+    for (int i = 0; i < 6; ++i) ref.transform[i] = narrow(rows[i]) + 0.0f;
+}
+
 AlphaMode alphaModeOf(const std::string& mode) {
     if (mode == "MASK") return AlphaMode::mask;
     if (mode == "BLEND") return AlphaMode::blend;
@@ -536,6 +638,7 @@ public:
 
     bool run() {
         for (const std::string& extension : gltf.extensionsRequired) {
+            if (readExtension(extension)) continue;
             failure.set("needs the glTF extension %s, which this program does not read",
                         extension.c_str());
             return false;
@@ -658,13 +761,49 @@ private:
         return true;
     }
 
-    // The set of texture coordinates the vertices carry: the base colour texture's (-1 where
-    // the material has none).
-    int texcoordSetOf(int material) const {
-        if (material < 0 || std::size_t(material) >= gltf.materials.size()) return -1;
-        const tinygltf::TextureInfo& texture =
-            gltf.materials[std::size_t(material)].pbrMetallicRoughness.baseColorTexture;
-        return texture.index >= 0 ? texture.texCoord : -1;
+    // The sets of texture coordinates the material's textures read, a bit each (1 the first,
+    // 2 the second).
+    int texcoordSetsOf(int material) const {
+        if (material < 0 || std::size_t(material) >= gltf.materials.size()) return 0;
+        const tinygltf::Material& authored = gltf.materials[std::size_t(material)];
+        const tinygltf::PbrMetallicRoughness& pbr = authored.pbrMetallicRoughness;
+        int sets = 0;
+        auto use = [&sets](const auto& info) {
+            if (info.index >= 0) sets |= 1 << texcoordSetOf(info);
+        };
+        use(pbr.baseColorTexture);
+        use(pbr.metallicRoughnessTexture);
+        use(authored.normalTexture);
+        use(authored.occlusionTexture);
+        use(authored.emissiveTexture);
+        return sets;
+    }
+
+    // An attribute the primitive may have, its accessor's range checked; absent is no fault.
+    bool optionalView(const tinygltf::Primitive& primitive, const char* name, int components,
+                      AccessorView& view, bool& present) {
+        const auto found = primitive.attributes.find(name);
+        present = found != primitive.attributes.end();
+        return !present || viewOf(gltf, found->second, components, name, view, failure);
+    }
+
+    // The model's extras made for the vertices so far, the first time a primitive has any,
+    // and the new vertices' extras counted against the model's allowance.
+    bool makeExtras(std::size_t newVertices) {
+        ImportedModel& model = read.model;
+        const std::uint64_t count =
+            std::uint64_t{newVertices} + (model.extras.empty() ? model.vertices.size() : 0);
+        if (!folder.take(count * sizeof(ModelVertexExtra), "its vertices' tangents and colours",
+                         failure))
+            return false;
+        if (!model.extras.empty()) return true;
+        try {
+            model.extras.assign(model.vertices.size(), plainVertexExtra);
+        } catch (const std::bad_alloc&) {
+            failure.set("no storage for the extras of %zu vertices", model.vertices.size());
+            return false;
+        }
+        return true;
     }
 
     bool addPrimitive(const tinygltf::Primitive& primitive, PartAssembly& assembly) {
@@ -686,23 +825,48 @@ private:
         if (hasNormals && !viewOf(gltf, normal->second, 3, "NORMAL", normals, failure))
             return false;
         if (!hasNormals) allHaveNormals = false;
-        const int set = texcoordSetOf(primitive.material);
-        // Without a texture the first set is kept all the same, for the mesh text the converter
-        // writes.
-        const auto texcoord =
-            primitive.attributes.find("TEXCOORD_" + std::to_string(set < 0 ? 0 : set));
-        const bool hasTexcoords = texcoord != primitive.attributes.end();
-        if (hasTexcoords && !viewOf(gltf, texcoord->second, 2, "TEXCOORD", texcoords, failure))
+        // The first set is kept whether a texture reads it or not, for the mesh text the
+        // converter writes.
+        AccessorView texcoords1, colours, tangents;
+        bool hasTexcoords = false, hasTexcoords1 = false, hasColours = false, hasTangents = false;
+        if (!optionalView(primitive, "TEXCOORD_0", 2, texcoords, hasTexcoords) ||
+            !optionalView(primitive, "TEXCOORD_1", 2, texcoords1, hasTexcoords1) ||
+            !optionalView(primitive, "COLOR_0", 3, colours, hasColours) ||
+            !optionalView(primitive, "TANGENT", 4, tangents, hasTangents))
             return false;
         if ((hasNormals && normals.count != positions.count) ||
-            (hasTexcoords && texcoords.count != positions.count)) {
+            (hasTexcoords && texcoords.count != positions.count) ||
+            (hasTexcoords1 && texcoords1.count != positions.count) ||
+            (hasColours && colours.count != positions.count) ||
+            (hasTangents && tangents.count != positions.count)) {
             failure.set("a primitive's attributes differ in their counts");
             return false;
         }
+        if (hasColours && colours.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT &&
+            colours.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            colours.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+            failure.set("COLOR_0 of component type %d; it is a float, byte or short",
+                        colours.componentType);
+            return false;
+        }
+        if (hasTangents &&
+            (tangents.components != 4 || tangents.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)) {
+            failure.set("TANGENT that is not four floats a vertex");
+            return false;
+        }
+        // Tangents given without normals belong to normals that are not there: they are made
+        // again with the normals the finishing steps make.
+        if (!hasNormals) hasTangents = false;
         const bool indexed = primitive.indices >= 0;
         if (indexed && !viewOf(gltf, primitive.indices, 0, "indices", indices, failure))
             return false;
         const std::size_t cornerCount = indexed ? indices.count : positions.count;
+        const bool withExtras =
+            hasTexcoords1 || hasColours || hasTangents || !read.model.extras.empty();
+        if (withExtras && !makeExtras(std::min(cornerCount, positions.count))) return false;
+        read.model.extraKinds.secondTexCoords |= hasTexcoords1;
+        read.model.extraKinds.colours |= hasColours;
+        read.model.extraKinds.tangents |= hasTangents;
 
         // The model's vertex of each element used so far: a table where the primitive uses
         // much of its accessor, else a map, so that many primitives drawing a few triangles of
@@ -767,10 +931,17 @@ private:
             out = static_cast<std::uint32_t>(read.model.vertices.size());
             remember(element, out);
             read.model.vertices.push_back(vertex);
+            if (withExtras) {
+                read.model.extras.push_back(extraOf(element, hasTexcoords1 ? &texcoords1 : nullptr,
+                                                    hasColours ? &colours : nullptr,
+                                                    hasTangents ? &tangents : nullptr));
+            }
             return true;
         };
 
-        const int key = hasTexcoords || set < 0 ? primitive.material : -2 - primitive.material;
+        const int have = (hasTexcoords ? 1 : 0) | (hasTexcoords1 ? 2 : 0);
+        const bool allSets = (texcoordSetsOf(primitive.material) & ~have) == 0;
+        const int key = allSets ? primitive.material : -2 - primitive.material;
         const std::size_t triangles = cornerCount < 3                   ? 0
                                       : mode == TINYGLTF_MODE_TRIANGLES ? cornerCount / 3
                                                                         : cornerCount - 2;
@@ -868,9 +1039,12 @@ private:
         return true;
     }
 
-    // A texture as material uses it: its picture, its set of coordinates and its sampler.
-    bool textureRef(int material, int texture, int texCoord, ModelTextureRef& ref) {
+    // A texture as material uses it: its picture, its set of coordinates with their transform,
+    // and its sampler.
+    template <typename Info>
+    bool textureRef(int material, const Info& info, ModelTextureRef& ref) {
         ref = ModelTextureRef{};
+        const int texture = info.index;
         if (texture < 0) return true;
         if (std::size_t(texture) >= gltf.textures.size()) {
             failure.set("material %d names texture %d; the file has %zu", material, texture,
@@ -878,7 +1052,7 @@ private:
             return false;
         }
         const tinygltf::Texture& authored = gltf.textures[std::size_t(texture)];
-        ref.texCoord = texCoord;
+        coordinatesOf(info, ref);
         if (authored.sampler >= 0) {
             if (std::size_t(authored.sampler) >= gltf.samplers.size()) {
                 failure.set("texture %d names sampler %d; the file has %zu", texture,
@@ -924,25 +1098,24 @@ private:
         made.roughness = narrow(pbr.roughnessFactor);
         made.normalScale = narrow(authored.normalTexture.scale);
         made.occlusionStrength = narrow(authored.occlusionTexture.strength);
+        double strength = 1;
+        extensionNumber(authored.extensions, "KHR_materials_emissive_strength", "emissiveStrength",
+                        strength);
         if (authored.emissiveFactor.size() == 3) {
             for (int i = 0; i < 3; ++i)
-                made.emissive[i] = narrow(authored.emissiveFactor[std::size_t(i)]);
+                made.emissive[i] = narrow(authored.emissiveFactor[std::size_t(i)] * strength);
         }
+        made.unlit = authored.extensions.count("KHR_materials_unlit") != 0;
         made.alphaMode = alphaModeOf(authored.alphaMode);
         made.alphaCutoff = narrow(authored.alphaCutoff);
         made.doubleSided = authored.doubleSided;
         // Vertices without the coordinates the textures need draw in the factors alone.
         if (!withoutTexcoords &&
-            (!textureRef(material, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
-                         made.baseColorTexture) ||
-             !textureRef(material, pbr.metallicRoughnessTexture.index,
-                         pbr.metallicRoughnessTexture.texCoord, made.metallicRoughnessTexture) ||
-             !textureRef(material, authored.normalTexture.index, authored.normalTexture.texCoord,
-                         made.normalTexture) ||
-             !textureRef(material, authored.occlusionTexture.index,
-                         authored.occlusionTexture.texCoord, made.occlusionTexture) ||
-             !textureRef(material, authored.emissiveTexture.index,
-                         authored.emissiveTexture.texCoord, made.emissiveTexture))) {
+            (!textureRef(material, pbr.baseColorTexture, made.baseColorTexture) ||
+             !textureRef(material, pbr.metallicRoughnessTexture, made.metallicRoughnessTexture) ||
+             !textureRef(material, authored.normalTexture, made.normalTexture) ||
+             !textureRef(material, authored.occlusionTexture, made.occlusionTexture) ||
+             !textureRef(material, authored.emissiveTexture, made.emissiveTexture))) {
             return false;
         }
         out = static_cast<int>(read.model.materials.size());

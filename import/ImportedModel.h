@@ -155,6 +155,13 @@ struct ModelVertexExtra {
 static_assert(sizeof(ModelVertexExtra) == 32, "ModelVertexExtra must be packed");
 using VertexExtraList = std::vector<ModelVertexExtra, UninitializedAllocator<ModelVertexExtra>>;
 
+// What a reader gives a vertex whose file says nothing of its extras, in a model whose other
+// vertices have some: no second set, white, and a tangent of w 0, which means "none yet". The
+// finishing steps make a tangent for every vertex left so (import/TangentFrame.h); a finished
+// model's tangents all have w +1 or -1.
+inline constexpr ModelVertexExtra plainVertexExtra = {
+    {1.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, {65535, 65535, 65535, 65535}};
+
 // Which of ModelVertexExtra's members a model's extras hold.
 struct VertexExtraKinds {
     bool tangents = false;

@@ -8,6 +8,7 @@
 
 #include "import/ImportLimits.h"
 #include "import/ModelTree.h"
+#include "import/TangentFrame.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
@@ -118,8 +119,12 @@ bool checkMaterial(const ImportedModel& model, std::size_t index, LoadFailure& f
                         model.images.size());
             return false;
         }
-        if (texture->texCoord < 0) {
+        if (texture->texCoord < 0 || texture->texCoord > 1) {
             failure.set("material %zu names texture coordinate set %d", index, texture->texCoord);
+            return false;
+        }
+        if (!finiteValues(texture->transform, 6)) {
+            failure.set("material %zu has a texture transform that is not finite", index);
             return false;
         }
     }
@@ -129,6 +134,32 @@ bool checkMaterial(const ImportedModel& model, std::size_t index, LoadFailure& f
     if (!finiteValues(material.baseColor, 4) || !finiteValues(factors, 8)) {
         failure.set("material %zu has a factor that is not a finite number", index);
         return false;
+    }
+    return true;
+}
+
+// The extras, where there are any, one a vertex, with the values their kinds say are there
+// finite; a tangent of w 0 is one still to be made.
+bool checkExtras(const ImportedModel& model, LoadFailure& failure) {
+    if (model.extras.empty()) {
+        // A model of no vertices is refused for its triangles, further on.
+        if (!model.extraKinds.any() || model.vertices.empty()) return true;
+        failure.set(
+            "its vertices are said to carry tangents, colours or a second set, and none do");
+        return false;
+    }
+    if (model.extras.size() != model.vertices.size()) {
+        failure.set("%zu vertices and %zu vertex extras", model.vertices.size(),
+                    model.extras.size());
+        return false;
+    }
+    for (const ModelVertexExtra& extra : model.extras) {
+        if ((model.extraKinds.tangents && !finiteValues(extra.tangent, 4)) ||
+            (model.extraKinds.secondTexCoords &&
+             (!std::isfinite(extra.tu1) || !std::isfinite(extra.tv1)))) {
+            failure.set("a vertex tangent or texture coordinate that is not a finite number");
+            return false;
+        }
     }
     return true;
 }
@@ -183,6 +214,11 @@ void turnUpright(ImportedModel& model, UpAxis up) {
         v.ny = rows[1].sign * n[rows[1].axis];
         v.nz = rows[2].sign * n[rows[2].axis];
     }
+    // A rotation keeps handedness: the tangents turn with the normals and keep their w.
+    for (ModelVertexExtra& extra : model.extras) {
+        const float t[3] = {extra.tangent[0], extra.tangent[1], extra.tangent[2]};
+        for (int c = 0; c < 3; ++c) extra.tangent[c] = rows[c].sign * t[rows[c].axis];
+    }
 }
 
 bool makeNormals(ImportedModel& model, double creaseDegrees) {
@@ -198,6 +234,10 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
     }
     VertexList vertices;
     vertices.reserve(model.vertices.size());
+    // A vertex split at a crease keeps what else it carries.
+    const bool withExtras = !model.extras.empty();
+    VertexExtraList extras;
+    extras.reserve(model.extras.size());
     std::unordered_map<SplitKey, std::uint32_t, SplitHash> split;
     // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
     // point (or would, once placed) share nothing.
@@ -268,11 +308,15 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
             const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
             const auto [found, isNew] =
                 split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
-            if (isNew) vertices.push_back(vertex);
+            if (isNew) {
+                vertices.push_back(vertex);
+                if (withExtras) extras.push_back(model.extras[index]);
+            }
             model.indices[corner] = found->second;
         }
     }
     model.vertices = std::move(vertices);
+    model.extras = std::move(extras);
     return true;
 }
 
@@ -315,6 +359,7 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
             return false;
         }
     }
+    if (!checkExtras(model, failure)) return false;
     std::uint64_t covered = 0;
     for (std::size_t p = 0; p < model.parts.size(); ++p) {
         const ModelPart& part = model.parts[p];
@@ -431,6 +476,8 @@ bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& m
             return false;
         }
     }
+    // After the normals, against which the tangents are made square.
+    if (needsTangents(candidate) && !makeTangents(candidate, failure)) return false;
     model = std::move(candidate);
     return true;
 }

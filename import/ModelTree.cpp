@@ -52,7 +52,8 @@ std::vector<std::vector<std::uint32_t>> verticesOfMeshes(const ImportedModel& mo
 class Placement {
 public:
     explicit Placement(const Mat4& transform) : transform(transform), kept(isIdentity(transform)) {
-        const double sign = determinant3(transform) < 0 ? -1.0 : 1.0;
+        mirrored = determinant3(transform) < 0;
+        const double sign = mirrored ? -1.0 : 1.0;
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
                 const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
@@ -82,9 +83,28 @@ public:
         return v;
     }
 
+    // A tangent turns as the positions do, by the transform's linear part, made unit again; a
+    // transform that mirrors turns cross(normal, tangent) round, and with it the bitangent's
+    // sign. A tangent still to be made (w 0) is left so.
+    ModelVertexExtra operator()(ModelVertexExtra extra) const {
+        if (kept) return extra;
+        double t[3];
+        for (int c = 0; c < 3; ++c) {
+            t[c] = extra.tangent[0] * at(transform, 0, c) + extra.tangent[1] * at(transform, 1, c) +
+                   extra.tangent[2] * at(transform, 2, c);
+        }
+        const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+        if (length > 0) {
+            for (int c = 0; c < 3; ++c) extra.tangent[c] = float(t[c] / length);
+        }
+        if (mirrored) extra.tangent[3] = -extra.tangent[3];
+        return extra;
+    }
+
 private:
     Mat4 transform;
     bool kept;
+    bool mirrored = false;
     double normalMatrix[3][3];
 };
 
@@ -125,8 +145,9 @@ void forEachPlacedBatch(
     const ImportedModel& model,
     const std::function<void(const ModelVertex* vertices, std::size_t count)>& visit) {
     // A model read with no tree of its own draws as one node at the identity would.
-    const bool plain = model.nodes.empty() || (model.nodes.size() == 1 && model.nodes[0].mesh >= 0 &&
-                                               isIdentity(model.nodes[0].local));
+    const bool plain =
+        model.nodes.empty() ||
+        (model.nodes.size() == 1 && model.nodes[0].mesh >= 0 && isIdentity(model.nodes[0].local));
     if (plain) {
         visit(model.vertices.data(), model.vertices.size());
         return;
@@ -222,6 +243,8 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
 
     ImportedModel baked;
     PartAssembly assembly;
+    // What else a vertex carries goes where it goes.
+    const bool withExtras = model.extras.size() == model.vertices.size() && !model.extras.empty();
     try {
         std::vector<std::uint32_t> bakedOf(model.vertices.size(), 0);
         for (std::size_t n = 0; n < model.nodes.size(); ++n) {
@@ -237,6 +260,7 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
             for (const std::uint32_t index : vertices) {
                 bakedOf[index] = static_cast<std::uint32_t>(baked.vertices.size());
                 baked.vertices.push_back(place(model.vertices[index]));
+                if (withExtras) baked.extras.push_back(place(model.extras[index]));
             }
             const bool reverse = mirrors(worlds[n]);
             const ModelMesh& mesh = model.meshes[std::size_t(meshIndex)];
@@ -270,6 +294,7 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
     }
     giveSingleNode(baked);
     model.vertices = std::move(baked.vertices);
+    model.extras = std::move(baked.extras);
     model.indices = std::move(baked.indices);
     model.parts = std::move(baked.parts);
     model.meshes = std::move(baked.meshes);

@@ -58,6 +58,35 @@ private:
     char* const end;
 };
 
+// What a material's text gives that the parser keeps no mark of.
+struct MaterialGiven {
+    bool roughness = false;  // Pr or map_Pr
+};
+
+bool keywordAt(const std::vector<unsigned char>& text, std::size_t at, const char* word) {
+    const std::size_t length = std::strlen(word);
+    if (text.size() - at <= length || std::memcmp(&text[at], word, length) != 0) return false;
+    const unsigned char next = text[at + length];
+    return next == ' ' || next == '\t';
+}
+
+// For each newmtl line in an MTL text, in order, what the lines after it give.
+std::vector<MaterialGiven> givenOf(const std::vector<unsigned char>& text) {
+    std::vector<MaterialGiven> given;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+        if (keywordAt(text, at, "newmtl")) {
+            given.emplace_back();
+        } else if (!given.empty() && (keywordAt(text, at, "Pr") || keywordAt(text, at, "map_Pr"))) {
+            given.back().roughness = true;
+        }
+        while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+        while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
+    }
+    return given;
+}
+
 // The .mtl files an .obj names, read through the model's folder. The first failure is
 // kept: the model is refused with it, as a missing or forbidden material file would
 // otherwise turn silently into a grey model.
@@ -79,11 +108,26 @@ public:
         }
         MemoryStreamBuffer buffer(bytes.data(), bytes.size());
         std::istream stream(&buffer);
+        const std::size_t before = materials->size();
         tinyobj::LoadMtl(materialIndices, materials, &stream, warnings, errors);
+        // The parser keeps 0 for a roughness the file does not give, as for one of 0: which
+        // materials give theirs is read from the text beside it.
+        std::vector<MaterialGiven> given = givenOf(bytes);
+        if (given.size() != materials->size() - before) {
+            given.assign(materials->size() - before, MaterialGiven{});
+            for (std::size_t i = 0; i < given.size(); ++i) {
+                const tinyobj::material_t& made = (*materials)[before + i];
+                given[i].roughness = made.roughness != 0 || !made.roughness_texname.empty();
+            }
+        }
+        givens.resize(before);
+        givens.insert(givens.end(), given.begin(), given.end());
         return true;
     }
 
     bool failed = false;
+    // For each material the parser made, in its order, what its text gives.
+    std::vector<MaterialGiven> givens;
 
 private:
     ModelFolder& folder;
@@ -113,30 +157,126 @@ public:
 
     // Index into model.images of the picture named, or -1 with failure set.
     int indexOf(std::string name, LoadFailure& failure) {
-        // Files written on Windows separate folders with '\'.
-        for (char& c : name) {
-            if (c == '\\') c = '/';
-        }
+        name = folderName(std::move(name));
         const auto known = indices.find(name);
         if (known != indices.end()) return known->second;
-        std::vector<unsigned char> bytes;
-        if (!folder.readNamed(name, bytes, failure)) return -1;
         ModelImage image;
-        LoadFailure why;
-        if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft())) {
-            failure.set("%s: %s", name.c_str(), why.text());
-            return -1;
+        if (!decoded(name, image, failure)) return -1;
+        return store(name, std::move(image));
+    }
+
+    // The material's metallic and roughness pictures (map_Pm, map_Pr, either may be missing)
+    // as the one picture glTF packs them in: roughness in green, metallic in blue. A channel
+    // without a picture of its own is left white, so its factor alone counts; a metallic
+    // picture of another size than the roughness one is left out.
+    bool packMetallicRoughness(const std::string& roughness, const std::string& metallic,
+                               ModelMaterial& made, LoadFailure& failure) {
+        if (roughness.empty() && metallic.empty()) return true;
+        const std::string key = "\n" + folderName(roughness) + "\n" + folderName(metallic);
+        const auto known = indices.find(key);
+        ModelImage rough, metal;
+        if (known == indices.end() &&
+            ((!roughness.empty() && !decoded(folderName(roughness), rough, failure)) ||
+             (!metallic.empty() && !decoded(folderName(metallic), metal, failure))))
+            return false;
+        // The factors multiply the pictures: a map without its factor counts whole.
+        if (!roughness.empty()) made.roughness = 1.0f;
+        if (!metallic.empty() && made.metallic == 0.0f) made.metallic = 1.0f;
+        if (known != indices.end()) {
+            made.metallicRoughnessTexture.image = known->second;
+            return true;
         }
-        if (!folder.takePicture(image.pixels.size(), name.c_str(), failure)) return -1;
-        model.images.push_back(std::move(image));
-        const int index = static_cast<int>(model.images.size() - 1);
-        indices.emplace(name, index);
-        return index;
+        if (!rough.pixels.empty() && !metal.pixels.empty() &&
+            (rough.width != metal.width || rough.height != metal.height)) {
+            metal = ModelImage{};
+            made.metallic = 0.0f;
+        }
+        const ModelImage& shape = rough.pixels.empty() ? metal : rough;
+        const std::size_t pixels = std::size_t(shape.width) * std::size_t(shape.height);
+        if (!folder.takePicture(pixels * 4, "a metallic-roughness picture", failure)) return false;
+        ModelImage packed;
+        packed.width = shape.width;
+        packed.height = shape.height;
+        packed.pixels.assign(pixels * 4, 255);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            if (!rough.pixels.empty()) packed.pixels[4 * i + 1] = rough.pixels[4 * i];
+            if (!metal.pixels.empty()) packed.pixels[4 * i + 2] = metal.pixels[4 * i];
+        }
+        made.metallicRoughnessTexture.image = store(key, std::move(packed));
+        return true;
+    }
+
+    // The material's alpha picture (map_d, grey) put into its base colour picture's alpha, or
+    // into a white picture of its own where there is none; left out where the two differ in
+    // size. The material is then blended.
+    bool putAlpha(const std::string& alpha, ModelMaterial& made, LoadFailure& failure) {
+        if (alpha.empty()) return true;
+        const int base = made.baseColorTexture.image;
+        const std::string key = "\n" + std::to_string(base) + "\n" + folderName(alpha);
+        if (const auto known = indices.find(key); known != indices.end()) {
+            made.baseColorTexture.image = known->second;
+            made.alphaMode = AlphaMode::blend;
+            return true;
+        }
+        ModelImage mask;
+        if (!decoded(folderName(alpha), mask, failure)) return false;
+        ModelImage combined;
+        if (base >= 0) {
+            const ModelImage& picture = model.images[std::size_t(base)];
+            if (picture.width != mask.width || picture.height != mask.height) return true;
+            if (!folder.takePicture(picture.pixels.size(), "a picture with its alpha", failure))
+                return false;
+            combined.width = picture.width;
+            combined.height = picture.height;
+            combined.channels = picture.channels;
+            combined.bottomRowFirst = picture.bottomRowFirst;
+            combined.pixels = picture.pixels;
+        } else {
+            if (!folder.takePicture(mask.pixels.size(), "a picture with its alpha", failure))
+                return false;
+            combined.width = mask.width;
+            combined.height = mask.height;
+            combined.pixels.assign(mask.pixels.size(), 255);
+        }
+        for (std::size_t i = 0; i + 3 < combined.pixels.size(); i += 4)
+            combined.pixels[i + 3] = mask.pixels[i];
+        made.baseColorTexture.image = store(key, std::move(combined));
+        made.alphaMode = AlphaMode::blend;
+        return true;
     }
 
 private:
+    // Files written on Windows separate folders with '\'.
+    static std::string folderName(std::string name) {
+        for (char& c : name) {
+            if (c == '\\') c = '/';
+        }
+        return name;
+    }
+
+    // The picture named decoded, counted against the model's allowance.
+    bool decoded(const std::string& name, ModelImage& image, LoadFailure& failure) {
+        std::vector<unsigned char> bytes;
+        if (!folder.readNamed(name, bytes, failure)) return false;
+        LoadFailure why;
+        if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft())) {
+            failure.set("%s: %s", name.c_str(), why.text());
+            return false;
+        }
+        return folder.takePicture(image.pixels.size(), name.c_str(), failure);
+    }
+
+    int store(const std::string& key, ModelImage image) {
+        model.images.push_back(std::move(image));
+        const int index = static_cast<int>(model.images.size() - 1);
+        indices.emplace(key, index);
+        return index;
+    }
+
     ModelFolder& folder;
     ImportedModel& model;
+    // By file name, and a picture made from two by both names, each after a line break (which
+    // no file name here has).
     std::unordered_map<std::string, int> indices;
 };
 
@@ -144,6 +284,12 @@ private:
 std::string firstLine(const std::string& text) {
     const std::size_t end = text.find('\n');
     return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// A vertex colour of the file, taken as linear and held to [0, 1].
+std::uint16_t colourChannel(float value) {
+    value = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+    return static_cast<std::uint16_t>(value * 65535.0f + 0.5f);
 }
 
 struct Conversion {
@@ -209,6 +355,12 @@ struct Conversion {
             vertex.nz = -n[2];
         }
         model.vertices.push_back(vertex);
+        if (withColours) {
+            ModelVertexExtra extra = plainVertexExtra;
+            const float* c = &attrib.colors[3 * std::size_t(corner.vertex_index)];
+            for (int i = 0; i < 3; ++i) extra.colour[i] = colourChannel(c[i]);
+            model.extras.push_back(extra);
+        }
         return true;
     }
 
@@ -273,6 +425,8 @@ struct Conversion {
     CutBudget budget;
     std::vector<float> positions;
     std::vector<std::uint32_t> triangles;
+    // Every position has a colour (the parser keeps them only then).
+    bool withColours = false;
 };
 
 // NOTE: the parser turns a skin weight's joint number into an int unchecked, undefined for a
@@ -295,7 +449,8 @@ bool allFinite(const tinyobj::attrib_t& attrib, LoadFailure& failure) {
         const char* what;
     } lists[] = {{attrib.vertices, "a position"},
                  {attrib.texcoords, "a texture coordinate"},
-                 {attrib.normals, "a normal"}};
+                 {attrib.normals, "a normal"},
+                 {attrib.colors, "a vertex colour"}};
     for (const auto& list : lists) {
         for (const tinyobj::real_t value : list.values) {
             if (!std::isfinite(value)) {
@@ -305,6 +460,62 @@ bool allFinite(const tinyobj::attrib_t& attrib, LoadFailure& failure) {
         }
     }
     return true;
+}
+
+// A number of the MTL as a factor in [0, 1]; one that is not a number is the default.
+float factor(float value, float otherwise) {
+    if (!std::isfinite(value)) return otherwise;
+    return value < 0 ? 0.0f : value > 1 ? 1.0f : value;
+}
+
+// An MTL material in metallic-roughness terms. Its pictures only where every corner of its
+// faces has texture coordinates (textured); a material without a roughness of its own takes
+// one from its shininess (Ns), so that it shines about as the diffuse shading of old did.
+bool materialOfMtl(const tinyobj::material_t& authored, const MaterialGiven& given, bool textured,
+                   MaterialImages& images, ModelMaterial& made, LoadFailure& failure) {
+    for (int i = 0; i < 3; ++i) made.baseColor[i] = authored.diffuse[i];
+    made.baseColor[3] = factor(authored.dissolve, 1.0f);
+    if (made.baseColor[3] < 1.0f) made.alphaMode = AlphaMode::blend;
+    for (int i = 0; i < 3; ++i) {
+        const float value = authored.emission[i];
+        made.emissive[i] = std::isfinite(value) && value > 0 ? value : 0.0f;
+    }
+    made.metallic = factor(authored.metallic, 0.0f);
+    if (given.roughness) {
+        made.roughness = factor(authored.roughness, 1.0f);
+    } else {
+        const double shininess = std::isfinite(authored.shininess) && authored.shininess > 0
+                                     ? double(authored.shininess)
+                                     : 0.0;
+        made.roughness = float(std::sqrt(2.0 / (shininess + 2.0)));
+    }
+    if (!textured) return true;
+    const struct {
+        const std::string& name;
+        ModelTextureRef& ref;
+    } maps[] = {
+        {authored.diffuse_texname, made.baseColorTexture},
+        {authored.emissive_texname, made.emissiveTexture},
+        {!authored.normal_texname.empty() ? authored.normal_texname : authored.bump_texname,
+         made.normalTexture},
+    };
+    for (const auto& map : maps) {
+        if (map.name.empty()) continue;
+        map.ref.image = images.indexOf(map.name, failure);
+        if (map.ref.image < 0) return false;
+    }
+    // An emissive picture is multiplied by the factor, which Ke left out means 1.
+    if (!authored.emissive_texname.empty() && made.emissive[0] == 0 && made.emissive[1] == 0 &&
+        made.emissive[2] == 0) {
+        made.emissive[0] = made.emissive[1] = made.emissive[2] = 1.0f;
+    }
+    const tinyobj::texture_option_t& bumpOption =
+        !authored.normal_texname.empty() ? authored.normal_texopt : authored.bump_texopt;
+    if (made.normalTexture.image >= 0 && std::isfinite(bumpOption.bump_multiplier))
+        made.normalScale = bumpOption.bump_multiplier;
+    return images.packMetallicRoughness(authored.roughness_texname, authored.metallic_texname, made,
+                                        failure) &&
+           images.putAlpha(authored.alpha_texname, made, failure);
 }
 
 }  // namespace
@@ -337,6 +548,9 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
     if (!allFinite(attrib, failure)) return false;
     Conversion conversion{attrib, model, failure, {}, true, {}, faces, 0, 0, {}, {}, {}};
     conversion.allHaveTexcoords.assign(materials.size() + 1, true);
+    conversion.withColours =
+        !attrib.colors.empty() && attrib.colors.size() == attrib.vertices.size();
+    model.extraKinds.colours = conversion.withColours;
     PartAssembly assembly;
     for (const tinyobj::shape_t& shape : shapes) {
         if (!conversion.addShape(shape, assembly)) return false;
@@ -361,13 +575,13 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
             continue;
         }
         const tinyobj::material_t& authored = materials[std::size_t(material)];
+        const MaterialGiven given = std::size_t(material) < materialReader.givens.size()
+                                        ? materialReader.givens[std::size_t(material)]
+                                        : MaterialGiven{};
         ModelMaterial made;
-        for (int i = 0; i < 3; ++i) made.baseColor[i] = authored.diffuse[i];
-        if (!authored.diffuse_texname.empty() &&
-            conversion.allHaveTexcoords[std::size_t(material + 1)]) {
-            made.baseColorTexture.image = images.indexOf(authored.diffuse_texname, failure);
-            if (made.baseColorTexture.image < 0) return false;
-        }
+        if (!materialOfMtl(authored, given, conversion.allHaveTexcoords[std::size_t(material + 1)],
+                           images, made, failure))
+            return false;
         materialOf.push_back(static_cast<int>(model.materials.size()));
         model.materials.push_back(made);
     }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint32_t magic = 0x4d585654;    // "TVXM"
 constexpr std::uint32_t endMark = 0x45585654;  // "TVXE"
-constexpr std::uint32_t version = 2;
+constexpr std::uint32_t version = 3;
 constexpr std::uint32_t kindModel = 0;
 constexpr std::uint32_t kindRefusal = 1;
 
@@ -22,8 +22,9 @@ constexpr std::uint32_t longestReason = 300;
 constexpr std::uint64_t longestName = 4096;
 
 constexpr std::size_t partBytes = 16;
-constexpr std::size_t materialBytes = 24;
+constexpr std::size_t materialBytes = 48;
 static_assert(sizeof(ModelVertex) == 32);
+static_assert(sizeof(ModelVertexExtra) == 32);
 
 template <typename T>
 bool put(int fd, T value) {
@@ -51,23 +52,53 @@ void decodePart(const unsigned char (&bytes)[partBytes], ModelPart& part) {
     part.material = material;
 }
 
-// What the child reads of a material: its colour, its picture (a source) and its sidedness.
+// What the child reads of a material: its colour, its picture (a source), its sidedness, how
+// its alpha is drawn, its emission, and how metallic and rough it is.
 void encodeMaterial(const ModelMaterial& material, unsigned char (&bytes)[materialBytes]) {
     const std::int32_t image = material.baseColorTexture.image;
     const std::uint32_t sided = material.doubleSided ? 1 : 0;
+    const std::uint32_t alphaMode = static_cast<std::uint32_t>(material.alphaMode);
     std::memcpy(bytes, material.baseColor, 16);
     std::memcpy(bytes + 16, &image, 4);
     std::memcpy(bytes + 20, &sided, 4);
+    std::memcpy(bytes + 24, &alphaMode, 4);
+    std::memcpy(bytes + 28, material.emissive, 12);
+    std::memcpy(bytes + 40, &material.metallic, 4);
+    std::memcpy(bytes + 44, &material.roughness, 4);
 }
 
-void decodeMaterial(const unsigned char (&bytes)[materialBytes], ModelMaterial& material) {
+// False for an alpha mode there is none of; the factors are checked with the model's own.
+bool decodeMaterial(const unsigned char (&bytes)[materialBytes], ModelMaterial& material) {
     std::int32_t image = 0;
-    std::uint32_t sided = 0;
+    std::uint32_t sided = 0, alphaMode = 0;
     std::memcpy(material.baseColor, bytes, 16);
     std::memcpy(&image, bytes + 16, 4);
     std::memcpy(&sided, bytes + 20, 4);
+    std::memcpy(&alphaMode, bytes + 24, 4);
+    std::memcpy(material.emissive, bytes + 28, 12);
+    std::memcpy(&material.metallic, bytes + 40, 4);
+    std::memcpy(&material.roughness, bytes + 44, 4);
     material.baseColorTexture.image = image;
     material.doubleSided = sided != 0;
+    if (alphaMode > static_cast<std::uint32_t>(AlphaMode::blend)) return false;
+    material.alphaMode = static_cast<AlphaMode>(alphaMode);
+    return true;
+}
+
+// Which of a vertex's extras the reply carries, a bit each.
+constexpr std::uint32_t extraTangents = 1, extraSecondTexCoords = 2, extraColours = 4;
+
+std::uint32_t extraBitsOf(const VertexExtraKinds& kinds) {
+    return (kinds.tangents ? extraTangents : 0) |
+           (kinds.secondTexCoords ? extraSecondTexCoords : 0) | (kinds.colours ? extraColours : 0);
+}
+
+VertexExtraKinds extraKindsOf(std::uint32_t bits) {
+    VertexExtraKinds kinds;
+    kinds.tangents = (bits & extraTangents) != 0;
+    kinds.secondTexCoords = (bits & extraSecondTexCoords) != 0;
+    kinds.colours = (bits & extraColours) != 0;
+    return kinds;
 }
 
 // The reader's side: counts the bytes taken against the cap.
@@ -180,29 +211,38 @@ bool indicesFit(const ImportedModel& model) {
 }
 
 ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
-    std::uint32_t up = 0, hasNormals = 0, partCount = 0, materialCount = 0, sourceCount = 0;
+    std::uint32_t up = 0, hasNormals = 0, extraBits = 0, partCount = 0, materialCount = 0,
+                  sourceCount = 0;
     std::uint64_t vertexCount = 0, indexCount = 0;
     if (!in.take(up) || !in.take(hasNormals) || !in.take(vertexCount) || !in.take(indexCount) ||
-        !in.take(partCount) || !in.take(materialCount) || !in.take(sourceCount)) {
+        !in.take(partCount) || !in.take(materialCount) || !in.take(sourceCount) ||
+        !in.take(extraBits)) {
         return malformed(problem, endsEarly);
     }
     if (!validUp(up)) return malformed(problem, "an unknown up axis");
+    if ((extraBits & ~(extraTangents | extraSecondTexCoords | extraColours)) != 0)
+        return malformed(problem, "unknown vertex extras");
+    const bool withExtras = extraBits != 0;
     if (vertexCount > std::numeric_limits<std::uint32_t>::max() || indexCount % 3 != 0 ||
         indexCount > std::numeric_limits<std::uint32_t>::max() ||
         materialCount > importLimits::materials) {
         return malformed(problem, "impossible counts");
     }
-    if (!in.reserve(vertexCount, sizeof(ModelVertex)) || !in.reserve(indexCount, 4) ||
-        !in.reserve(partCount, sizeof(ModelPart)) ||
+    if (!in.reserve(vertexCount, sizeof(ModelVertex)) ||
+        (withExtras && !in.reserve(vertexCount, sizeof(ModelVertexExtra))) ||
+        !in.reserve(indexCount, 4) || !in.reserve(partCount, sizeof(ModelPart)) ||
         !in.reserve(materialCount, sizeof(ModelMaterial))) {
         return tooLarge(problem);
     }
     ImportedModel& model = reply.read.model;
     reply.read.up = static_cast<UpAxis>(up);
     reply.read.hasNormals = hasNormals != 0;
+    model.extraKinds = extraKindsOf(extraBits);
     model.vertices.resize(static_cast<std::size_t>(vertexCount));
+    if (withExtras) model.extras.resize(static_cast<std::size_t>(vertexCount));
     model.indices.resize(static_cast<std::size_t>(indexCount));
     if (!in.bytes(model.vertices.data(), model.vertices.size() * sizeof(ModelVertex)) ||
+        !in.bytes(model.extras.data(), model.extras.size() * sizeof(ModelVertexExtra)) ||
         !in.bytes(model.indices.data(), model.indices.size() * 4)) {
         return malformed(problem, endsEarly);
     }
@@ -216,7 +256,7 @@ ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
     for (ModelMaterial& material : model.materials) {
         unsigned char bytes[materialBytes];
         if (!in.bytes(bytes, sizeof bytes)) return malformed(problem, endsEarly);
-        decodeMaterial(bytes, material);
+        if (!decodeMaterial(bytes, material)) return malformed(problem, "an unknown alpha mode");
     }
     const ReplyKind sources = readSources(in, sourceCount, reply, problem);
     if (sources != ReplyKind::model) return sources;
@@ -232,14 +272,19 @@ ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
 
 bool writeReplyModel(int fd, const AssimpReply& reply) {
     const ImportedModel& model = reply.read.model;
+    // Extras go one a vertex or not at all.
+    const std::uint32_t extraBits =
+        model.extras.size() == model.vertices.size() ? extraBitsOf(model.extraKinds) : 0;
     if (!putHeading(fd, kindModel) || !put(fd, static_cast<std::uint32_t>(reply.read.up)) ||
         !put(fd, std::uint32_t{reply.read.hasNormals ? 1u : 0u}) ||
         !put(fd, std::uint64_t{model.vertices.size()}) ||
         !put(fd, std::uint64_t{model.indices.size()}) ||
         !put(fd, static_cast<std::uint32_t>(model.parts.size())) ||
         !put(fd, static_cast<std::uint32_t>(model.materials.size())) ||
-        !put(fd, static_cast<std::uint32_t>(reply.sources.size())) ||
+        !put(fd, static_cast<std::uint32_t>(reply.sources.size())) || !put(fd, extraBits) ||
         !writeAll(fd, model.vertices.data(), model.vertices.size() * sizeof(ModelVertex)) ||
+        (extraBits != 0 &&
+         !writeAll(fd, model.extras.data(), model.extras.size() * sizeof(ModelVertexExtra))) ||
         !writeAll(fd, model.indices.data(), model.indices.size() * 4)) {
         return false;
     }

@@ -5,10 +5,13 @@
 //   u32 magic, u32 version, u32 kind (0 a model, 1 a refusal)
 //   a refusal: u32 length, that many bytes of text
 //   a model:   u32 up, u32 hasNormals, u64 vertexCount, u64 indexCount, u32 partCount,
-//              u32 materialCount, u32 sourceCount, then vertexCount vertices (32 bytes
-//              each), indexCount u32 indices, partCount parts (u32 firstIndex, u32
-//              indexCount, i32 material, u32 0), materialCount materials (4 f32 base colour,
-//              i32 source of its picture, u32 doubleSided), sourceCount sources (u32 kind,
+//              u32 materialCount, u32 sourceCount, u32 extras (which the vertices carry:
+//              1 tangents, 2 a second set of texture coordinates, 4 colours), then
+//              vertexCount vertices (32 bytes each), where extras is not 0 vertexCount
+//              ModelVertexExtras (32 bytes each), indexCount u32 indices, partCount parts
+//              (u32 firstIndex, u32 indexCount, i32 material, u32 0), materialCount materials
+//              (4 f32 base colour, i32 source of its picture, u32 doubleSided, u32 alpha mode,
+//              3 f32 emissive, f32 metallic, f32 roughness), sourceCount sources (u32 kind,
 //              u32 width, u32 height, u64 byte count, the bytes)
 //   u32 end mark
 #pragma once

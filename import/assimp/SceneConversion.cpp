@@ -117,13 +117,26 @@ public:
         }
         if (mesh.mNormals == nullptr) reply.read.hasNormals = false;
         const bool textured = mesh.HasTextureCoords(0);
+        // Tangents belong to the normals they were made with: without those they are made
+        // again after the normals.
+        const bool tangents =
+            mesh.mNormals != nullptr && mesh.mTangents != nullptr && mesh.mBitangents != nullptr;
+        const bool secondSet = mesh.HasTextureCoords(1);
+        const bool colours = mesh.HasVertexColors(0);
+        ImportedModel& model = reply.read.model;
+        const bool withExtras = tangents || secondSet || colours || !model.extras.empty();
+        if (withExtras && model.extras.empty()) model.extras.assign(base, plainVertexExtra);
+        model.extraKinds.tangents |= tangents;
+        model.extraKinds.secondTexCoords |= secondSet;
+        model.extraKinds.colours |= colours;
         for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
             ModelVertex vertex = programVertex(mesh, placement, i, textured);
             if (!finite(vertex)) {
                 reason = assimpText::notFinite;
                 return false;
             }
-            reply.read.model.vertices.push_back(vertex);
+            model.vertices.push_back(vertex);
+            if (withExtras) model.extras.push_back(programExtra(mesh, placement, i, tangents));
         }
         // The program's front faces run the other way round from Assimp's, so the corners
         // are taken in reverse; a placement that mirrors has reversed them already.
@@ -196,6 +209,45 @@ private:
         return vertex;
     }
 
+    // A vertex colour channel as the model keeps it, held to [0, 1].
+    static std::uint16_t colourChannel(float value) {
+        value = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+        return static_cast<std::uint16_t>(value * 65535.0f + 0.5f);
+    }
+
+    // What else the vertex carries: its tangent placed as its position is (by the transform's
+    // linear part) and mirrored in z, the sign of its bitangent from the placed frame and
+    // turned by the mirror; the second set turned over as the first is; the first colours.
+    static ModelVertexExtra programExtra(const aiMesh& mesh, const Placement& placement,
+                                         unsigned index, bool tangents) {
+        ModelVertexExtra extra = plainVertexExtra;
+        if (tangents) {
+            const aiMatrix3x3 linear(placement.transform);
+            const aiVector3D tangent = unitOrZero(linear * mesh.mTangents[index]);
+            const aiVector3D bitangent = linear * mesh.mBitangents[index];
+            const aiVector3D normal = placement.normalTransform * mesh.mNormals[index];
+            const float side = (normal ^ tangent) * bitangent;
+            // A tangent of no length or no number is left to be made (w 0).
+            if (tangent.SquareLength() > 0 && std::isfinite(side)) {
+                extra.tangent[0] = tangent.x;
+                extra.tangent[1] = tangent.y;
+                extra.tangent[2] = -tangent.z;
+                extra.tangent[3] = side < 0 ? 1.0f : -1.0f;
+            }
+        }
+        if (mesh.HasTextureCoords(1)) {
+            extra.tu1 = mesh.mTextureCoords[1][index].x;
+            extra.tv1 = 1.0f - mesh.mTextureCoords[1][index].y;
+            if (!std::isfinite(extra.tu1) || !std::isfinite(extra.tv1)) extra.tu1 = extra.tv1 = 0;
+        }
+        if (mesh.HasVertexColors(0)) {
+            const aiColor4D& colour = mesh.mColors[0][index];
+            const float channels[4] = {colour.r, colour.g, colour.b, colour.a};
+            for (int c = 0; c < 4; ++c) extra.colour[c] = colourChannel(channels[c]);
+        }
+        return extra;
+    }
+
     std::vector<std::uint32_t>& partIndices(const PartKey& key) {
         for (auto& [known, indices] : parts) {
             if (known == key) return indices;
@@ -221,6 +273,37 @@ private:
                 made.baseColor[i] =
                     std::isfinite(values[i]) ? std::clamp(values[i], 0.0f, 1.0f) : 1.0f;
             }
+        }
+        float opacity = 1.0f;
+        if (material.Get(AI_MATKEY_OPACITY, opacity) == aiReturn_SUCCESS &&
+            std::isfinite(opacity)) {
+            made.baseColor[3] *= std::clamp(opacity, 0.0f, 1.0f);
+        }
+        if (made.baseColor[3] < 1.0f) made.alphaMode = AlphaMode::blend;
+        aiColor3D emissive(0.0f, 0.0f, 0.0f);
+        float intensity = 1.0f;
+        if (material.Get(AI_MATKEY_EMISSIVE_INTENSITY, intensity) != aiReturn_SUCCESS ||
+            !std::isfinite(intensity) || intensity < 0)
+            intensity = 1.0f;
+        if (material.Get(AI_MATKEY_COLOR_EMISSIVE, emissive) == aiReturn_SUCCESS) {
+            const float values[3] = {emissive.r, emissive.g, emissive.b};
+            for (int i = 0; i < 3; ++i) {
+                const float value = values[i] * intensity;
+                made.emissive[i] = std::isfinite(value) && value > 0 ? value : 0.0f;
+            }
+        }
+        float metallic = 0.0f, roughness = 1.0f, shininess = 0.0f;
+        if (material.Get(AI_MATKEY_METALLIC_FACTOR, metallic) == aiReturn_SUCCESS &&
+            std::isfinite(metallic)) {
+            made.metallic = std::clamp(metallic, 0.0f, 1.0f);
+        }
+        if (material.Get(AI_MATKEY_ROUGHNESS_FACTOR, roughness) == aiReturn_SUCCESS &&
+            std::isfinite(roughness)) {
+            made.roughness = std::clamp(roughness, 0.0f, 1.0f);
+        } else if (material.Get(AI_MATKEY_SHININESS, shininess) == aiReturn_SUCCESS &&
+                   std::isfinite(shininess) && shininess > 0) {
+            // A shininess (a Phong exponent) as the roughness that shines about as much.
+            made.roughness = std::sqrt(2.0f / (shininess + 2.0f));
         }
         int twoSided = 0;
         if (material.Get(AI_MATKEY_TWOSIDED, twoSided) == aiReturn_SUCCESS) {

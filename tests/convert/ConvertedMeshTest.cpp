@@ -280,6 +280,62 @@ std::uint32_t bitsOf(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
+// The mesh text has one set of coordinates: a picture that reads the second set, through a
+// transform, has them written transformed into the one set.
+TEST(ConvertedMeshFile, TakesTheSetAndTransformItsPictureReads) {
+    ScratchDir folder("torvex-convert-second-set");
+    // One triangle: positions, then the first set (all 0), then the second.
+    const float values[] = {0, 0, 0, 1, 0,    0, 0, 1,     0,    0, 0,
+                            0, 0, 0, 0, 0.5f, 0, 0, 0.25f, 0.5f, 1};
+    std::string bytes(reinterpret_cast<const char*>(values), sizeof values);
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // 84 bytes: whole groups of three, so no padding.
+    std::string base64;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t word = std::uint32_t(std::uint8_t(bytes[i])) << 16 |
+                                   std::uint32_t(std::uint8_t(bytes[i + 1])) << 8 |
+                                   std::uint8_t(bytes[i + 2]);
+        for (int k = 0; k < 4; ++k) base64 += digits[(word >> (18 - 6 * k)) & 63];
+    }
+    std::filesystem::copy_file(std::string(TORVEX_CONVERT_FIXTURES) + "/tiny.png",
+                               folder.path() / "tiny.png");
+    const std::string json =
+        "{\"asset\":{\"version\":\"2.0\"},\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],"
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1,"
+        "\"TEXCOORD_1\":2},\"material\":0}]}],"
+        "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0,"
+        "\"texCoord\":1,\"extensions\":{\"KHR_texture_transform\":{\"offset\":[0.5,0],"
+        "\"scale\":[2,1]}}}}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"tiny.png\"}],"
+        "\"buffers\":[{\"byteLength\":84,\"uri\":\"data:application/octet-stream;base64," +
+        base64 +
+        "\"}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36},{\"buffer\":0,"
+        "\"byteOffset\":36,\"byteLength\":24},{\"buffer\":0,\"byteOffset\":60,"
+        "\"byteLength\":24}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,"
+        "\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]},{\"bufferView\":1,"
+        "\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"},{\"bufferView\":2,"
+        "\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"}]}";
+    const std::filesystem::path path = folder.path() / "set.gltf";
+    FILE* file = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(json.data(), 1, json.size(), file);
+    std::fclose(file);
+    PlacedMesh mesh;
+    ModelImage picture;
+    std::string reason;
+    ASSERT_TRUE(convertModel(path.string(), ModelChoices{}, mesh, picture, reason)) << reason;
+    ASSERT_EQ(mesh.indices.size(), 3u);
+    EXPECT_GT(picture.width, 0);
+    // The second set (0.5, 0), (0, 0.25), (0.5, 1) as u' = 2u + 0.5, v' = v, whatever the
+    // corners' order.
+    std::vector<std::pair<float, float>> written;
+    for (const std::uint32_t index : mesh.indices)
+        written.emplace_back(mesh.vertices[index].tu, mesh.vertices[index].tv);
+    std::sort(written.begin(), written.end());
+    const std::vector<std::pair<float, float>> expected = {{0.5f, 0.25f}, {1.5f, 0}, {1.5f, 1}};
+    EXPECT_EQ(written, expected);
+}
+
 TEST(MeshText, EveryValueReadsBackToTheSameFloat) {
     // Forms the shortest text takes: exponents both ways, the smallest and largest floats,
     // digits a decimal cannot shorten; and a negative zero, which is written as 0.

@@ -103,6 +103,12 @@ GltfMesh gltfQuad() {
     return mesh;
 }
 
+std::vector<unsigned char> floatBytes(const std::vector<float>& values) {
+    std::vector<unsigned char> bytes;
+    append(bytes, values);
+    return bytes;
+}
+
 GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std::string& bufferUri,
                     const std::string& imageUri, const std::vector<unsigned char>& picture) {
     GltfFiles files;
@@ -139,6 +145,17 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
         attributes += ",\"" + options.texcoordName + "\":" + std::to_string(accessor++);
         offset = files.buffer.size();
     }
+    for (const GltfAttribute& attribute : options.attributes) {
+        while (files.buffer.size() % 4 != 0) files.buffer.push_back(0);
+        offset = files.buffer.size();
+        files.buffer.insert(files.buffer.end(), attribute.bytes.begin(), attribute.bytes.end());
+        addAccessor(addView(offset, attribute.bytes.size()), attribute.componentType,
+                    attribute.count, attribute.type.c_str());
+        if (attribute.normalized) accessors.insert(accessors.size() - 1, ",\"normalized\":true");
+        attributes += ",\"" + attribute.name + "\":" + std::to_string(accessor++);
+    }
+    while (files.buffer.size() % 4 != 0) files.buffer.push_back(0);
+    offset = files.buffer.size();
     append(files.buffer, mesh.indices);
     addAccessor(addView(offset, mesh.indices.size() * 2), 5123, mesh.indices.size(), "SCALAR");
     const int indexAccessor = accessor++;

@@ -33,6 +33,18 @@ GltfMesh gltfCube();
 // One quad in the z = 0 plane facing +z.
 GltfMesh gltfQuad();
 
+// An attribute added to the primitive: its raw bytes as the accessor lays them out.
+struct GltfAttribute {
+    std::string name;  // e.g. "COLOR_0"
+    int componentType = 5126;
+    std::string type;  // "VEC2", "VEC3", "VEC4"
+    std::size_t count = 0;
+    bool normalized = false;
+    std::vector<unsigned char> bytes;
+};
+// Floats as an attribute's bytes.
+std::vector<unsigned char> floatBytes(const std::vector<float>& values);
+
 struct GltfOptions {
     std::string nodeExtra;  // JSON members added to the one node, e.g. "\"scale\":[-1,1,1]"
     // The nodes array's elements in place of the one node, and the scene's roots.
@@ -52,6 +64,8 @@ struct GltfOptions {
     std::string topLevelExtra;
     // The texture coordinates' attribute name.
     std::string texcoordName = "TEXCOORD_0";
+    // Attributes after the mesh's own.
+    std::vector<GltfAttribute> attributes;
 };
 
 // The glTF JSON of mesh, its buffer named bufferUri (or, in a GLB, the binary chunk) and its

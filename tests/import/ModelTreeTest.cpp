@@ -291,14 +291,17 @@ const MaterialCase materialCases[] = {
              EXPECT_TRUE(t->sampler.nearestMagnify);
              EXPECT_EQ(t->sampler.minify, ModelSampler::Minify::nearestMipmapLinear);
          }
-         // The vertices carry the base colour texture's set: the quad's corner (0, 0) is
-         // at its top left.
+         // The vertices carry the set the textures read, the second: the quad's corner
+         // (0, 0) is at its top left.
          bool found = false;
-         for (const ModelVertex& v : model.vertices) {
+         ASSERT_EQ(model.extras.size(), model.vertices.size());
+         EXPECT_TRUE(model.extraKinds.secondTexCoords);
+         for (std::size_t i = 0; i < model.vertices.size(); ++i) {
+             const ModelVertex& v = model.vertices[i];
              if (v.x < 0 && v.y > 0) {
                  found = true;
-                 EXPECT_FLOAT_EQ(v.tu, 0.0f);
-                 EXPECT_FLOAT_EQ(v.tv, 0.0f);
+                 EXPECT_FLOAT_EQ(model.extras[i].tu1, 0.0f);
+                 EXPECT_FLOAT_EQ(model.extras[i].tv1, 0.0f);
              }
          }
          EXPECT_TRUE(found);

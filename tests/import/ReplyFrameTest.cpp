@@ -44,6 +44,10 @@ AssimpReply oneTriangle() {
     reply.read.hasNormals = false;
     reply.read.model.vertices = {
         {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0, 0}};
+    reply.read.model.extras = {plainVertexExtra, plainVertexExtra, plainVertexExtra};
+    reply.read.model.extras[1] = {{0, 0, -1, -1}, 0.25f, 0.75f, {1, 2, 3, 4}};
+    reply.read.model.extraKinds.tangents = true;
+    reply.read.model.extraKinds.colours = true;
     reply.read.model.indices = {0, 1, 2};
     ModelPart part;
     part.indexCount = 3;
@@ -53,6 +57,10 @@ AssimpReply oneTriangle() {
     material.baseColorTexture.image = 0;
     material.baseColor[1] = 0.5f;
     material.doubleSided = true;
+    material.alphaMode = AlphaMode::blend;
+    material.emissive[2] = 3.0f;
+    material.metallic = 0.25f;
+    material.roughness = 0.5f;
     reply.read.model.materials = {material};
     reply.sources = {{TextureSource::Kind::file, 0, 0, "wood.png"}};
     return reply;
@@ -74,6 +82,20 @@ TEST(ReplyFrame, AWholeAnswerReadsBackAsSent) {
     EXPECT_EQ(reply.read.model.materials[0].baseColor[1], 0.5f);
     EXPECT_EQ(reply.read.model.materials[0].baseColorTexture.image, 0);
     EXPECT_TRUE(reply.read.model.materials[0].doubleSided);
+    EXPECT_EQ(reply.read.model.materials[0].alphaMode, AlphaMode::blend);
+    EXPECT_EQ(reply.read.model.materials[0].emissive[2], 3.0f);
+    EXPECT_EQ(reply.read.model.materials[0].metallic, 0.25f);
+    EXPECT_EQ(reply.read.model.materials[0].roughness, 0.5f);
+    const ImportedModel& model = reply.read.model;
+    EXPECT_TRUE(model.extraKinds.tangents);
+    EXPECT_TRUE(model.extraKinds.colours);
+    EXPECT_FALSE(model.extraKinds.secondTexCoords);
+    ASSERT_EQ(model.extras.size(), 3u);
+    EXPECT_EQ(model.extras[1].tangent[2], -1.0f);
+    EXPECT_EQ(model.extras[1].tangent[3], -1.0f);
+    EXPECT_EQ(model.extras[1].tv1, 0.75f);
+    EXPECT_EQ(model.extras[1].colour[3], 4);
+    EXPECT_EQ(model.extras[2].colour[0], 65535);
     ASSERT_EQ(reply.sources.size(), 1u);
     EXPECT_EQ(reply.sources[0].bytes, "wood.png");
 }
@@ -90,11 +112,13 @@ TEST(ReplyFrame, AnAnswerCutAnywhereIsMalformed) {
 }
 
 // The answer's fields as 32-bit words from its start: magic, version, kind, up, hasNormals,
-// vertex count (two words), index count (two), part count, material count, source count;
-// then three vertices of eight words, three indices, the part (first index, index count,
-// material, unused) and the material (base colour, source, sidedness).
-constexpr std::size_t headingWords = 12;
-constexpr std::size_t firstIndexWord = headingWords + 3 * 8;
+// vertex count (two words), index count (two), part count, material count, source count,
+// extras; then three vertices of eight words, their three extras of eight, three indices,
+// the part (first index, index count, material, unused) and the material (base colour,
+// source, sidedness, alpha mode, emissive, metallic, roughness).
+constexpr std::size_t extrasWord = 12;
+constexpr std::size_t headingWords = 13;
+constexpr std::size_t firstIndexWord = headingWords + 3 * 8 + 3 * 8;
 constexpr std::size_t partWord = firstIndexWord + 3;
 constexpr std::size_t materialWord = partWord + 4;
 
@@ -121,6 +145,9 @@ TEST(ReplyFrame, CountsThatLieAreRefusedBeforeTheyAreAllocated) {
         {"a part naming a material not sent", partWord + 2, 1, ReplyKind::malformed},
         {"a part naming a material below -1", partWord + 2, 0xfffffffeu, ReplyKind::malformed},
         {"a material naming a source not sent", materialWord + 4, 1, ReplyKind::malformed},
+        {"an alpha mode there is none of", materialWord + 6, 3, ReplyKind::malformed},
+        {"vertex extras of an unknown kind", extrasWord, 8, ReplyKind::malformed},
+        {"extras announced where none were sent", extrasWord, 0, ReplyKind::malformed},
     };
     const std::string bytes = written(oneTriangle());
     for (const Lie& lie : lies) {
@@ -138,6 +165,8 @@ TEST(ReplyFrame, AModelOverTheCapIsTooLarge) {
     AssimpReply reply;
     std::string problem;
     EXPECT_EQ(readBack(bytes, 3 * 32 - 1, reply, problem), ReplyKind::tooLarge);
+    // The vertices' extras count against it too.
+    EXPECT_EQ(readBack(bytes, 3 * 32 + 3 * 32 - 1, reply, problem), ReplyKind::tooLarge);
 }
 
 }  // namespace

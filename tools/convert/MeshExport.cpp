@@ -81,6 +81,38 @@ void appendMeshText(Out& out, std::size_t count, VertexAt vertexAt) {
     }
 }
 
+// The material of the first part with a picture: the one the program puts on the mesh text.
+const ModelMaterial* firstTexturedMaterial(const ImportedModel& model) {
+    for (const ModelPart& part : model.parts) {
+        if (part.material < 0 || static_cast<std::size_t>(part.material) >= model.materials.size())
+            continue;
+        const ModelMaterial& material = model.materials[static_cast<std::size_t>(part.material)];
+        const int image = material.baseColorTexture.image;
+        if (image >= 0 && static_cast<std::size_t>(image) < model.images.size()) return &material;
+    }
+    return nullptr;
+}
+
+// The mesh text has one set of coordinates and no transform: its vertices take the set that
+// picture reads, transformed as the picture's reference says.
+void takeTheTexturesCoordinates(ImportedModel& model) {
+    const ModelMaterial* material = firstTexturedMaterial(model);
+    if (material == nullptr) return;
+    const ModelTextureRef& ref = material->baseColorTexture;
+    const bool second = ref.texCoord == 1 && model.extraKinds.secondTexCoords &&
+                        model.extras.size() == model.vertices.size();
+    const float* t = ref.transform;
+    const bool moved = t[0] != 1 || t[1] != 0 || t[2] != 0 || t[3] != 0 || t[4] != 1 || t[5] != 0;
+    if (!second && !moved) return;
+    for (std::size_t i = 0; i < model.vertices.size(); ++i) {
+        ModelVertex& v = model.vertices[i];
+        const float u = second ? model.extras[i].tu1 : v.tu;
+        const float w = second ? model.extras[i].tv1 : v.tv;
+        v.tu = t[0] * u + t[1] * w + t[2];
+        v.tv = t[3] * u + t[4] * w + t[5];
+    }
+}
+
 // The first part's picture that has one: the texture the program puts on the mesh text.
 ModelImage firstPartImage(ImportedModel& model) {
     for (const ModelPart& part : model.parts) {
@@ -137,6 +169,7 @@ bool convertModel(const std::string& path, const ModelChoices& choices, PlacedMe
     }
     reason = vertexCountProblem(model.indices.size());
     if (!reason.empty()) return false;
+    takeTheTexturesCoordinates(model);
     PlacedMesh placed{std::move(model.vertices), std::move(model.indices)};
     if (!choices.keepScale) centreAndScale(placed);
     if (!allFinite(placed)) {
