@@ -268,8 +268,8 @@ void registerModelBenchmarks(const BenchSetup& setup) {
         // A model of one's own in a window, multisampled and not: what the samples cost.
         for (const FrameWindow& window : frameWindows) {
             if (*window.suffix == '\0') continue;
-            registerFrames(std::string("model/") + size.name + "/glb/frames" + window.suffix,
-                           setup, modelPath(setup, size, "glb"), triangles, window);
+            registerFrames(std::string("model/") + size.name + "/glb/frames" + window.suffix, setup,
+                           modelPath(setup, size, "glb"), triangles, window);
         }
     }
 }

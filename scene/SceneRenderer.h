@@ -23,8 +23,9 @@ class RenderTarget;
 class SceneRenderer {
 public:
     // What a model of one's own stands on unless the user chose: a grey that black, white and
-    // every saturated colour stand out from.
-    static constexpr DisplayColour fittedBackground = {77, 77, 77};  // #4d4d4d
+    // every saturated colour stand out from, and well apart from 0.3, the ambient floor of a
+    // white face turned from the light, which would vanish into it.
+    static constexpr DisplayColour fittedBackground = {51, 51, 51};  // #333333
 
     SceneRenderer() = default;
     SceneRenderer(const SceneRenderer&) = delete;
