@@ -13,6 +13,7 @@
 #include "app/StatsOutput.h"
 #include "gl/GlDevice.h"
 #include "math/Rotation.h"
+#include "platform/LoadFailure.h"
 #include "platform/TryMake.h"
 
 Application* appHandle = nullptr;
@@ -59,6 +60,7 @@ bool Application::initialize() {
 
     renderer = tryMake<SceneRenderer>();
     if (!renderer) return false;
+    if (options->backgroundGiven) renderer->chooseBackground(options->background);
     SceneFailure failure;
     if (!renderer->initialize(device.get(), *sceneFiles, failure)) {
         showStartFailure(window, failure);
@@ -113,6 +115,10 @@ void Application::drawFrame() {
     if (!paused) rotationAngle = advanceRotation(rotationAngle);
     frameWanted = false;
     renderer->render(rotationAngle);
+    // Drawn all the same, straight into the window: a line says why, once, and no box.
+    if (const LoadFailure* refusal = renderer->takeMultisampleRefusal()) {
+        reportLoadFailure("multisampling off", *refusal);
+    }
     if (screenshotWanted) {
         screenshotWanted = false;
         saveScreenshot();

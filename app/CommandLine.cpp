@@ -1,5 +1,5 @@
-// The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats, --help,
-// --version.
+// The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats,
+// --bg-color, --help, --version.
 #include "app/CommandLine.h"
 
 #include <cstdio>
@@ -22,6 +22,8 @@ const char* const usageText =
     "  --windowed[=WxH]   a window of W x H pixels (1280x720 when not given),\n"
     "                     leaving the display mode as it is\n"
     "  --stats            once a second, frames per second and CPU milliseconds per frame\n"
+    "  --bg-color=#RRGGBB the background, such as #ffffff (grey behind a model file,\n"
+    "                     black behind the mesh text when not given)\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -132,6 +134,37 @@ bool readWindowSize(const wchar_t* text, int& width, int& height) {
            *text == L'\0';
 }
 
+int hexDigit(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB", the '#' optional (a shell takes a word starting with it for a comment).
+bool readColour(const wchar_t* text, DisplayColour& colour) {
+    if (*text == L'#') ++text;
+    unsigned char channels[3] = {};
+    for (unsigned char& channel : channels) {
+        const int high = hexDigit(text[0]);
+        const int low = high < 0 ? -1 : hexDigit(text[1]);
+        if (low < 0) return false;
+        channel = static_cast<unsigned char>(high * 16 + low);
+        text += 2;
+    }
+    if (*text != L'\0') return false;
+    colour = {channels[0], channels[1], channels[2]};
+    return true;
+}
+
+void readBackground(CommandLine& line, const wchar_t* value) {
+    if (!readColour(value, line.options.background)) {
+        refuse(line, "--bg-color=%s: expected #RRGGBB in hexadecimal, such as #4d4d4d", value);
+        return;
+    }
+    line.options.backgroundGiven = true;
+}
+
 bool isOption(const wchar_t* argument, const wchar_t* name) {
     const std::size_t length = std::wcslen(name);
     return std::wcsncmp(argument, name, length) == 0 &&
@@ -182,6 +215,13 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
                        "--windowed=%s: expected WIDTHxHEIGHT, each from 1 to 16384, such as "
                        "1280x720",
                        argument + 11);
+            }
+        } else if (isOption(argument, L"--bg-color")) {
+            const wchar_t* value = valueOf(argument, 10, i, argc, argv);
+            if (value == nullptr) {
+                refuse(line, "%s needs a colour: #RRGGBB, such as #4d4d4d", L"--bg-color");
+            } else {
+                readBackground(line, value);
             }
         } else if (std::wcscmp(argument, L"--stats") == 0) {
             line.options.stats = true;

@@ -1,6 +1,7 @@
 // What the command line asks of a run; the defaults are a run with no options.
 #pragma once
 
+#include "gl/DisplayColour.h"
 #include "import/ModelImport.h"
 #include "platform/PathCapacity.h"
 
@@ -15,4 +16,7 @@ struct StartOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool stats = false;
+    // The clear colour, when --bg-color gave it; otherwise the scene's own for the model.
+    bool backgroundGiven = false;
+    DisplayColour background;
 };

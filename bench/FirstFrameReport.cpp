@@ -5,7 +5,8 @@
 // With that variable unset it does nothing, so both programs also run by hand.
 // TORVEX_BENCH_INPUT asks for a user meanwhile: "orbit" drags the view with the left button
 // through the measured frames; "paused" (Space) and "minimized" measure, instead of frames,
-// the CPU time of two seconds of waiting.
+// the CPU time of two seconds of waiting. TORVEX_BENCH_NO_MULTISAMPLE makes the driver lack
+// the multisampled framebuffer's storage, so a model of one's own is drawn with one sample.
 //
 // It arms the probe from a static initializer, before main, so the programs' own code runs
 // exactly as shipped: nothing in it knows it is being watched.
@@ -117,6 +118,9 @@ struct FirstFrameReport {
         if (!descriptor) return;
         report = fdopen(std::atoi(descriptor), "w");
         if (!report) return;
+        if (std::getenv("TORVEX_BENCH_NO_MULTISAMPLE")) {
+            probe::missingEntryPoint("glRenderbufferStorageMultisample");
+        }
         const char* framesText = std::getenv("TORVEX_BENCH_FRAMES");
         const int frames = framesText ? std::atoi(framesText) : 0;
         const char* inputText = std::getenv("TORVEX_BENCH_INPUT");

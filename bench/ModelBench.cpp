@@ -3,7 +3,8 @@
 // frame and to its exit, against one fread of the same file in this process, and against
 // the peer viewer F3D rendering the same file to a picture and exiting. Then, for the
 // 1 M-triangle sphere, what its buffers take on the GPU indexed and one vertex a corner
-// (the mesh text of the same triangles), and the frames a second the program shows of each.
+// (the mesh text of the same triangles), and the frames a second the program shows of each;
+// and of the glTF in an 800 x 600 window, multisampled and with one sample a pixel.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "bench/BenchScenes.h"
 #include "bench/BenchSetup.h"
@@ -59,16 +61,32 @@ struct Run {
     double startSeconds() const { return (endedNs - result.startedNs) * 1e-9; }
 };
 
+// How the frames of a model are watched: full screen, or in a window of its own size drawn
+// with or without multisampling (the report making the driver lack it).
+struct FrameWindow {
+    const char* suffix;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
+const FrameWindow frameWindows[] = {
+    {"", {}, {}},
+    {"-800x600", {"--windowed=800x600"}, {}},
+    {"-800x600-single-sample", {"--windowed=800x600"}, {"TORVEX_BENCH_NO_MULTISAMPLE=1"}},
+};
+
 // The real program in the cube scene's run directory (for its shaders), opening the model
 // file given as its positional argument, with the first-frame report and the buffer sizes.
 bool runProgram(const BenchSetup& setup, const std::string& runDirectory, const std::string& model,
-                int frames, Run& run, const char* window = nullptr) {
+                int frames, Run& run, const FrameWindow& window = frameWindows[0]) {
     ChildRequest request;
     request.program = setup.programDirectory + "/torvex_bench_program";
-    request.arguments = {model};
-    if (window) request.arguments.insert(request.arguments.begin(), window);
+    request.arguments = window.arguments;
+    request.arguments.push_back(model);
     request.workingDirectory = runDirectory;
     request.environment = {"TORVEX_BENCH_BUFFERS=1"};
+    request.environment.insert(request.environment.end(), window.environment.begin(),
+                               window.environment.end());
     request.timeoutSeconds = startTimeoutSeconds;
     if (frames > 0) {
         request.environment.push_back("TORVEX_BENCH_FRAMES=" + std::to_string(frames));
@@ -194,10 +212,10 @@ void registerF3d(const std::string& name, const BenchSetup& setup, std::string p
 
 // The time column is one frame's wall time; the counters say the rest.
 void registerFrames(const std::string& name, const BenchSetup& setup, std::string path,
-                    double triangles, const char* window = nullptr) {
+                    double triangles, const FrameWindow& window) {
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [&setup, path, triangles, window](benchmark::State& state) {
+        [&setup, path, triangles, &window](benchmark::State& state) {
             const std::string runDirectory = cubeRunDirectory(setup, state);
             if (runDirectory.empty()) return;
             for (auto _ : state) {
@@ -245,15 +263,21 @@ void registerModelBenchmarks(const BenchSetup& setup) {
         const double triangles = static_cast<double>(benchModels::triangleCount(size));
         for (const char* form : framedForms) {
             registerFrames(std::string("model/") + size.name + "/" + form + "/frames", setup,
-                           modelPath(setup, size, form), triangles);
+                           modelPath(setup, size, form), triangles, frameWindows[0]);
         }
-        // The same triangles in an 800 x 600 window: the mesh text under the written shader
-        // pair, the GLB under the viewer's own shading.
+        // A model of one's own in a window, multisampled and not: what the samples cost.
+        for (const FrameWindow& window : frameWindows) {
+            if (*window.suffix == '\0') continue;
+            registerFrames(std::string("model/") + size.name + "/glb/frames" + window.suffix, setup,
+                           modelPath(setup, size, "glb"), triangles, window);
+        }
+        // The same triangles in an 800 x 600 window of one sample: the mesh text under the
+        // written shader pair, the GLB under the viewer's own shading.
         for (const char* form : framedForms) {
             registerFrames(std::string("shading/") + size.name + "/" +
                                (std::string_view(form) == "txt" ? "written" : "viewer") +
                                "/800x600",
-                           setup, modelPath(setup, size, form), triangles, "--windowed=800x600");
+                           setup, modelPath(setup, size, form), triangles, frameWindows[2]);
         }
     }
 }

@@ -22,7 +22,13 @@
     X(glBindRenderbuffer, void, APIENTRY, (GLenum target, GLuint renderbuffer))                   \
     X(glRenderbufferStorage, void, APIENTRY,                                                      \
       (GLenum target, GLenum internalFormat, GLsizei width, GLsizei height))                      \
-    X(glDeleteRenderbuffers, void, APIENTRY, (GLsizei count, const GLuint* renderbuffers))
+    X(glDeleteRenderbuffers, void, APIENTRY, (GLsizei count, const GLuint* renderbuffers))   \
+    X(glRenderbufferStorageMultisample, void, APIENTRY,                                           \
+      (GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height))     \
+    X(glBlitFramebuffer, void, APIENTRY,                                                          \
+      (GLint sourceX0, GLint sourceY0, GLint sourceX1, GLint sourceY1, GLint destinationX0,       \
+       GLint destinationY0, GLint destinationX1, GLint destinationY1, GLbitfield mask,            \
+       GLenum filter))
 // clang-format on
 
 #define TORVEX_ENTRY_TYPE(name, result, convention, parameters) \

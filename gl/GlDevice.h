@@ -3,6 +3,7 @@
 // target, and the frame's begin and end.
 #pragma once
 
+#include "gl/DisplayColour.h"
 #include "gl/FramePixels.h"
 #include "gl/GlEntryPoints.h"
 #include "gl/GlFramebuffers.h"
@@ -27,8 +28,12 @@ public:
     // Paired with createContext: releases the context, then the device context.
     void releaseContext(HWND window);
 
-    // Clears the colour, depth and stencil of whatever target draws go to.
+    // Clears the colour (the clear colour), depth and stencil of whatever target draws go to.
     void beginScene();
+    // What beginScene clears to from now on, black until set. The bytes go to GL as they are,
+    // over 255: the buffers hold display values, so the colour shows as it was written.
+    void setClearColour(DisplayColour colour) { clearColour = colour; }
+    DisplayColour getClearColour() const { return clearColour; }
     // Presents the window's frame.
     void endScene();
 
@@ -73,6 +78,7 @@ private:
     WindowTarget backBuffer{framebufferState};
     Mat4 worldMatrix = {};
     Mat4 projectionMatrix = {};
+    DisplayColour clearColour;
     float aspect = 1.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;

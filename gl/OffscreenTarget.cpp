@@ -40,13 +40,17 @@ void describeIncomplete(GLenum status, int width, int height, LoadFailure& why) 
             height, status);
 }
 
-// Storage of width x height attached to the bound framebuffer. The renderbuffer binding is
-// left as it was found, at 0: nothing else binds one.
+// Storage of width x height (of that many samples a pixel, 0 for one) attached to the bound
+// framebuffer. The renderbuffer binding is left as it was found, at 0: nothing else binds one.
 GlRenderbuffer attachedRenderbuffer(const FramebufferEntryPoints& gl, GLenum format,
-                                    GLenum attachment, int width, int height) {
+                                    GLenum attachment, int width, int height, int samples) {
     GlRenderbuffer renderbuffer = makeGlObject<glKind::Renderbuffer>(gl);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer.get());
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    if (samples == 0) {
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    } else {
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    }
     gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer.get());
     return renderbuffer;
@@ -65,7 +69,8 @@ OffscreenTarget::OffscreenTarget(OffscreenTarget&& other) noexcept
       depthStencil(std::move(other.depthStencil)),
       framebuffer(std::move(other.framebuffer)),
       width(std::exchange(other.width, 0)),
-      height(std::exchange(other.height, 0)) {}
+      height(std::exchange(other.height, 0)),
+      samples(std::exchange(other.samples, 0)) {}
 
 OffscreenTarget& OffscreenTarget::operator=(OffscreenTarget&& other) noexcept {
     if (this != &other) {
@@ -76,6 +81,7 @@ OffscreenTarget& OffscreenTarget::operator=(OffscreenTarget&& other) noexcept {
         framebuffer = std::move(other.framebuffer);
         width = std::exchange(other.width, 0);
         height = std::exchange(other.height, 0);
+        samples = std::exchange(other.samples, 0);
     }
     return *this;
 }
@@ -88,9 +94,11 @@ void OffscreenTarget::release() {
     depthStencil.reset();
     width = 0;
     height = 0;
+    samples = 0;
 }
 
-bool OffscreenTarget::create(GlDevice& device, int newWidth, int newHeight, LoadFailure& why) {
+bool OffscreenTarget::create(GlDevice& device, int newWidth, int newHeight, LoadFailure& why,
+                             int newSamples) {
     GlFramebuffers& state = device.framebuffers();
     const FramebufferEntryPoints* gl = state.entryPoints(why);
     if (gl == nullptr) return false;
@@ -104,6 +112,15 @@ bool OffscreenTarget::create(GlDevice& device, int newWidth, int newHeight, Load
             newWidth, newHeight, largest);
         return false;
     }
+    if (newSamples != 0) {
+        GLint mostSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &mostSamples);
+        if (newSamples < 2 || newSamples > mostSamples) {
+            why.set("a framebuffer of %d samples a pixel: the OpenGL driver takes from 2 to %d",
+                    newSamples, mostSamples);
+            return false;
+        }
+    }
 
     // Bound only while it is put together; the destination is then put back, and on a
     // failure the fresh objects go after it, so the record stays true either way.
@@ -111,9 +128,10 @@ bool OffscreenTarget::create(GlDevice& device, int newWidth, int newHeight, Load
     fresh.framebuffers = &state;
     fresh.framebuffer = makeGlObject<glKind::Framebuffer>(*gl);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, fresh.framebuffer.get());
-    fresh.colour = attachedRenderbuffer(*gl, GL_RGBA8, GL_COLOR_ATTACHMENT0, newWidth, newHeight);
+    fresh.colour =
+        attachedRenderbuffer(*gl, GL_RGBA8, GL_COLOR_ATTACHMENT0, newWidth, newHeight, newSamples);
     fresh.depthStencil = attachedRenderbuffer(*gl, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT,
-                                              newWidth, newHeight);
+                                              newWidth, newHeight, newSamples);
     const GLenum status = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, state.bound());
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -122,6 +140,7 @@ bool OffscreenTarget::create(GlDevice& device, int newWidth, int newHeight, Load
     }
     fresh.width = newWidth;
     fresh.height = newHeight;
+    fresh.samples = newSamples;
     *this = std::move(fresh);
     return true;
 }
@@ -135,5 +154,21 @@ bool OffscreenTarget::read(FramePixels& frame) const {
         frame = FramePixels{};
         return true;
     }
+    // GL reads no pixel of a multisampled buffer: it is seen once resolved.
+    if (samples != 0) {
+        frame = FramePixels{};
+        return false;
+    }
     return readColour(*framebuffers, framebuffer.get(), GL_COLOR_ATTACHMENT0, width, height, frame);
+}
+
+void OffscreenTarget::resolveInto(GLuint destination) const {
+    if (!framebuffer) return;
+    const FramebufferEntryPoints& gl = framebuffers->fetched();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
+    // One rectangle for both: a multisampled source is resolved only pixel for pixel.
+    gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Both back to what the record says draws go to.
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers->bound());
 }

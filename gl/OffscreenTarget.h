@@ -20,21 +20,29 @@ public:
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
     // An RGBA8 colour and a 24-bit depth with 8-bit stencil renderbuffer of width x height,
-    // in a framebuffer on the device's current context. False with why set, and this target
-    // left as it was, where the driver lacks a framebuffer entry point, a side is not from 1
-    // to the driver's GL_MAX_RENDERBUFFER_SIZE, or the driver finds the framebuffer
-    // incomplete. Draws go where they went before, or to the window where they came to the
+    // in a framebuffer on the device's current context; with samples (0: one a pixel, not
+    // multisampled) that many a pixel. False with why set, and this target left as it was,
+    // where the driver lacks a framebuffer entry point, a side is not from 1 to the driver's
+    // GL_MAX_RENDERBUFFER_SIZE, samples is not 0 nor from 2 to its GL_MAX_SAMPLES, or the
+    // driver finds the framebuffer incomplete (a driver out of memory for the storage says
+    // so there). Draws go where they went before, or to the window where they came to the
     // framebuffer this target replaces.
-    bool create(GlDevice& device, int width, int height, LoadFailure& why);
+    bool create(GlDevice& device, int width, int height, LoadFailure& why, int samples = 0);
     // A framebuffer is there: create has succeeded, and it was not moved away since.
     explicit operator bool() const { return static_cast<bool>(framebuffer); }
     GLuint getFramebuffer() const { return framebuffer.get(); }
+    int getSamples() const { return samples; }
+    // The colour, each pixel's samples made one, into the same rectangle of the framebuffer
+    // destination (0: the window's back buffer), which is to be at least this size. Draws
+    // go where they went before.
+    void resolveInto(GLuint destination) const;
 
     // Of a target without a framebuffer: bind changes nothing, read gives a frame of 0 x 0.
     void bind() override;
     int getWidth() const override { return width; }
     int getHeight() const override { return height; }
-    // The colour renderbuffer.
+    // The colour renderbuffer; of a multisampled target, false and frame empty: it is read
+    // through what it is resolved into.
     bool read(FramePixels& frame) const override;
     // Nothing: a framebuffer of its own is shown by reading it.
     void present() override {}
@@ -50,4 +58,5 @@ private:
     GlFramebuffer framebuffer;
     int width = 0;
     int height = 0;
+    int samples = 0;
 };

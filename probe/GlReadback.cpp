@@ -14,10 +14,14 @@ using IsObjectFunction = GLboolean (*)(unsigned int name);
 using ReadPixelsFunction = void (*)(int x, int y, int width, int height, unsigned int format,
                                     unsigned int type, void* pixels);
 using PixelStoreFunction = void (*)(unsigned int name, int value);
+using GetIntegerFunction = void (*)(unsigned int name, int* values);
+using BindFramebufferFunction = void (*)(unsigned int target, unsigned int framebuffer);
 
 constexpr unsigned int glRgba = 0x1908;
 constexpr unsigned int glUnsignedByte = 0x1401;
 constexpr unsigned int glPackAlignment = 0x0D05;
+constexpr unsigned int glReadFramebuffer = 0x8CA8;
+constexpr unsigned int glReadFramebufferBinding = 0x8CAA;
 
 // Names are handed out from 1 upwards, and the program makes a handful; the
 // scan goes far past that so a leak in a loop would still show.
@@ -57,9 +61,19 @@ Frame readBackBuffer(SDL_Window* window) {
     SDL_GL_GetDrawableSize(window, &frame.width, &frame.height);
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
     std::vector<unsigned char> bottomUp(rowBytes * static_cast<std::size_t>(frame.height));
+    // What is presented is the window's own back buffer, whatever framebuffer the program
+    // reads from now (one it drew into and resolved from, say): that one is bound back after.
+    auto getInteger = entry<GetIntegerFunction>("glGetIntegerv");
+    auto bindFramebuffer = entry<BindFramebufferFunction>("glBindFramebuffer");
+    int reading = 0;
+    if (getInteger != nullptr) getInteger(glReadFramebufferBinding, &reading);
+    if (reading != 0 && bindFramebuffer != nullptr) bindFramebuffer(glReadFramebuffer, 0);
     pixelStore(glPackAlignment, 1);
     readPixels(0, 0, frame.width, frame.height, glRgba, glUnsignedByte, bottomUp.data());
     pixelStore(glPackAlignment, 4);  // GL's default, as the program left it
+    if (reading != 0 && bindFramebuffer != nullptr) {
+        bindFramebuffer(glReadFramebuffer, static_cast<unsigned int>(reading));
+    }
 
     // GL reads from the bottom row up; a person reads a picture from the top.
     frame.rgba.resize(bottomUp.size());

@@ -89,8 +89,40 @@ void SceneRenderer::frameModel() {
         viewLightDirection = {component, -component, component};
         light.setAmbientLight(0.3f, 0.3f, 0.3f, 1.0f);
     }
+    // The mesh text keeps the window and its black; a model of one's own is multisampled and
+    // stands on grey, unless the user chose a background for both.
+    if (framing == FramingPolicy::asWritten) multisample.release();
+    const DisplayColour background =
+        framing == FramingPolicy::fitted ? fittedBackground : DisplayColour{};
+    device->setClearColour(backgroundChosen ? chosenBackground : background);
     applyClipPlanes();
     applyView();
+}
+
+void SceneRenderer::chooseBackground(DisplayColour colour) {
+    backgroundChosen = true;
+    chosenBackground = colour;
+    if (device) device->setClearColour(colour);
+}
+
+const LoadFailure* SceneRenderer::takeMultisampleRefusal() {
+    if (multisampleRefusal.empty() || refusalTold) return nullptr;
+    refusalTold = true;
+    return &multisampleRefusal;
+}
+
+RenderTarget& SceneRenderer::frameTarget() {
+    WindowTarget& window = device->windowTarget();
+    if (framing != FramingPolicy::fitted) return window;
+    if (multisample.fitsWindow()) return multisample;
+    // A window resized since the framebuffer was refused may be one it can be made at.
+    if (window.getWidth() == refusedWidth && window.getHeight() == refusedHeight) return window;
+    LoadFailure why;
+    if (multisample.create(*device, why)) return multisample;
+    refusedWidth = window.getWidth();
+    refusedHeight = window.getHeight();
+    if (multisampleRefusal.empty()) multisampleRefusal = why;
+    return window;
 }
 
 // The camera where the view puts it; a light that goes with the viewer turns with it.
@@ -200,13 +232,13 @@ bool SceneRenderer::prepareShading(const LoadedModel& loaded, const char* modelP
 }
 
 void SceneRenderer::render(float rotationAngle) {
-    WindowTarget& window = device->windowTarget();
-    drawFrame(window, rotationAngle);
-    window.present();
+    RenderTarget& target = frameTarget();
+    drawFrame(target, rotationAngle);
+    target.present();
 }
 
 bool SceneRenderer::readFrame(float rotationAngle, FramePixels& frame) {
-    return readFrame(device->windowTarget(), rotationAngle, frame);
+    return readFrame(frameTarget(), rotationAngle, frame);
 }
 
 bool SceneRenderer::readFrame(RenderTarget& target, float rotationAngle, FramePixels& frame) {
@@ -267,5 +299,6 @@ void SceneRenderer::shutdown() {
     shader.shutdown();
     pbrShader.shutdown();
     model.reset();
+    multisample.release();
     device = nullptr;
 }

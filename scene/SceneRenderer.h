@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "gl/DisplayColour.h"
 #include "gl/FramePixels.h"
+#include "gl/MultisampleTarget.h"
 #include "scene/Camera.h"
 #include "scene/Framing.h"
 #include "scene/Light.h"
@@ -23,6 +25,11 @@ class RenderTarget;
 
 class SceneRenderer {
 public:
+    // What a model of one's own stands on unless the user chose: a grey that black, white and
+    // every saturated colour stand out from, and well apart from 0.3, the ambient floor of a
+    // white face turned from the light, which would vanish into it.
+    static constexpr DisplayColour fittedBackground = {51, 51, 51};  // #333333
+
     SceneRenderer() = default;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -36,6 +43,16 @@ public:
     void render(float rotationAngle);
     // Paired with initialize, and safe after any partial start.
     void shutdown();
+
+    // The background for every model from now on, the mesh text's included. Without it a
+    // model of one's own stands on fittedBackground and the mesh text on black.
+    void chooseBackground(DisplayColour colour);
+    // A model of one's own is drawn multisampled into a framebuffer of the window's size,
+    // resolved into the window's back buffer; where that framebuffer cannot be made, straight
+    // into the window. Why not, the first time only (null otherwise): the user is told once.
+    const LoadFailure* takeMultisampleRefusal();
+    // The target of a model of one's own's frames now: multisampled or not.
+    const MultisampleTarget& multisampleTarget() const { return multisample; }
 
     // The view the user moves, in window pixels; the next frame shows it.
     // Left drag: dx turns about the vertical axis (drag right, the model turns right), dy
@@ -78,6 +95,9 @@ private:
     // failure failure names the model that needed them and says why.
     bool prepareShading(const LoadedModel& loaded, const char* modelPath, SceneFailure& failure);
     void drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection);
+    // Where the frame of the model shown goes: the multisampled framebuffer for a model of
+    // one's own (made, or made again at the window's size, on the way), else the window.
+    RenderTarget& frameTarget();
     void applyView();
     void applyClipPlanes();
 
@@ -103,4 +123,13 @@ private:
     ClipPlanes homePlanes = {0.0f, 0.0f};
     // The light's direction in the view's own frame, for a model lit from the viewer.
     Vec3 viewLightDirection = {0.0f, 0.0f, 0.0f};
+
+    bool backgroundChosen = false;
+    DisplayColour chosenBackground;
+    MultisampleTarget multisample;
+    // The window's size when the framebuffer could not be made: not tried again at that size.
+    int refusedWidth = 0;
+    int refusedHeight = 0;
+    LoadFailure multisampleRefusal;
+    bool refusalTold = false;
 };

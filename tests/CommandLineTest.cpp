@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool stats = false;
-    std::string up = {};  // as given to --up; empty when not given
+    std::string up = {};          // as given to --up; empty when not given
+    std::string background = {};  // "#rrggbb" as read; empty when --bg-color was not given
 };
 
 struct LineCase {
@@ -39,6 +41,7 @@ std::string repeated(const std::string& text, int times) {
 
 const std::string windowedProblemTail =
     ": expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720";
+const std::string colourProblemTail = ": expected #RRGGBB in hexadecimal, such as #4d4d4d";
 const std::string unusablePathTail =
     ": the file name cannot be used (too long, or not a valid name)";
 
@@ -54,6 +57,7 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     line.options.modelFile[0] = 'X';
     line.options.stats = true;
     line.options.upGiven = true;
+    line.options.backgroundGiven = true;
 
     readCommandLine(static_cast<int>(argv.size()), argv.data(), line);
 
@@ -73,6 +77,13 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     if (!expected.up.empty()) {
         ASSERT_TRUE(parseUpAxis(expected.up.c_str(), up));
         EXPECT_EQ(line.options.up, up);
+    }
+    EXPECT_EQ(line.options.backgroundGiven, !expected.background.empty());
+    if (line.options.backgroundGiven) {
+        char read[8];
+        std::snprintf(read, sizeof read, "#%02x%02x%02x", line.options.background.r,
+                      line.options.background.g, line.options.background.b);
+        EXPECT_EQ(std::string(read), expected.background);
     }
 }
 
@@ -320,6 +331,52 @@ const LineCase lines[] = {
      .arguments = {L"--up"},
      .verdict = refuse,
      .problem = "--up needs an axis: +x, -x, +y, -y, +z or -z"},
+    // --bg-color is a colour in hexadecimal, of either case, the '#' optional.
+    {.name = "BgColor", .arguments = {L"--bg-color=#4d4d4d"}, .options = {.background = "#4d4d4d"}},
+    {.name = "BgColorMixedCase",
+     .arguments = {L"--bg-color=#A0b1Cf"},
+     .options = {.background = "#a0b1cf"}},
+    {.name = "BgColorSeparate",
+     .arguments = {L"--bg-color", L"#000000"},
+     .options = {.background = "#000000"}},
+    {.name = "BgColorWithoutHash",
+     .arguments = {L"--bg-color=FFffFF"},
+     .options = {.background = "#ffffff"}},
+    {.name = "BgColorLastWins",
+     .arguments = {L"--bg-color=#010203", L"--bg-color=#fedcba"},
+     .options = {.background = "#fedcba"}},
+    {.name = "BgColorShort",
+     .arguments = {L"--bg-color=#fff"},
+     .verdict = refuse,
+     .problem = "--bg-color=#fff" + colourProblemTail},
+    {.name = "BgColorLong",
+     .arguments = {L"--bg-color=#1234567"},
+     .verdict = refuse,
+     .problem = "--bg-color=#1234567" + colourProblemTail},
+    {.name = "BgColorNotHex",
+     .arguments = {L"--bg-color=#12345g"},
+     .verdict = refuse,
+     .problem = "--bg-color=#12345g" + colourProblemTail},
+    {.name = "BgColorName",
+     .arguments = {L"--bg-color=grey"},
+     .verdict = refuse,
+     .problem = "--bg-color=grey" + colourProblemTail},
+    {.name = "BgColorTwoHashes",
+     .arguments = {L"--bg-color=##123456"},
+     .verdict = refuse,
+     .problem = "--bg-color=##123456" + colourProblemTail},
+    {.name = "BgColorSigned",
+     .arguments = {L"--bg-color=#+1+2+3"},
+     .verdict = refuse,
+     .problem = "--bg-color=#+1+2+3" + colourProblemTail},
+    {.name = "BgColorEmpty",
+     .arguments = {L"--bg-color="},
+     .verdict = refuse,
+     .problem = "--bg-color=" + colourProblemTail},
+    {.name = "BgColorMissing",
+     .arguments = {L"--bg-color"},
+     .verdict = refuse,
+     .problem = "--bg-color needs a colour: #RRGGBB, such as #4d4d4d"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);

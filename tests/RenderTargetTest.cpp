@@ -15,6 +15,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "gl/GlObject.h"
+#include "gl/MultisampleTarget.h"
 #include "gl/OffscreenTarget.h"
 #include "gl/WindowTarget.h"
 #include "platform/LoadFailure.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr GLenum GL_VIEWPORT = 0x0BA2;
 constexpr GLenum GL_DRAW_FRAMEBUFFER_BINDING = 0x8CA6;
 constexpr GLenum GL_READ_FRAMEBUFFER_BINDING = 0x8CAA;
+constexpr GLenum GL_MAX_SAMPLES = 0x8D57;
 using DrawArrays = void(APIENTRY*)(GLenum mode, GLint first, GLsizei count);
 
 struct Rgb {
@@ -371,6 +373,89 @@ TEST_F(OffscreenTargets, TheWindowTargetReadsAndPresentsWhatTheDeviceDid) {
         shownRgb.insert(shownRgb.end(), shown.rgba.begin() + i, shown.rgba.begin() + i + 3);
     }
     EXPECT_EQ(shownRgb, fromTarget.rgb);
+}
+
+// Pixels whose every channel lies strictly between two colours' where those differ: a pixel
+// an edge between them crosses, smoothed.
+int pixelsBetween(const FramePixels& frame, Rgb a, Rgb b) {
+    const auto between = [](int value, int x, int y) {
+        return x == y || (value > std::min(x, y) && value < std::max(x, y));
+    };
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Rgb p = pixelAt(frame, x, y);
+            count += p != a && p != b && between(p.r, a.r, b.r) && between(p.g, a.g, b.g) &&
+                     between(p.b, a.b, b.b);
+        }
+    }
+    return count;
+}
+
+// Drawn multisampled and resolved into the window's back buffer: the same scene, its slanted
+// edges smoothed where the window's own are hard, at the window's size as it changes, and
+// its framebuffer with its two renderbuffers gone with it.
+TEST_F(OffscreenTargets, AMultisampledFrameIsResolvedIntoTheWindowWithItsEdgesSmoothed) {
+    GlSession session;
+    ASSERT_TRUE(session.ok());
+    GlDevice& device = *session.glDevice();
+    WindowTarget& window = device.windowTarget();
+    const int width = window.getWidth();
+    const int height = window.getHeight();
+    SceneKit kit(session);
+
+    window.bind();
+    kit.drawScene(device);
+    const std::vector<std::string> before = probe::glObjectsAlive();
+    FramePixels hard;
+    ASSERT_TRUE(window.read(hard));
+    EXPECT_EQ(pixelsBetween(hard, clearColour, halfColour), 0);
+
+    LoadFailure why;
+    {
+        MultisampleTarget multisample;
+        ASSERT_TRUE(multisample.create(device, why)) << why.text();
+        EXPECT_EQ(multisample.getSamples(),
+                  std::min(MultisampleTarget::wantedSamples, integer(GL_MAX_SAMPLES)));
+        EXPECT_EQ(countOf(probe::glObjectsAlive(), "framebuffer"), 1u);
+        EXPECT_EQ(countOf(probe::glObjectsAlive(), "renderbuffer"), 2u);
+        FramePixels smooth;
+        for (const auto& [w, h] : {std::pair{width / 2 + 1, height / 3}, {width, height}}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h);
+            device.resize(w, h);
+            if (!multisample.fitsWindow()) {
+                ASSERT_TRUE(multisample.create(device, why)) << why.text();
+            }
+            EXPECT_TRUE(multisample.fitsWindow());
+            multisample.bind();
+            EXPECT_EQ(viewport(), viewportOver(w, h));
+            kit.drawScene(device);
+            ASSERT_TRUE(multisample.read(smooth));
+            expectScene(smooth, w, h);
+            // The long edge, across the target from corner to corner.
+            EXPECT_GT(pixelsBetween(smooth, clearColour, halfColour), std::min(w, h) / 2);
+            EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING),
+                      static_cast<GLint>(multisample.getFramebuffer()))
+                << "draws stay where they go";
+        }
+        EXPECT_EQ(countOf(probe::glObjectsAlive(), "framebuffer"), 1u);
+        EXPECT_EQ(countOf(probe::glObjectsAlive(), "renderbuffer"), 2u);
+
+        // What the window presents is the frame read.
+        probe::captureFrames(true);
+        multisample.present();
+        const probe::Frame& shown = probe::lastFrame();
+        ASSERT_EQ(shown.rgba.size(), smooth.rgb.size() / 3 * 4);
+        std::size_t differing = 0;
+        for (std::size_t pixel = 0; pixel < smooth.rgb.size() / 3; ++pixel) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                differing += smooth.rgb[3 * pixel + c] != shown.rgba[4 * pixel + c];
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_EQ(probe::glObjectsAlive(), before);
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
 }
 
 // Each framebuffer entry point the driver lacks in turn: the program still starts and draws,

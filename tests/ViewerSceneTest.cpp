@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gl/DisplayColour.h"
 #include "gl/FramePixels.h"
 #include "gl/OffscreenTarget.h"
 #include "scene/SceneFiles.h"
@@ -74,16 +77,22 @@ struct Box {
     int height() const { return bottom - top; }
 };
 
-bool lit(const FramePixels& frame, int x, int y) {
+// What a model of one's own stands on, and the mesh text.
+constexpr DisplayColour grey = SceneRenderer::fittedBackground;
+constexpr DisplayColour black = {};
+
+// A pixel of the model: apart from the background it stands on.
+bool lit(const FramePixels& frame, int x, int y, DisplayColour background = black) {
     const unsigned char* p = &frame.rgb[(std::size_t(y) * frame.width + x) * 3];
-    return p[0] > 4 || p[1] > 4 || p[2] > 4;
+    return std::abs(p[0] - background.r) > 4 || std::abs(p[1] - background.g) > 4 ||
+           std::abs(p[2] - background.b) > 4;
 }
 
-Box litBox(const FramePixels& frame) {
+Box litBox(const FramePixels& frame, DisplayColour background = black) {
     Box box = {frame.width, frame.height, 0, 0};
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            if (!lit(frame, x, y)) continue;
+            if (!lit(frame, x, y, background)) continue;
             box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                    std::max(box.bottom, y + 1)};
         }
@@ -94,6 +103,15 @@ Box litBox(const FramePixels& frame) {
 struct Mean {
     double r, g, b;
 };
+
+struct Rgb8 {
+    int r, g, b;
+    bool operator==(const Rgb8&) const = default;
+};
+
+void PrintTo(const Rgb8& c, std::ostream* out) {
+    *out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // The mean colour of the square of side 2 * half about the frame's centre.
 Mean centreColour(const FramePixels& frame, int half = 20) {
@@ -202,9 +220,9 @@ TEST_F(ViewerScene, AResetFitsAModelOfOnesOwnToTheResizedWindow) {
     ASSERT_TRUE(openModelIn(scene, "white.obj", why)) << why.text();
     const int width = gl->glDevice()->getViewportWidth() / 3;
     scene.resize(width, gl->glDevice()->getViewportHeight());
-    EXPECT_EQ(litBox(frameAt(0.0f)).width(), width) << "framed for the wide window";
+    EXPECT_EQ(litBox(frameAt(0.0f), grey).width(), width) << "framed for the wide window";
     scene.resetView();
-    const Box box = litBox(frameAt(0.0f));
+    const Box box = litBox(frameAt(0.0f), grey);
     EXPECT_LT(box.width(), width * 0.9);
     EXPECT_NEAR((box.left + box.right) / 2.0, width / 2.0, 1.0);
 }
@@ -238,7 +256,8 @@ TEST_F(ViewerScene, AnotherModelReplacesTheCubeFramedAfresh) {
     EXPECT_GT(centre.r, 40.0);
     EXPECT_LT(centre.g + centre.b, centre.r / 4);
     // Framed: the model's sphere takes its share of the window's height.
-    const Box box = litBox(frame);
+    const Box box = litBox(frame, grey);
+    EXPECT_LT(box.width(), frame.width);
     EXPECT_NEAR((box.top + box.bottom) / 2.0, frame.height / 2.0, 2.0);
     EXPECT_GT(box.height(), frame.height / 2);
 
@@ -329,7 +348,11 @@ TEST_F(ViewerScene, TheLightGoesWithTheViewerOnlyForAModelOfOnesOwn) {
 // Zoomed right in, the near plane comes with the eye: the face before it is not cut away.
 TEST_F(ViewerScene, ZoomedRightInTheModelIsStillWhole) {
     data->write("white.obj", objCube(false));
-    for (const char* model : {sceneText::modelFile, "white.obj"}) {
+    const struct {
+        const char* model;
+        DisplayColour background;
+    } cases[] = {{sceneText::modelFile, black}, {"white.obj", grey}};
+    for (const auto& [model, background] : cases) {
         SCOPED_TRACE(model);
         LoadFailure why;
         ASSERT_TRUE(openModelIn(scene, model, why)) << why.text();
@@ -337,7 +360,9 @@ TEST_F(ViewerScene, ZoomedRightInTheModelIsStillWhole) {
         scene.zoom(120 * 100);
         const FramePixels frame = frameAt(0.0f);
         EXPECT_GT(brightness(centreColour(frame, 5)), 10.0) << "a hole in the middle";
-        EXPECT_EQ(litBox(frame).width(), frame.width) << "the model fills the window";
+        EXPECT_TRUE(lit(frame, frame.width / 2, frame.height / 2, background))
+            << "a hole in the middle";
+        EXPECT_EQ(litBox(frame, background).width(), frame.width) << "the model fills the window";
     }
 }
 
@@ -445,7 +470,161 @@ TEST_F(ViewerScene, ANodesOwnPlaceDecidesWhichSideOfItsTrianglesShows) {
         LoadFailure why;
         ASSERT_TRUE(openModelIn(scene, "quad.gltf", why)) << why.text();
         const FramePixels frame = frameAt(0.0f);
-        EXPECT_EQ(lit(frame, frame.width / 2, frame.height / 2), c.shows);
+        EXPECT_EQ(lit(frame, frame.width / 2, frame.height / 2, grey), c.shows);
+    }
+}
+
+// A red diamond facing the viewer: four edges at 45 degrees, one flat colour within them.
+const char* const redDiamond =
+    "mtllib red.mtl\nusemtl red\n"
+    "v 0 -1 0\nv 1 0 0\nv 0 1 0\nv -1 0 0\nf 1 2 3 4\n";
+
+Rgb8 pixelAt(const FramePixels& frame, int x, int y) {
+    const unsigned char* p = &frame.rgb[(std::size_t(y) * frame.width + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+// Pixels partly covered by the model: every channel strictly between the background's and
+// the model's own (its centre's), by more than a rounding apart from each.
+int blendedPixels(const FramePixels& frame, DisplayColour background) {
+    const Rgb8 model = pixelAt(frame, frame.width / 2, frame.height / 2);
+    int blended = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Rgb8 p = pixelAt(frame, x, y);
+            const auto between = [](int value, int a, int b) {
+                return value > std::min(a, b) + 1 && value < std::max(a, b) - 1;
+            };
+            // A channel the two share cannot show the blend; the others must.
+            bool inside = true;
+            int apart = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int a = c == 0 ? background.r : c == 1 ? background.g : background.b;
+                const int b = c == 0 ? model.r : c == 1 ? model.g : model.b;
+                const int value = c == 0 ? p.r : c == 1 ? p.g : p.b;
+                if (std::abs(a - b) <= 8) continue;
+                ++apart;
+                inside = inside && between(value, a, b);
+            }
+            blended += apart > 0 && inside;
+        }
+    }
+    return blended;
+}
+
+std::size_t framebuffersAlive() {
+    std::size_t count = 0;
+    for (const std::string& name : probe::glObjectsAlive()) {
+        count += name.rfind("framebuffer ", 0) == 0 || name.rfind("renderbuffer ", 0) == 0;
+    }
+    return count;
+}
+
+// A model of one's own is drawn with its edges smoothed, into a framebuffer of the window's
+// size made again as the window is, and gone with the model; the mesh text goes straight
+// into the window, as ever.
+TEST_F(ViewerScene, AModelOfOnesOwnIsMultisampledAtTheWindowsSizeAndTheCubeIsNot) {
+    data->write("red.obj", redDiamond);
+    data->write("red.mtl", "newmtl red\nKd 0.9 0.05 0.05\n");
+    const FramePixels cube = frameAt(eighthTurn);
+    EXPECT_FALSE(scene.multisampleTarget());
+    EXPECT_EQ(framebuffersAlive(), 0u);
+
+    LoadFailure why;
+    ASSERT_TRUE(openModelIn(scene, "red.obj", why)) << why.text();
+    struct Size {
+        int width, height;
+    };
+    const int screenWidth = gl->glDevice()->getViewportWidth();
+    const int screenHeight = gl->glDevice()->getViewportHeight();
+    for (const Size size : {Size{screenWidth, screenHeight}, Size{screenWidth / 2, screenHeight},
+                            Size{301, 217}, Size{screenWidth, screenHeight}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        scene.resize(size.width, size.height);
+        scene.resetView();
+        const FramePixels frame = frameAt(0.0f);
+        ASSERT_EQ(frame.width, size.width);
+        ASSERT_EQ(frame.height, size.height);
+        ASSERT_TRUE(scene.multisampleTarget());
+        EXPECT_EQ(scene.multisampleTarget().getWidth(), size.width);
+        EXPECT_EQ(scene.multisampleTarget().getHeight(), size.height);
+        EXPECT_GE(scene.multisampleTarget().getSamples(), 2);
+        // One framebuffer with its two renderbuffers, however often it is made again.
+        EXPECT_EQ(framebuffersAlive(), 3u);
+        // Whole: centred, background at every corner, each slanted edge smoothed.
+        const Box box = litBox(frame, grey);
+        EXPECT_NEAR((box.left + box.right) / 2.0, size.width / 2.0, 1.5);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, size.height / 2.0, 1.5);
+        for (const auto& [x, y] : {std::pair{0, 0},
+                                   {size.width - 1, 0},
+                                   {0, size.height - 1},
+                                   {size.width - 1, size.height - 1}}) {
+            EXPECT_EQ(pixelAt(frame, x, y), (Rgb8{grey.r, grey.g, grey.b}));
+        }
+        EXPECT_GT(blendedPixels(frame, grey), box.height()) << "hard edges";
+    }
+    EXPECT_EQ(scene.takeMultisampleRefusal(), nullptr);
+
+    // Back to the mesh text: the framebuffer goes, and the picture is the first one exactly.
+    ASSERT_TRUE(openModelIn(scene, sceneText::modelFile, why)) << why.text();
+    EXPECT_EQ(framebuffersAlive(), 0u);
+    EXPECT_EQ(frameAt(eighthTurn).rgb, cube.rgb);
+}
+
+// A driver that cannot make the framebuffer: the model is drawn all the same, straight into
+// the window with its edges hard, and the reason comes back once.
+TEST_F(ViewerScene, WithoutAMultisampledFramebufferAModelOfOnesOwnIsStillDrawn) {
+    probe::missingEntryPoint("glRenderbufferStorageMultisample");
+    data->write("red.obj", redDiamond);
+    data->write("red.mtl", "newmtl red\nKd 0.9 0.05 0.05\n");
+    LoadFailure why;
+    ASSERT_TRUE(openModelIn(scene, "red.obj", why)) << why.text();
+    for (int frame = 0; frame < 2; ++frame) {
+        const FramePixels shown = frameAt(0.0f);
+        const Rgb8 centre = pixelAt(shown, shown.width / 2, shown.height / 2);
+        EXPECT_GT(centre.r, 100);
+        EXPECT_LT(centre.g + centre.b, centre.r / 4);
+        EXPECT_EQ(blendedPixels(shown, grey), 0);
+        EXPECT_FALSE(scene.multisampleTarget());
+        EXPECT_EQ(framebuffersAlive(), 0u);
+        const LoadFailure* refusal = scene.takeMultisampleRefusal();
+        if (frame == 0) {
+            ASSERT_NE(refusal, nullptr);
+            EXPECT_NE(std::string(refusal->text()).find("glRenderbufferStorageMultisample"),
+                      std::string::npos)
+                << refusal->text();
+        } else {
+            EXPECT_EQ(refusal, nullptr) << "said once";
+        }
+    }
+}
+
+// The corners show the background: the one chosen, for every model, or each model's own.
+TEST_F(ViewerScene, TheBackgroundIsTheOneChosenOrTheModelsOwn) {
+    data->write("white.obj", objCube(false));
+    constexpr DisplayColour chosen = {0x1a, 0x2b, 0xfe};
+    struct Case {
+        const char* name;
+        const char* model;
+        bool choose;
+        DisplayColour corner;
+    };
+    const Case cases[] = {
+        {"the mesh text", sceneText::modelFile, false, black},
+        {"a model of one's own", "white.obj", false, grey},
+        {"a model of one's own, chosen", "white.obj", true, chosen},
+        {"the mesh text, chosen", sceneText::modelFile, true, chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.choose) scene.chooseBackground(chosen);
+        LoadFailure why;
+        ASSERT_TRUE(openModelIn(scene, c.model, why)) << why.text();
+        const FramePixels frame = frameAt(0.0f);
+        for (const auto& [x, y] : {std::pair{0, 0}, {frame.width - 1, frame.height - 1}}) {
+            EXPECT_EQ(pixelAt(frame, x, y), (Rgb8{c.corner.r, c.corner.g, c.corner.b}));
+        }
+        EXPECT_TRUE(lit(frame, frame.width / 2, frame.height / 2, c.corner));
     }
 }
 

@@ -123,6 +123,34 @@ TEST_F(ViewerRun, ADroppedModelReplacesTheCubeAndNamesItselfInTheCaption) {
     expectDesktopRestored();
 }
 
+// The background chosen on the command line is the one shown; a driver that cannot make the
+// multisampled framebuffer costs a model one line on stderr, and no box: it is still drawn.
+TEST_F(ViewerRun, TheChosenBackgroundShowsAndNoMultisamplingIsOneLine) {
+    const std::string square = redSquare();
+    probe::missingEntryPoint("glBlitFramebuffer");
+    probe::Frame cube;
+    probe::Frame shown;
+    probe::afterSwaps(2, [&] {
+        cube = probe::lastFrame();
+        probe::dropFiles({square});
+    });
+    probe::afterSwaps(8, [&] {
+        shown = probe::lastFrame();
+        probe::pressKey(VK_ESCAPE);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runWith(L"--windowed=320x240 --bg-color=#1A2b3c"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "torvex: multisampling off: the OpenGL driver lacks glBlitFramebuffer\n");
+    for (const probe::Frame* frame : {&cube, &shown}) {
+        ASSERT_GE(frame->rgba.size(), 4u);
+        EXPECT_EQ(std::vector<unsigned char>(frame->rgba.begin(), frame->rgba.begin() + 3),
+                  (std::vector<unsigned char>{0x1a, 0x2b, 0x3c}));
+    }
+    EXPECT_GT(redPixels(shown), 320u * 240u / 8);
+    EXPECT_TRUE(probe::messageBoxes().empty());
+}
+
 // Paused first, so the picture before and after the drop is the same one.
 TEST_F(ViewerRun, AFileThatCannotBeOpenedLeavesThePictureAndSaysWhy) {
     struct Case {

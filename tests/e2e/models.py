@@ -128,17 +128,19 @@ def tower_stl(path):
 
 
 def look(shot):
-    """The drawn area of a screenshot and how much of it is red, blue and bright."""
+    """The drawn area of a screenshot of the window and how much of it is red, blue and bright.
+    The window's corner is the background the model stands on (black, grey, or chosen)."""
     ppm = subprocess.run(["convert", shot, "ppm:-"], check=True, capture_output=True).stdout
     fields = ppm.split(maxsplit=4)
     width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
     left, top, right, bottom = width, height, -1, -1
     red = blue = brightest = 0
+    background = pixels[0], pixels[1], pixels[2]
     for y in range(height):
         row = pixels[3 * width * y:3 * width * (y + 1)]
         for x in range(width):
             r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
-            if max(r, g, b) <= 8:
+            if max(abs(r - background[0]), abs(g - background[1]), abs(b - background[2])) <= 8:
                 continue
             left, right, top, bottom = min(left, x), max(right, x), min(top, y), max(bottom, y)
             brightest = max(brightest, r, g, b)

@@ -119,6 +119,7 @@ model-without-file         | --model                  | 2 | -            | refus
 texture-without-file       | --stats --texture=       | 2 | -            | refused: --texture needs a file name
 windowed-one-number        | --windowed=12            | 2 | -            | refused: --windowed=12: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
 windowed-too-wide          | --windowed=16385x10      | 2 | -            | refused: --windowed=16385x10: expected WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720
+bg-color-too-short         | --bg-color=#4d4d4        | 2 | -            | refused: --bg-color=#4d4d4: expected #RRGGBB in hexadecimal, such as #4d4d4d
 # Control characters come back escaped: an argument cannot drive the terminal.
 stray-escape-sequence      | m.txt $'\e[2J\e]0;x\a'   | 2 | -            | refused: unexpected argument '\x1b[2J\x1b]0;x\x07'
 unknown-option-with-tab    | $'--foo\tbar'             | 2 | -            | refused: unknown option '--foo\x09bar'
@@ -144,7 +145,8 @@ help_case() {
     [ "$(head -n 1 "$usage_file")" = "Usage: torvex [OPTION]... [FILE]" ] ||
         problems+=("no synopsis first: [$(shown "$usage_file")]")
     local option
-    for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats --help --version; do
+    for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats \
+        "--bg-color=#RRGGBB" --help --version; do
         grep -q -F -e "  $option " "$usage_file" || problems+=("$option is not listed")
     done
     [ "$(tail -c 1 "$usage_file")" = "" ] || problems+=("the last line has no line end")
