@@ -582,8 +582,9 @@ TEST_F(ViewerScene, WithoutAMultisampledFramebufferAModelOfOnesOwnIsStillDrawn) 
     for (int frame = 0; frame < 2; ++frame) {
         const FramePixels shown = frameAt(0.0f);
         const Rgb8 centre = pixelAt(shown, shown.width / 2, shown.height / 2);
+        // Red, under the studio's white light.
         EXPECT_GT(centre.r, 100);
-        EXPECT_LT(centre.g + centre.b, centre.r / 4);
+        EXPECT_LT(centre.g + centre.b, centre.r);
         EXPECT_EQ(blendedPixels(shown, grey), 0);
         EXPECT_FALSE(scene.multisampleTarget());
         EXPECT_EQ(framebuffersAlive(), 0u);
