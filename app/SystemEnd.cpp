@@ -35,6 +35,17 @@ BOOL WINAPI endRun(DWORD event) {
 // whatever is loading. (The Linux layer has no session: SIGTERM comes to endRun.)
 constexpr wchar_t sessionWatchClass[] = L"TorvexSessionWatch";
 
+// The process ends from WinMain's return, which ends this wait; meanwhile what other threads
+// send is answered (the teardown's change of the display mode is sent to every window).
+void awaitTheTeardown() {
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; waited < teardownAllowance; waited = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, teardownAllowance - waited, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 LRESULT CALLBACK watchSession(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_QUERYENDSESSION:
@@ -44,12 +55,12 @@ LRESULT CALLBACK watchSession(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (endRequest::loadIsUnderWay()) endTheRun();
             return TRUE;
         case WM_ENDSESSION:
+            // The system may end the process once every window has answered: this answer
+            // waits for the teardown, which puts the desktop's mode back. (Not from here as
+            // well: two threads changing the mode at once each wait for the other's.)
             if (wParam != FALSE) {
-                // The system may end the process once every window has answered: the
-                // desktop's mode goes back first, and this answer waits for the teardown.
-                ChangeDisplaySettingsW(nullptr, 0);
                 endTheRun();
-                Sleep(teardownAllowance);
+                awaitTheTeardown();
             }
             return 0;
         default:

@@ -271,13 +271,15 @@ void registerModelBenchmarks(const BenchSetup& setup) {
             registerFrames(std::string("model/") + size.name + "/glb/frames" + window.suffix, setup,
                            modelPath(setup, size, "glb"), triangles, window);
         }
-        // The same triangles in an 800 x 600 window of one sample: the mesh text under the
-        // written shader pair, the GLB under the viewer's own shading.
-        for (const char* form : framedForms) {
-            registerFrames(std::string("shading/") + size.name + "/" +
-                               (std::string_view(form) == "txt" ? "written" : "viewer") +
-                               "/800x600",
-                           setup, modelPath(setup, size, form), triangles, frameWindows[2]);
+        // The same triangles as large on screen in an 800 x 600 window of one sample: the mesh
+        // text under the written shader pair, the GLB under the viewer's own shading.
+        const struct {
+            const char* form;
+            const char* shading;
+        } shadings[] = {{"fitted.txt", "written"}, {"glb", "viewer"}};
+        for (const auto& shading : shadings) {
+            registerFrames(std::string("shading/") + size.name + "/" + shading.shading + "/800x600",
+                           setup, modelPath(setup, size, shading.form), triangles, frameWindows[2]);
         }
     }
 }

@@ -291,7 +291,9 @@ bool writeGlbFile(const char* path, const ModelSize& size) {
     return out.finish();
 }
 
-bool writeMeshTextFile(const char* path, const ModelSize& size) {
+namespace {
+
+bool writeScaledMeshText(const char* path, const ModelSize& size, double radius) {
     const Sphere sphere(size);
     BlockWriter out(path);
     out.append(meshWriter::heading(static_cast<std::size_t>(3 * sphere.triangleCount())));
@@ -300,12 +302,26 @@ bool writeMeshTextFile(const char* path, const ModelSize& size) {
         // way to stay fronts), v from the picture's top.
         for (GridPoint corner : {a, c, b}) {
             const Vertex v = sphere.vertex(corner);
-            const double row[meshWriter::valuesPerRow] = {v.x,       v.y, -v.z, v.u,
-                                                          1.0 - v.v, v.x, v.y,  -v.z};
+            const double row[meshWriter::valuesPerRow] = {
+                radius * v.x, radius * v.y, -radius * v.z, v.u, 1.0 - v.v, v.x, v.y, -v.z};
             meshWriter::appendRow(out, row, writeFixed);
         }
     });
     return out.finish();
+}
+
+}  // namespace
+
+bool writeMeshTextFile(const char* path, const ModelSize& size) {
+    return writeScaledMeshText(path, size, 1.0);
+}
+
+bool writeFittedMeshTextFile(const char* path, const ModelSize& size) {
+    // A viewer frames a sphere so that its outline spans 0.8 of the half height's tangent
+    // under a field of view of pi / 4; from ten units its radius is ten times the sine of
+    // that angle.
+    const double tangent = 0.8 * std::tan(pi / 8.0);
+    return writeScaledMeshText(path, size, 10.0 * tangent / std::sqrt(1.0 + tangent * tangent));
 }
 
 bool writeAllModels(const std::string& directory) {
@@ -313,7 +329,10 @@ bool writeAllModels(const std::string& directory) {
     const struct {
         const char* form;
         Writer write;
-    } writers[] = {{"obj", writeObjFile}, {"glb", writeGlbFile}, {"txt", writeMeshTextFile}};
+    } writers[] = {{"obj", writeObjFile},
+                   {"glb", writeGlbFile},
+                   {"txt", writeMeshTextFile},
+                   {"fitted.txt", writeFittedMeshTextFile}};
     for (const ModelSize& size : modelSizes) {
         for (const auto& writer : writers) {
             const std::string path = directory + "/" + modelFileName(size, writer.form);

@@ -35,6 +35,10 @@ std::string modelFileName(const ModelSize& size, const char* form);
 bool writeObjFile(const char* path, const ModelSize& size);
 bool writeGlbFile(const char* path, const ModelSize& size);
 bool writeMeshTextFile(const char* path, const ModelSize& size);
+// The mesh text of a sphere as large on screen, seen as written from ten units back, as the
+// others are when a viewer frames them (form "fitted.txt"): what the written shader pair
+// shades, pixel for pixel, against the viewer's own shading of the GLB.
+bool writeFittedMeshTextFile(const char* path, const ModelSize& size);
 
 // Every size in every form into directory (which must exist); stops at the first file that
 // cannot be written, saying which on stderr.
