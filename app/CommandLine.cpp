@@ -157,7 +157,7 @@ bool readColour(const wchar_t* text, DisplayColour& colour) {
     return true;
 }
 
-void readBackground(CommandLine& line, const wchar_t* value) {
+void parseBackground(CommandLine& line, const wchar_t* value) {
     if (!readColour(value, line.options.background)) {
         refuse(line, "--bg-color=%s: expected #RRGGBB in hexadecimal, such as #4d4d4d", value);
         return;
@@ -221,7 +221,7 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
             if (value == nullptr) {
                 refuse(line, "%s needs a colour: #RRGGBB, such as #4d4d4d", L"--bg-color");
             } else {
-                readBackground(line, value);
+                parseBackground(line, value);
             }
         } else if (std::wcscmp(argument, L"--stats") == 0) {
             line.options.stats = true;
