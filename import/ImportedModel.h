@@ -95,6 +95,8 @@ struct ModelSampler {
         linearMipmapLinear
     };
     Minify minify = Minify::linearMipmapLinear;
+
+    bool operator==(const ModelSampler&) const = default;
 };
 
 // One picture as a material uses it.

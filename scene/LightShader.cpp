@@ -18,6 +18,7 @@
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneTexts.h"
+#include "scene/ShaderInfoLog.h"
 
 using namespace glc;
 
@@ -70,18 +71,6 @@ void keepLog(const char* logFile, const char* log, SceneFailure& failure, const 
     failure.reason.set("%s; %s could not be written (%s); %s follows", reason, logFile,
                        std::strerror(error), logName);
     failure.detail = log;
-}
-
-// A shader's or program's info log, NUL-terminated even when the driver
-// writes nothing; null when there is no room for it.
-std::unique_ptr<char[]> readInfoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog,
-                                    GLuint object) {
-    GLint logLength = 0;  // includes the log's terminating NUL
-    getValue(object, GL_INFO_LOG_LENGTH, &logLength);
-    const GLsizei bufferSize = (logLength > 0 ? logLength : 0) + 1;
-    std::unique_ptr<char[]> log(new (std::nothrow) char[bufferSize]());
-    if (log) getLog(object, bufferSize, nullptr, log.get());
-    return log;
 }
 
 // The compiler's log kept in its file, and the box the user is owed, captioned with the

@@ -51,42 +51,6 @@ constexpr ExtraAttribute extraLayout[] = {
 };
 constexpr GLsizei extraStride = sizeof(ModelVertexExtra);
 
-bool sameSampler(const ModelSampler& a, const ModelSampler& b) {
-    return a.wrapS == b.wrapS && a.wrapT == b.wrapT && a.nearestMagnify == b.nearestMagnify &&
-           a.minify == b.minify;
-}
-
-GLint wrapOf(ModelSampler::Wrap wrap) {
-    switch (wrap) {
-        case ModelSampler::Wrap::clampToEdge:
-            return GL_CLAMP_TO_EDGE;
-        case ModelSampler::Wrap::mirroredRepeat:
-            return GL_MIRRORED_REPEAT;
-        case ModelSampler::Wrap::repeat:
-            break;
-    }
-    return GL_REPEAT;
-}
-
-GLint minifyOf(ModelSampler::Minify minify) {
-    using Minify = ModelSampler::Minify;
-    switch (minify) {
-        case Minify::nearest:
-            return GL_NEAREST;
-        case Minify::linear:
-            return GL_LINEAR;
-        case Minify::nearestMipmapNearest:
-            return GL_NEAREST_MIPMAP_NEAREST;
-        case Minify::linearMipmapNearest:
-            return GL_LINEAR_MIPMAP_NEAREST;
-        case Minify::nearestMipmapLinear:
-            return GL_NEAREST_MIPMAP_LINEAR;
-        case Minify::linearMipmapLinear:
-            break;
-    }
-    return GL_LINEAR_MIPMAP_LINEAR;
-}
-
 // The middle of the box about a part's corners, where a blended part is sorted from.
 Vec3 partCentre(const ImportedModel& source, const ModelPart& part) {
     const std::uint64_t end = std::uint64_t{part.firstIndex} + part.indexCount;
@@ -295,11 +259,11 @@ bool Model::uploadShadedTextures(ImportedModel& source, LoadFailure& failure, bo
         return ref.image >= 0 && std::size_t(ref.image) < imageCount;
     };
     for (const ModelMaterial& material : source.materials) {
-        for (const ModelTextureRef* ref : {&material.baseColorTexture, &material.emissiveTexture})
-            if (valid(*ref)) asColour[std::size_t(ref->image)] = true;
-        for (const ModelTextureRef* ref : {&material.metallicRoughnessTexture,
-                                           &material.normalTexture, &material.occlusionTexture})
-            if (valid(*ref)) asNumbers[std::size_t(ref->image)] = true;
+        for (int unit = 0; unit < pbrUnit::count; ++unit) {
+            const ModelTextureRef& ref = mapOf(material, unit);
+            if (valid(ref))
+                (pbrUnit::holdsColour(unit) ? asColour : asNumbers)[std::size_t(ref.image)] = true;
+        }
     }
     std::vector<std::size_t> colourTexture(imageCount, SIZE_MAX);
     std::vector<std::size_t> numberTexture(imageCount, SIZE_MAX);
@@ -345,14 +309,13 @@ bool Model::uploadShadedTextures(ImportedModel& source, LoadFailure& failure, bo
         } else {
             part.texture = whiteTexture();
         }
-        const ModelTextureRef* others[4] = {&material.metallicRoughnessTexture,
-                                            &material.normalTexture, &material.occlusionTexture,
-                                            &material.emissiveTexture};
-        for (int m = 0; m < 4; ++m) {
-            if (!usable(*others[m])) continue;
-            const std::size_t image = std::size_t(others[m]->image);
-            part.maps[m] = m == 3 ? colourTexture[image] : numberTexture[image];
-            part.samplers[m + 1] = samplerFor(others[m]->sampler);
+        for (int unit = pbrUnit::baseColor + 1; unit < pbrUnit::count; ++unit) {
+            const ModelTextureRef& ref = mapOf(material, unit);
+            if (!usable(ref)) continue;
+            const std::size_t image = std::size_t(ref.image);
+            part.maps[unit - 1] =
+                pbrUnit::holdsColour(unit) ? colourTexture[image] : numberTexture[image];
+            part.samplers[unit] = samplerFor(ref.sampler);
         }
     }
     return true;
@@ -360,15 +323,12 @@ bool Model::uploadShadedTextures(ImportedModel& source, LoadFailure& failure, bo
 
 std::size_t Model::samplerFor(const ModelSampler& sampler) {
     for (std::size_t i = 0; i < samplerKinds.size(); ++i) {
-        if (sameSampler(samplerKinds[i], sampler)) return i;
+        if (samplerKinds[i] == sampler) return i;
     }
     const GlEntryPoints& gl = device.gl();
     GlSampler made = makeGlObject<glKind::Sampler>(gl);
-    gl.glSamplerParameteri(made.get(), GL_TEXTURE_WRAP_S, wrapOf(sampler.wrapS));
-    gl.glSamplerParameteri(made.get(), GL_TEXTURE_WRAP_T, wrapOf(sampler.wrapT));
-    gl.glSamplerParameteri(made.get(), GL_TEXTURE_MAG_FILTER,
-                           sampler.nearestMagnify ? GL_NEAREST : GL_LINEAR);
-    gl.glSamplerParameteri(made.get(), GL_TEXTURE_MIN_FILTER, minifyOf(sampler.minify));
+    for (const SamplerParameter& parameter : samplerParametersOf(sampler).parameters)
+        gl.glSamplerParameteri(made.get(), parameter.name, parameter.value);
     samplerKinds.push_back(sampler);
     samplers.push_back(std::move(made));
     return samplers.size() - 1;

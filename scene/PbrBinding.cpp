@@ -7,25 +7,6 @@
 
 using namespace glc;
 
-namespace {
-
-const ModelTextureRef& refOf(const ModelMaterial& material, int unit) {
-    switch (unit) {
-        case pbrUnit::metallicRoughness:
-            return material.metallicRoughnessTexture;
-        case pbrUnit::normal:
-            return material.normalTexture;
-        case pbrUnit::occlusion:
-            return material.occlusionTexture;
-        case pbrUnit::emissive:
-            return material.emissiveTexture;
-        default:
-            return material.baseColorTexture;
-    }
-}
-
-}  // namespace
-
 PbrBinding::PbrBinding(const GlDevice& glDevice, const PbrShader& pbrShader)
     : device(glDevice), shader(pbrShader) {}
 
@@ -65,7 +46,7 @@ void PbrBinding::bind(const Material& wanted, const ShadedMaps& maps) {
         float rows[pbrUnit::count * 6];
         int sets = 0;
         for (int unit = 0; unit < pbrUnit::count; ++unit) {
-            const ModelTextureRef& ref = refOf(description, unit);
+            const ModelTextureRef& ref = mapOf(description, unit);
             for (int i = 0; i < 6; ++i) rows[6 * unit + i] = ref.transform[i];
             if (ref.texCoord == 1) sets |= 1 << unit;
         }

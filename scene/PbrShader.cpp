@@ -10,6 +10,7 @@
 #include "math/MatrixBuilders.h"
 #include "platform/LoadFailure.h"
 #include "scene/PbrShaderSource.h"
+#include "scene/ShaderInfoLog.h"
 #include "scene/StudioEnvironment.h"
 
 using namespace glc;
@@ -34,16 +35,28 @@ const char* const samplerNames[pbrUnit::count] = {"baseColorMap", "metallicRough
 // comes out a light grey short of white.
 constexpr float keyRadiance = 1.6f;
 
+// The driver's log, or nothing where there is no room for it.
 std::string infoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog, GLuint object) {
-    GLint length = 0;
-    getValue(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    log.resize(std::char_traits<char>::length(log.c_str()));
-    return log;
+    const std::unique_ptr<char[]> log = readInfoLog(getValue, getLog, object);
+    return log ? std::string(log.get()) : std::string();
 }
 
 }  // namespace
+
+const ModelTextureRef& mapOf(const ModelMaterial& material, int unit) {
+    switch (unit) {
+        case pbrUnit::metallicRoughness:
+            return material.metallicRoughnessTexture;
+        case pbrUnit::normal:
+            return material.normalTexture;
+        case pbrUnit::occlusion:
+            return material.occlusionTexture;
+        case pbrUnit::emissive:
+            return material.emissiveTexture;
+        default:
+            return material.baseColorTexture;
+    }
+}
 
 bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::string& log) {
     shutdown();
@@ -122,12 +135,13 @@ bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::stri
         .diffuseSh = location("diffuseSh"),
         .skySh = location("skySh"),
     };
-    // The units never change: set once while the program is current.
+    // The units and the studio never change: set once while the program is current.
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     gl.glUseProgram(program.get());
     for (int unit = 0; unit < pbrUnit::count; ++unit)
         gl.glUniform1i(location(samplerNames[unit]), unit);
+    uploadStudio(makeStudio());
     gl.glUseProgram(static_cast<GLuint>(previous));
     return true;
 }
@@ -141,8 +155,8 @@ GLint PbrShader::location(const char* name) const {
     return device->gl().glGetUniformLocation(program.get(), name);
 }
 
-void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection, const Vec3& keyDirection,
-                            const StudioEnvironment& studio) const {
+void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection,
+                            const Vec3& keyDirection) const {
     const GlEntryPoints& gl = device->gl();
     gl.glUniformMatrix4fv(at.view, 1, GL_FALSE, view.data());
     gl.glUniformMatrix4fv(at.projection, 1, GL_FALSE, projection.data());
@@ -156,6 +170,11 @@ void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection, const Vec3
     gl.glUniform3fv(at.keyDirection, 1, direction);
     const float radiance[3] = {keyRadiance, keyRadiance, keyRadiance};
     gl.glUniform3fv(at.keyRadiance, 1, radiance);
+}
+
+// The studio stands about the viewer, so its values never change: set once.
+void PbrShader::uploadStudio(const StudioEnvironment& studio) const {
+    const GlEntryPoints& gl = device->gl();
     gl.glUniform3fv(at.skyColour, 1, studio.sky);
     gl.glUniform3fv(at.horizonColour, 1, studio.horizon);
     gl.glUniform3fv(at.groundColour, 1, studio.ground);

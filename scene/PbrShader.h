@@ -22,7 +22,15 @@ inline constexpr int normal = 2;
 inline constexpr int occlusion = 3;
 inline constexpr int emissive = 4;
 inline constexpr int count = 5;
+
+// Whether the unit's map holds a colour (sampled as sRGB) rather than numbers.
+inline bool holdsColour(int unit) {
+    return unit == baseColor || unit == emissive;
+}
 }  // namespace pbrUnit
+
+// The map of a material that a unit samples.
+const ModelTextureRef& mapOf(const ModelMaterial& material, int unit);
 
 class PbrShader {
 public:
@@ -38,9 +46,9 @@ public:
     bool ready() const { return static_cast<bool>(program); }
     GLuint getProgram() const { return program.get(); }
 
-    // The frame's lens and light. keyDirection is the way the key light travels, in the world.
-    void uploadFrame(const Mat4& view, const Mat4& projection, const Vec3& keyDirection,
-                     const StudioEnvironment& studio) const;
+    // The frame's lens and key light (the studio was set as the program was built).
+    // keyDirection is the way the key light travels, in the world.
+    void uploadFrame(const Mat4& view, const Mat4& projection, const Vec3& keyDirection) const;
     // What the model's vertices carry.
     void uploadModel(bool vFromBottom, bool vertexColours, bool vertexTangents) const;
     // A node's place (with the model's turn), and its normals' matrix with the view.
@@ -52,6 +60,7 @@ public:
 
 private:
     GLint location(const char* name) const;
+    void uploadStudio(const StudioEnvironment& studio) const;
 
     const GlDevice* device = nullptr;
     GlProgram program;

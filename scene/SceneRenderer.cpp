@@ -227,7 +227,6 @@ bool SceneRenderer::prepareShading(const LoadedModel& loaded, const char* modelP
         failure.detail = log;
         return false;
     }
-    studio = makeStudio();
     return true;
 }
 
@@ -285,7 +284,7 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
 // viewer.
 void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection) {
     device->gl().glUseProgram(pbrShader.getProgram());
-    pbrShader.uploadFrame(view, projection, light.getDirection(), studio);
+    pbrShader.uploadFrame(view, projection, light.getDirection());
     PbrBinding binding(*device, pbrShader);
     model->drawShaded(pbrShader, binding, world, view);
 }

@@ -18,7 +18,6 @@
 #include "scene/PbrShader.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
-#include "scene/StudioEnvironment.h"
 
 class GlDevice;
 class RenderTarget;
@@ -91,8 +90,8 @@ public:
 
 private:
     void frameModel();
-    // The viewer's shading and its studio, made the first time a model needs them; on
-    // failure failure names the model that needed them and says why.
+    // The viewer's shading with its studio, made the first time a model needs it; on
+    // failure failure names the model that needed it and says why.
     bool prepareShading(const LoadedModel& loaded, const char* modelPath, SceneFailure& failure);
     void drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection);
     // Where the frame of the model shown goes: the multisampled framebuffer for a model of
@@ -107,7 +106,6 @@ private:
     LightShader shader;
     // Every model but the mesh text is drawn with these.
     PbrShader pbrShader;
-    StudioEnvironment studio = {};
     Light light;
     // How the model shown is first seen, and the sphere that holds it.
     FramingPolicy framing = FramingPolicy::asWritten;

@@ -24,7 +24,7 @@ void turnRowsOver(ModelImage& image) {
     image.bottomRowFirst = !image.bottomRowFirst;
 }
 
-GLint wrapMode(ModelSampler::Wrap wrap) {
+GLint wrapOf(ModelSampler::Wrap wrap) {
     switch (wrap) {
         case ModelSampler::Wrap::clampToEdge:
             return GL_CLAMP_TO_EDGE;
@@ -36,7 +36,7 @@ GLint wrapMode(ModelSampler::Wrap wrap) {
     return GL_REPEAT;
 }
 
-GLint minifyFilter(ModelSampler::Minify minify) {
+GLint minifyOf(ModelSampler::Minify minify) {
     using Minify = ModelSampler::Minify;
     switch (minify) {
         case Minify::nearest:
@@ -86,6 +86,13 @@ bool uploadLevelZero(const ModelImage& image, GLint storage, GLenum format, std:
 
 }  // namespace
 
+SamplerParameters samplerParametersOf(const ModelSampler& sampler) {
+    return {{{GL_TEXTURE_WRAP_S, wrapOf(sampler.wrapS)},
+             {GL_TEXTURE_WRAP_T, wrapOf(sampler.wrapT)},
+             {GL_TEXTURE_MAG_FILTER, sampler.nearestMagnify ? GL_NEAREST : GL_LINEAR},
+             {GL_TEXTURE_MIN_FILTER, minifyOf(sampler.minify)}}};
+}
+
 bool fitsTextureLimit(int width, int height, LoadFailure& failure) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
@@ -119,11 +126,8 @@ bool Texture::upload(const GlDevice& device, ModelImage& image, bool vFromBottom
     // The driver holds level 0 now: ours goes before the mipmaps are made, so the picture
     // is never held three times over.
     image.pixels = PixelBytes{};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode(sampler.wrapS));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(sampler.wrapT));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                    sampler.nearestMagnify ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minifyFilter(sampler.minify));
+    for (const SamplerParameter& parameter : samplerParametersOf(sampler).parameters)
+        glTexParameteri(GL_TEXTURE_2D, parameter.name, parameter.value);
     gl.glGenerateMipmap(GL_TEXTURE_2D);
     texture.name = std::move(name);
     return true;

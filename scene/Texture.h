@@ -37,5 +37,16 @@ private:
     GlTexture name;
 };
 
+// A sampler as GL's four parameters, in the order they are set: on a texture object of its
+// own, or on a sampler object shared by the maps that sample alike.
+struct SamplerParameter {
+    GLenum name;
+    GLint value;
+};
+struct SamplerParameters {
+    SamplerParameter parameters[4];
+};
+SamplerParameters samplerParametersOf(const ModelSampler& sampler);
+
 // A side over the driver's limit would make glTexImage2D fail and leave the model black.
 bool fitsTextureLimit(int width, int height, LoadFailure& failure);

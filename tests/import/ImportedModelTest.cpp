@@ -42,14 +42,6 @@ fs::path zUpPost(const fs::path& dir) {
     return dir / "post.obj";
 }
 
-fs::path writeGltf(const fs::path& dir, const GltfMesh& mesh, const GltfOptions& options) {
-    writeBytes(dir / "cube.png", redOverBluePng());
-    GltfFiles files = gltfFiles(mesh, options, "cube.bin", "cube.png", {});
-    writeBytes(dir / "cube.bin", files.buffer);
-    writeText(dir / "cube.gltf", files.json);
-    return dir / "cube.gltf";
-}
-
 struct GoodCase {
     const char* name;
     std::function<fs::path(const fs::path& dir)> make;
@@ -109,7 +101,7 @@ const GoodCase goodCases[] = {
      [](const fs::path& dir) {
          GltfOptions options;
          options.baseColor[1] = 0.5f;
-         return writeGltf(dir, gltfCube(), options);
+         return writeGltf(dir, gltfCube(), options, "cube");
      },
      {},
      true,
@@ -332,7 +324,7 @@ const GoodCase goodCases[] = {
          GltfOptions options;
          options.textured = false;
          options.doubleSided = true;
-         return writeGltf(dir, gltfQuad(), options);
+         return writeGltf(dir, gltfQuad(), options, "cube");
      },
      {},
      false,
@@ -353,7 +345,7 @@ const GoodCase goodCases[] = {
      [](const fs::path& dir) {
          GltfOptions options;
          options.nodeExtra = "\"scale\":[-1,2,1],\"translation\":[0,0,0]";
-         return writeGltf(dir, gltfCube(), options);
+         return writeGltf(dir, gltfCube(), options, "cube");
      },
      {},
      true,

@@ -218,4 +218,13 @@ std::vector<unsigned char> glb(const std::string& json, const std::vector<unsign
     return out;
 }
 
+std::filesystem::path writeGltf(const std::filesystem::path& dir, const GltfMesh& mesh,
+                                const GltfOptions& options, const std::string& stem) {
+    writeBytes(dir / (stem + ".png"), redOverBluePng());
+    const GltfFiles files = gltfFiles(mesh, options, stem + ".bin", stem + ".png", {});
+    writeBytes(dir / (stem + ".bin"), files.buffer);
+    writeText(dir / (stem + ".gltf"), files.json);
+    return dir / (stem + ".gltf");
+}
+
 }  // namespace model_fixtures

@@ -76,6 +76,10 @@ struct GltfFiles {
 };
 GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std::string& bufferUri,
                     const std::string& imageUri, const std::vector<unsigned char>& picture);
+// The mesh written into dir as STEM.gltf beside its buffer STEM.bin and its picture STEM.png
+// (red over blue); the path of STEM.gltf.
+std::filesystem::path writeGltf(const std::filesystem::path& dir, const GltfMesh& mesh,
+                                const GltfOptions& options, const std::string& stem = "m");
 // A GLB holding the JSON and binary chunk given.
 std::vector<unsigned char> glb(const std::string& json, const std::vector<unsigned char>& binary);
 

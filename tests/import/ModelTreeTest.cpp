@@ -29,14 +29,6 @@ using testing_support::position;
 using testing_support::V;
 namespace fs = std::filesystem;
 
-fs::path writeGltf(const fs::path& dir, const GltfMesh& mesh, const GltfOptions& options) {
-    writeBytes(dir / "t.png", redOverBluePng());
-    const GltfFiles files = gltfFiles(mesh, options, "m.bin", "t.png", {});
-    writeBytes(dir / "m.bin", files.buffer);
-    writeText(dir / "m.gltf", files.json);
-    return dir / "m.gltf";
-}
-
 ImportedModel imported(const fs::path& path) {
     ImportedModel model;
     LoadFailure failure;

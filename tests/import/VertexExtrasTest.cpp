@@ -25,14 +25,6 @@ using namespace model_fixtures;
 using testing_support::PrintTo;
 namespace fs = std::filesystem;
 
-fs::path writeGltf(const fs::path& dir, const GltfMesh& mesh, const GltfOptions& options) {
-    writeBytes(dir / "t.png", redOverBluePng());
-    const GltfFiles files = gltfFiles(mesh, options, "m.bin", "t.png", {});
-    writeBytes(dir / "m.bin", files.buffer);
-    writeText(dir / "m.gltf", files.json);
-    return dir / "m.gltf";
-}
-
 bool importAt(const fs::path& path, ImportedModel& model, LoadFailure& failure) {
     return importModel(path.string().c_str(), {}, model, failure);
 }

@@ -17,7 +17,6 @@
 #include "scene/Model.h"
 #include "scene/PbrBinding.h"
 #include "scene/PbrShader.h"
-#include "scene/StudioEnvironment.h"
 #include "tests/support/GlSession.h"
 #include "tests/support/ProgramTest.h"
 
@@ -106,7 +105,7 @@ protected:
         const Mat4 view = lookAtLH({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
         const Mat4 projection = perspectiveFovLH(0.78539816f, 1.0f, 0.1f, 100.0f);
         gl->glDevice()->gl().glUseProgram(shader.getProgram());
-        shader.uploadFrame(view, projection, key, studio);
+        shader.uploadFrame(view, projection, key);
         {
             PbrBinding binding(*gl->glDevice(), shader);
             uploaded->drawShaded(shader, binding, identity(), view);
@@ -124,7 +123,6 @@ protected:
 
     std::unique_ptr<GlSession> gl;
     PbrShader shader;
-    StudioEnvironment studio = makeStudio();
     OffscreenTarget target;
 };
 
