@@ -172,13 +172,18 @@ struct VertexExtraKinds {
     bool any() const { return tangents || secondTexCoords || colours; }
 };
 
-// A run of triangles drawn with one material.
+// What a part's indices draw. Strips and loops are written out as separate lines by the
+// reader, so that every part is a plain list the finishing steps and the renderer can walk.
+enum class PrimitiveKind : std::uint32_t { triangles, lines, points };
+
+// A run of triangles, lines or points drawn with one material.
 struct ModelPart {
     std::uint32_t firstIndex = 0;  // into ImportedModel::indices
-    std::uint32_t indexCount = 0;  // three a triangle
+    std::uint32_t indexCount = 0;  // three a triangle, two a line, one a point
     // Into ImportedModel::materials; -1 for the default one, drawn as ModelMaterial{} is
     // (white, opaque, no picture).
     int material = -1;
+    PrimitiveKind primitive = PrimitiveKind::triangles;
 };
 
 // A run of parts that nodes draw.
