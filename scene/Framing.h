@@ -39,6 +39,11 @@ ClipPlanes fitClipPlanes(double distance, double radius);
 // The share of the window's smaller side the model's sphere takes on the first view.
 inline constexpr float framedShare = 0.8f;
 
+// How far, in degrees, the first view looks down on a model of one's own: enough to see a
+// flat model lying in the horizontal plane, little enough that an upright one is seen from
+// the front.
+inline constexpr float framedPitch = 25.0f;
+
 // The eye's distance and clip planes for a sphere of this radius seen through a vertical
 // field of view (radians) on a window of this aspect (width / height).
 ViewFraming frameSphere(float radius, float fieldOfView, float aspect);

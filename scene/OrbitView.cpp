@@ -25,8 +25,11 @@ float wrapDegrees(float degrees) {
 
 }  // namespace
 
-void OrbitView::setHome(Vec3 target, float distance, float modelRadius) {
-    home = {.target = target, .yaw = 0.0f, .pitch = 0.0f, .distance = distance};
+void OrbitView::setHome(Vec3 target, float distance, float modelRadius, float pitchDegrees) {
+    home = {.target = target,
+            .yaw = 0.0f,
+            .pitch = std::clamp(pitchDegrees, -pitchLimit, pitchLimit),
+            .distance = distance};
     radius = modelRadius;
     now = home;
 }

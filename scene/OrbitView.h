@@ -19,9 +19,10 @@ public:
     static constexpr float nearestOfRadius = 1.1f;
     static constexpr float farthestOfHome = 8.0f;
 
-    // The first view: the eye `distance` back from target along -z, looking along +z, at
-    // a model whose sphere about the target has this radius. The view goes there.
-    void setHome(Vec3 target, float distance, float radius);
+    // The first view: the eye `distance` from target, looking at it along +z turned down by
+    // `pitchDegrees` (0: straight along +z, from -z), at a model whose sphere about the
+    // target has this radius. The view goes there.
+    void setHome(Vec3 target, float distance, float radius, float pitchDegrees = 0.0f);
     void reset() { now = home; }
 
     // Drag right: the eye goes left about the target, so the model turns right; drag

@@ -79,11 +79,14 @@ void SceneRenderer::frameModel() {
     } else {
         // A model of one's own has a size and place of its own: it is turned about its
         // centre, seen whole from a distance that fits it, and lit from the viewer's upper
-        // left, so the side the viewer sees is the lit one, however the view is turned.
+        // left, so the side the viewer sees is the lit one, however the view is turned. The
+        // eye stands a little above it, so that a flat model lying in the horizontal plane is
+        // seen rather than met edge-on; its sphere is the same from every side, so the
+        // distance and planes that fit it straight on fit it from there.
         const ViewFraming fitted =
             frameSphere(sphere.radius, device->getFieldOfView(), device->getAspect());
         modelOffset = {-sphere.centre.x, -sphere.centre.y, -sphere.centre.z};
-        orbitView.setHome({0.0f, 0.0f, 0.0f}, fitted.eyeDistance, sphere.radius);
+        orbitView.setHome({0.0f, 0.0f, 0.0f}, fitted.eyeDistance, sphere.radius, framedPitch);
         homePlanes = {fitted.nearPlane, fitted.farPlane};
         constexpr float component = 0.57735027f;  // 1 / sqrt(3)
         viewLightDirection = {component, -component, component};

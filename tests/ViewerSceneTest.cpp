@@ -255,10 +255,12 @@ TEST_F(ViewerScene, AnotherModelReplacesTheCubeFramedAfresh) {
     const Mean centre = centreColour(frame);
     EXPECT_GT(centre.r, 40.0);
     EXPECT_LT(centre.g + centre.b, centre.r / 4);
-    // Framed: the model's sphere takes its share of the window's height.
+    // Framed: the model's sphere takes its share of the window's height. Seen from a little
+    // above, its nearer lower edge comes out larger than its farther upper one, so its
+    // picture sits a little below the centre.
     const Box box = litBox(frame, grey);
     EXPECT_LT(box.width(), frame.width);
-    EXPECT_NEAR((box.top + box.bottom) / 2.0, frame.height / 2.0, 2.0);
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, frame.height / 2.0, frame.height * 0.06);
     EXPECT_GT(box.height(), frame.height / 2);
 
     // And back to the mesh text, seen as the program first showed it.
@@ -275,6 +277,21 @@ TEST_F(ViewerScene, AnotherModelReplacesTheCubeFramedAfresh) {
 
 // Each failure at a later step than the one before, the last after the fresh model has
 // made its buffers and bound them: the picture stays exactly what it was.
+// A flat model lying in the horizontal plane, face up, is seen on the first view, not met
+// edge-on.
+TEST_F(ViewerScene, AFlatModelLyingDownIsSeenOnTheFirstView) {
+    data->write("flat.obj",
+                "mtllib white.mtl\nusemtl white\n"
+                "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nf 4 3 2 1\n");
+    data->write("white.mtl", "newmtl white\nKd 0.8 0.8 0.8\n");
+    LoadFailure why;
+    ASSERT_TRUE(openModelIn(scene, data->pathOf("flat.obj").c_str(), why)) << why.text();
+    const FramePixels frame = frameAt(0.0f);
+    const Box box = litBox(frame, grey);
+    EXPECT_GT(box.height(), frame.height / 6) << "seen edge-on";
+    EXPECT_GT(box.width(), frame.height / 2);
+}
+
 TEST_F(ViewerScene, AModelThatFailsToOpenLeavesEveryPixelAsItWas) {
     data->write("broken.txt", "Vertex Count: 36\n\nData:\n\n1 2 3\n");
     data->write("cube-copy.txt", data->read(sceneText::modelFile));
@@ -554,7 +571,8 @@ TEST_F(ViewerScene, AModelOfOnesOwnIsMultisampledAtTheWindowsSizeAndTheCubeIsNot
         // Whole: centred, background at every corner, each slanted edge smoothed.
         const Box box = litBox(frame, grey);
         EXPECT_NEAR((box.left + box.right) / 2.0, size.width / 2.0, 1.5);
-        EXPECT_NEAR((box.top + box.bottom) / 2.0, size.height / 2.0, 1.5);
+        // Seen from a little above: nearly centred up and down (see above).
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, size.height / 2.0, size.height * 0.06);
         for (const auto& [x, y] : {std::pair{0, 0},
                                    {size.width - 1, 0},
                                    {0, size.height - 1},
