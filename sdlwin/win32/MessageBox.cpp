@@ -9,6 +9,7 @@
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/layer/Utf8.h"
 #include "sdlwin/layer/Video.h"
+#include "sdlwin/win32/BoxText.h"
 #include "sdlwin/win32/MessageQueue.h"
 
 using namespace sdlwin;
@@ -25,12 +26,22 @@ void writeLine(const std::string& caption, const std::string& text) {
     std::fflush(stderr);
 }
 
+// The width of the screen the box comes up on: the owner's, else the first.
+int screenWidthFor(HWND__* ownerWindow) {
+    const int display = ownerWindow != nullptr ? SDL_GetWindowDisplayIndex(ownerWindow->sdl) : 0;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return 0;
+    return bounds.w;
+}
+
 // Waits until the user dismisses it; false when SDL could not show it.
-bool showBox(HWND owner, const std::string& caption, const std::string& text) {
+bool showBox(HWND owner, const std::string& caption, const std::wstring& wideText) {
     const SDL_MessageBoxButtonData ok{
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
         "OK"};
     HWND__* ownerWindow = liveWindow(owner);
+    const std::string text =
+        toUtf8(wrapToColumns(wideText, boxColumnsFor(screenWidthFor(ownerWindow))));
     SDL_MessageBoxData box{};
     box.flags = 0;
     box.window = ownerWindow != nullptr ? ownerWindow->sdl : nullptr;
@@ -69,5 +80,5 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT /*type*/) {
     if (onlyNoted || !video::open()) {
         return IDOK;
     }
-    return showBox(owner, utf8Caption, utf8Text) ? IDOK : 0;
+    return showBox(owner, utf8Caption, wideText) ? IDOK : 0;
 }
