@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "import/CompressedGltf.h"
 #include "import/FormatReaders.h"
 #include "import/ImageReader.h"
 #include "import/ModelFinish.h"
@@ -569,7 +570,9 @@ ModelVertexExtra extraOf(std::size_t element, const AccessorView* texcoords1,
 // The extensions read here, which a file may therefore list as required.
 bool readExtension(const std::string& name) {
     return name == "KHR_materials_unlit" || name == "KHR_texture_transform" ||
-           name == "KHR_materials_emissive_strength";
+           name == "KHR_materials_emissive_strength" || name == "EXT_meshopt_compression" ||
+           name == "KHR_draco_mesh_compression" || name == "EXT_texture_webp" ||
+           name == "KHR_texture_basisu";
 }
 
 // A member of an extension's object, when the extension is there and the member is a number.
@@ -1066,7 +1069,9 @@ private:
             ref.sampler.minify = minifyOf(sampler.minFilter);
         }
         // A texture without a source of its own is drawn as if it were not there.
-        return authored.source < 0 || imageFor(authored.source, ref.image);
+        int source = -1;
+        if (!textureSource(authored, texture, buildDecoders(), source, failure)) return false;
+        return source < 0 || imageFor(source, ref.image);
     }
 
     // The model material of a part key, made the first time a part is drawn with it.
@@ -1147,6 +1152,18 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         return false;
     }
     if (!folder.take(cost.total() + copied, "parsing its JSON", failure)) return false;
+    // Compressed files are first made readable to the parser (see import/CompressedGltf.h).
+    PreparedGltf prepared;
+    const std::size_t jsonStart = binary ? 20 : 0;
+    const std::size_t jsonSize = binary ? littleEndian32(bytes + 12) : size;
+    if (namesCompression(bytes + jsonStart, jsonSize)) {
+        if (!prepareCompressedGltf(bytes, size, cost.tree(), folder, prepared, failure))
+            return false;
+        if (!prepared.bytes.empty()) {
+            bytes = prepared.bytes.data();
+            size = prepared.bytes.size();
+        }
+    }
 
     ReadContext context{folder, {}, false, {}};
     tinygltf::TinyGLTF loader;
@@ -1177,6 +1194,7 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
             return false;
         }
     }
+    if (!decodeCompressedGltf(gltf, prepared.held, buildDecoders(), folder, failure)) return false;
     return Conversion(gltf, context.decodedInJson, folder, read, failure).run();
 }
 

@@ -11,6 +11,7 @@
 
 #include "import/ImportLimits.h"
 #include "import/ModelFolder.h"
+#include "import/WebpImage.h"
 #include "platform/LoadFailure.h"
 
 #ifdef TORVEX_HAVE_STB_IMAGE
@@ -152,6 +153,7 @@ bool pngSize(const unsigned char* bytes, std::size_t size, unsigned& width, unsi
 bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
                  LoadFailure& failure, std::uint64_t byteLimit) {
     image = ModelImage{};
+    if (isWebp(bytes, size)) return decodeWebp(bytes, size, image, failure, byteLimit);
 #ifdef TORVEX_HAVE_STB_IMAGE
     if (size > static_cast<std::size_t>(INT_MAX)) {
         failure.set("a picture of %zu bytes, too large to decode", size);
