@@ -11,3 +11,9 @@ void ImportWarnings::add(const LoadFailure& line) {
         ++more_;
     }
 }
+
+bool ImportWarnings::moreLine(LoadFailure& line) const {
+    if (more_ == 0) return false;
+    line.set("and %zu more like these", more_);
+    return true;
+}

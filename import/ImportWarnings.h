@@ -19,6 +19,8 @@ public:
     const std::vector<std::string>& lines() const { return kept_; }
     // How many were said past those kept.
     std::size_t more() const { return more_; }
+    // The line said after those kept, for those past them; false where there are none.
+    bool moreLine(LoadFailure& line) const;
     bool empty() const { return kept_.empty(); }
 
 private:
