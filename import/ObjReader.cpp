@@ -197,11 +197,11 @@ public:
             return true;
         }
         ModelImage rough, metal;
-        const Had hadRough = roughness.empty() ? Had::leftOut
-                                               : decoded(folderName(roughness), rough, failure);
+        const Had hadRough =
+            roughness.empty() ? Had::leftOut : decoded(folderName(roughness), rough, failure);
         if (hadRough == Had::refused) return false;
-        const Had hadMetal = metallic.empty() ? Had::leftOut
-                                              : decoded(folderName(metallic), metal, failure);
+        const Had hadMetal =
+            metallic.empty() ? Had::leftOut : decoded(folderName(metallic), metal, failure);
         if (hadMetal == Had::refused) return false;
         // A picture left out counts as a map not named.
         if (hadRough == Had::yes) made.roughness = 1.0f;
