@@ -66,6 +66,7 @@ bool Application::initialize() {
         showStartFailure(window, failure);
         return false;
     }
+    reportLoadWarnings(sceneFiles->model, renderer->loadWarnings());
     // A run that shows a file of the user's names it; the program's own cube keeps the
     // application's name.
     if (options->modelFile[0] != '\0') {

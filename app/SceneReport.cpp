@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cwchar>
 #include <iterator>
+#include <string>
 
 #include "app/AppTexts.h"
+#include "import/ImportWarnings.h"
 #include "platform/EndRequest.h"
 #include "platform/PathCapacity.h"
 #include "platform/Utf8Path.h"
@@ -71,6 +73,15 @@ void showStartFailure(HWND window, const SceneFailure& failure) {
             MessageBoxW(window, appText::shaderFailed, appText::errorCaption, MB_OK);
             return;
     }
+}
+
+void reportLoadWarnings(const char* path, const ImportWarnings& warnings) {
+    LoadFailure line;
+    for (const std::string& warning : warnings.lines()) {
+        line.set("%s", warning.c_str());
+        reportLoadFailure(path, line);
+    }
+    if (warnings.moreLine(line)) reportLoadFailure(path, line);
 }
 
 void reportOpenFailure(const char* path, const SceneFailure& failure, LoadFailure& why) {

@@ -159,6 +159,7 @@ void Application::openDropped(const char* path) {
         return;
     }
     if (!picture) {
+        reportLoadWarnings(path, renderer->loadWarnings());
         std::snprintf(shownModel, sizeof shownModel, "%s", path);
         showCaption(nullptr);
     }

@@ -3,6 +3,7 @@
 // are decoded by import/ImageReader from ranges checked here first).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 // Only tinygltf's writers use it (never called here); without its default file callbacks
@@ -14,6 +15,7 @@
 
 #include "import/CompressedGltf.h"
 #include "import/FormatReaders.h"
+#include "import/GltfPrecheck.h"
 #include "import/ImageReader.h"
 #include "import/ModelFinish.h"
 #include "import/ModelFolder.h"
@@ -198,6 +200,8 @@ struct ReadContext {
     bool failed = false;
     // Pictures held in the JSON itself, decoded as the parser meets them, by image index.
     std::vector<ModelImage> decodedInJson;
+    // Those among them that did not decode, and why: their textures are left out.
+    std::unordered_map<int, LoadFailure> leftOutInJson;
 
     void fail(const LoadFailure& why) {
         if (failed) return;
@@ -245,13 +249,19 @@ bool loadImageData(tinygltf::Image* image, const int index, std::string* errors,
         LoadFailure named;
         named.set("image %d: a data: URI of type \"%s\", which an image cannot have", index,
                   image->mimeType.c_str());
-        context.fail(named);
-        if (errors != nullptr) *errors += named.text();
-        return false;
+        context.leftOutInJson[index] = named;
+        return true;
     }
+    bool tooLarge = false;
     if (!decodeImage(bytes, static_cast<std::size_t>(size), decoded, why,
-                     context.folder.allowanceLeft()) ||
-        !context.folder.takePicture(decoded.pixels.size(), "a picture", why)) {
+                     context.folder.allowanceLeft(), &tooLarge) &&
+        !tooLarge) {
+        LoadFailure named;
+        named.set("image %d: %s", index, why.text());
+        context.leftOutInJson[index] = named;
+        return true;
+    }
+    if (tooLarge || !context.folder.takePicture(decoded.pixels.size(), "a picture", why)) {
         LoadFailure named;
         named.set("image %d: %s", index, why.text());
         context.fail(named);
@@ -284,6 +294,9 @@ struct AccessorView {
     std::size_t componentSize = 0;
     int components = 0;
     bool normalized = false;
+    // The elements made whole here, where the file gives them in part (a sparse accessor,
+    // or one without a buffer view, whose elements are zero): base points into it.
+    std::vector<unsigned char> made;
 
     float component(std::size_t element, int c) const {
         const unsigned char* at = base + element * stride + std::size_t(c) * componentSize;
@@ -367,18 +380,100 @@ int componentsOf(int type) {
     return 0;
 }
 
+// Where count elements of elementSize bytes, stride apart (0: side by side), lie in buffer
+// view index from byteOffset on, each range checked against its view and buffer so that no
+// product can wrap.
+bool rangeOf(const tinygltf::Model& gltf, int index, std::size_t byteOffset, std::size_t count,
+             std::size_t elementSize, std::size_t stride, const char* what,
+             const unsigned char*& base, LoadFailure& failure) {
+    if (index < 0 || std::size_t(index) >= gltf.bufferViews.size()) {
+        failure.set("%s names buffer view %d; the file has %zu", what, index,
+                    gltf.bufferViews.size());
+        return false;
+    }
+    const tinygltf::BufferView& bufferView = gltf.bufferViews[std::size_t(index)];
+    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= gltf.buffers.size()) {
+        failure.set("buffer view %d names buffer %d; the file has %zu", index, bufferView.buffer,
+                    gltf.buffers.size());
+        return false;
+    }
+    const std::vector<unsigned char>& data = gltf.buffers[std::size_t(bufferView.buffer)].data;
+    if (bufferView.byteOffset > data.size() ||
+        bufferView.byteLength > data.size() - bufferView.byteOffset) {
+        failure.set("buffer view %d runs past its buffer's %zu bytes", index, data.size());
+        return false;
+    }
+    if (stride == 0) stride = elementSize;
+    const bool fits = stride >= elementSize && byteOffset <= bufferView.byteLength &&
+                      elementSize <= bufferView.byteLength - byteOffset &&
+                      count - 1 <= (bufferView.byteLength - byteOffset - elementSize) / stride;
+    if (!fits) {
+        failure.set("%s: %zu elements do not fit in buffer view %d's %zu bytes", what, count, index,
+                    bufferView.byteLength);
+        return false;
+    }
+    base = data.data() + bufferView.byteOffset + byteOffset;
+    return true;
+}
+
+// A sparse accessor's values put into its elements (made already, from its buffer view or
+// zero), each of its indices held to the accessor's count.
+bool applySparse(const tinygltf::Model& gltf, int accessorIndex, const tinygltf::Accessor& accessor,
+                 std::size_t elementSize, AccessorView& view, LoadFailure& failure) {
+    const auto& sparse = accessor.sparse;
+    char what[48];
+    std::snprintf(what, sizeof what, "accessor %d's sparse indices", accessorIndex);
+    if (sparse.count < 1 || std::size_t(sparse.count) > view.count) {
+        failure.set("accessor %d: %d sparse values for its %zu elements", accessorIndex,
+                    sparse.count, view.count);
+        return false;
+    }
+    const int indexType = sparse.indices.componentType;
+    if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        failure.set("%s are of component type %d; they are unsigned bytes, shorts or ints", what,
+                    indexType);
+        return false;
+    }
+    if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0) {
+        failure.set("accessor %d: a sparse part at a negative offset", accessorIndex);
+        return false;
+    }
+    const std::size_t count = std::size_t(sparse.count);
+    AccessorView indices;
+    indices.componentType = indexType;
+    indices.componentSize = componentSizeOf(indexType);
+    indices.stride = indices.componentSize;
+    if (!rangeOf(gltf, sparse.indices.bufferView, std::size_t(sparse.indices.byteOffset), count,
+                 indices.componentSize, 0, what, indices.base, failure))
+        return false;
+    std::snprintf(what, sizeof what, "accessor %d's sparse values", accessorIndex);
+    const unsigned char* values = nullptr;
+    if (!rangeOf(gltf, sparse.values.bufferView, std::size_t(sparse.values.byteOffset), count,
+                 elementSize, 0, what, values, failure))
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t element = indices.index(i);
+        if (element >= view.count) {
+            failure.set("accessor %d: a sparse index of %u; the accessor has %zu elements",
+                        accessorIndex, element, view.count);
+            return false;
+        }
+        std::memcpy(view.made.data() + std::size_t(element) * elementSize, values + i * elementSize,
+                    elementSize);
+    }
+    return true;
+}
+
 bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, const char* what,
-            AccessorView& view, LoadFailure& failure) {
+            ModelFolder& folder, AccessorView& view, LoadFailure& failure) {
     if (accessorIndex < 0 || std::size_t(accessorIndex) >= gltf.accessors.size()) {
         failure.set("%s names accessor %d; the file has %zu", what, accessorIndex,
                     gltf.accessors.size());
         return false;
     }
     const tinygltf::Accessor& accessor = gltf.accessors[std::size_t(accessorIndex)];
-    if (accessor.sparse.isSparse) {
-        failure.set("accessor %d is sparse, which this program does not read", accessorIndex);
-        return false;
-    }
     view.componentType = accessor.componentType;
     view.componentSize = componentSizeOf(accessor.componentType);
     view.components = componentsOf(accessor.type);
@@ -398,39 +493,45 @@ bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, cons
         return false;
     }
     if (view.count == 0) return true;
-    if (accessor.bufferView < 0 || std::size_t(accessor.bufferView) >= gltf.bufferViews.size()) {
-        failure.set("accessor %d names buffer view %d; the file has %zu", accessorIndex,
-                    accessor.bufferView, gltf.bufferViews.size());
-        return false;
-    }
-    const tinygltf::BufferView& bufferView = gltf.bufferViews[std::size_t(accessor.bufferView)];
-    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= gltf.buffers.size()) {
-        failure.set("buffer view %d names buffer %d; the file has %zu", accessor.bufferView,
-                    bufferView.buffer, gltf.buffers.size());
-        return false;
-    }
-    const std::vector<unsigned char>& data = gltf.buffers[std::size_t(bufferView.buffer)].data;
-    if (bufferView.byteOffset > data.size() ||
-        bufferView.byteLength > data.size() - bufferView.byteOffset) {
-        failure.set("buffer view %d runs past its buffer's %zu bytes", accessor.bufferView,
-                    data.size());
-        return false;
-    }
     const std::size_t elementSize = view.componentSize * std::size_t(view.components);
-    view.stride = bufferView.byteStride != 0 ? bufferView.byteStride : elementSize;
-    const std::size_t offset = accessor.byteOffset;
-    // The last element's end, worked out so that no product can wrap.
-    const bool fits =
-        view.stride >= elementSize && offset <= bufferView.byteLength &&
-        elementSize <= bufferView.byteLength - offset &&
-        view.count - 1 <= (bufferView.byteLength - offset - elementSize) / view.stride;
-    if (!fits) {
-        failure.set("accessor %d: %zu elements do not fit in buffer view %d's %zu bytes",
-                    accessorIndex, view.count, accessor.bufferView, bufferView.byteLength);
+    const bool whole = accessor.bufferView >= 0 && !accessor.sparse.isSparse;
+    if (accessor.bufferView >= 0) {
+        const std::size_t stride =
+            std::size_t(accessor.bufferView) < gltf.bufferViews.size()
+                ? gltf.bufferViews[std::size_t(accessor.bufferView)].byteStride
+                : 0;
+        char named[32];
+        std::snprintf(named, sizeof named, "accessor %d", accessorIndex);
+        if (!rangeOf(gltf, accessor.bufferView, accessor.byteOffset, view.count, elementSize,
+                     stride, named, view.base, failure))
+            return false;
+        view.stride = stride != 0 ? stride : elementSize;
+        if (whole) return true;
+    }
+    // Made whole here, from the buffer view or, without one, from zero (as glTF has it), then
+    // the sparse values put in: their count is first held to what the model may still take.
+    if (view.count > folder.allowanceLeft() / elementSize) {
+        failure.set("accessor %d: %zu elements of %zu bytes, more than a model may hold",
+                    accessorIndex, view.count, elementSize);
         return false;
     }
-    view.base = data.data() + bufferView.byteOffset + offset;
-    return true;
+    if (!folder.take(std::uint64_t{view.count} * elementSize, "an accessor made whole", failure))
+        return false;
+    try {
+        view.made.assign(view.count * elementSize, 0);
+    } catch (const std::bad_alloc&) {
+        failure.set("no storage for accessor %d's %zu elements", accessorIndex, view.count);
+        return false;
+    }
+    if (view.base != nullptr) {
+        for (std::size_t i = 0; i < view.count; ++i)
+            std::memcpy(view.made.data() + i * elementSize, view.base + i * view.stride,
+                        elementSize);
+    }
+    view.base = view.made.data();
+    view.stride = elementSize;
+    return !accessor.sparse.isSparse ||
+           applySparse(gltf, accessorIndex, accessor, elementSize, view, failure);
 }
 
 // A node's transform local to its parent as glTF writes it: column-major, for column vectors,
@@ -567,14 +668,6 @@ ModelVertexExtra extraOf(std::size_t element, const AccessorView* texcoords1,
     return extra;
 }
 
-// The extensions read here, which a file may therefore list as required.
-bool readExtension(const std::string& name) {
-    return name == "KHR_materials_unlit" || name == "KHR_texture_transform" ||
-           name == "KHR_materials_emissive_strength" || name == "EXT_meshopt_compression" ||
-           name == "KHR_draco_mesh_compression" || name == "EXT_texture_webp" ||
-           name == "KHR_texture_basisu";
-}
-
 // A member of an extension's object, when the extension is there and the member is a number.
 bool extensionNumber(const tinygltf::ExtensionMap& extensions, const char* extension,
                      const char* member, double& value) {
@@ -636,16 +729,16 @@ AlphaMode alphaModeOf(const std::string& mode) {
 class Conversion {
 public:
     Conversion(const tinygltf::Model& gltf, std::vector<ModelImage>& decodedInJson,
-               ModelFolder& folder, ReadModel& read, LoadFailure& failure)
-        : gltf(gltf), decodedInJson(decodedInJson), folder(folder), read(read), failure(failure) {}
+               const std::unordered_map<int, LoadFailure>& leftOutInJson, ModelFolder& folder,
+               ReadModel& read, LoadFailure& failure)
+        : gltf(gltf),
+          decodedInJson(decodedInJson),
+          leftOutInJson(leftOutInJson),
+          folder(folder),
+          read(read),
+          failure(failure) {}
 
     bool run() {
-        for (const std::string& extension : gltf.extensionsRequired) {
-            if (readExtension(extension)) continue;
-            failure.set("needs the glTF extension %s, which this program does not read",
-                        extension.c_str());
-            return false;
-        }
         if (!treeCountsFit(gltf.nodes.size(), gltf.meshes.size(), gltf.materials.size(), failure))
             return false;
         std::vector<int> roots;
@@ -660,11 +753,15 @@ private:
     const tinygltf::Model& gltf;
     // Pictures held in the JSON itself, decoded while it was parsed, by glTF image index.
     std::vector<ModelImage>& decodedInJson;
+    // Those that did not decode, and why.
+    const std::unordered_map<int, LoadFailure>& leftOutInJson;
     ModelFolder& folder;
     ReadModel& read;
     LoadFailure& failure;
     bool allHaveNormals = true;
-    // Model image of each glTF image, once decoded (-1 not yet).
+    // Model image of each glTF image, once decoded, or one of these.
+    static constexpr int notYet = -1;
+    static constexpr int leftOut = -2;
     std::vector<int> imageOf;
     // Model mesh of each glTF mesh, once made (-1 not yet): a mesh drawn by several nodes is
     // stored once.
@@ -787,7 +884,7 @@ private:
                       AccessorView& view, bool& present) {
         const auto found = primitive.attributes.find(name);
         present = found != primitive.attributes.end();
-        return !present || viewOf(gltf, found->second, components, name, view, failure);
+        return !present || viewOf(gltf, found->second, components, name, folder, view, failure);
     }
 
     // The model's extras made for the vertices so far, the first time a primitive has any,
@@ -822,10 +919,11 @@ private:
             return false;
         }
         AccessorView positions, normals, texcoords, indices;
-        if (!viewOf(gltf, position->second, 3, "POSITION", positions, failure)) return false;
+        if (!viewOf(gltf, position->second, 3, "POSITION", folder, positions, failure))
+            return false;
         const auto normal = primitive.attributes.find("NORMAL");
         const bool hasNormals = normal != primitive.attributes.end();
-        if (hasNormals && !viewOf(gltf, normal->second, 3, "NORMAL", normals, failure))
+        if (hasNormals && !viewOf(gltf, normal->second, 3, "NORMAL", folder, normals, failure))
             return false;
         if (!hasNormals) allHaveNormals = false;
         // The first set is kept whether a texture reads it or not, for the mesh text the
@@ -852,16 +950,21 @@ private:
                         colours.componentType);
             return false;
         }
-        if (hasTangents &&
-            (tangents.components != 4 || tangents.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)) {
-            failure.set("TANGENT that is not four floats a vertex");
+        // Quantized tangents are normalized bytes or shorts (KHR_mesh_quantization).
+        const bool tangentType =
+            tangents.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+            (tangents.normalized && (tangents.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
+                                     tangents.componentType == TINYGLTF_COMPONENT_TYPE_SHORT));
+        if (hasTangents && (tangents.components != 4 || !tangentType)) {
+            failure.set(
+                "TANGENT that is not four floats, normalized bytes or normalized shorts a vertex");
             return false;
         }
         // Tangents given without normals belong to normals that are not there: they are made
         // again with the normals the finishing steps make.
         if (!hasNormals) hasTangents = false;
         const bool indexed = primitive.indices >= 0;
-        if (indexed && !viewOf(gltf, primitive.indices, 0, "indices", indices, failure))
+        if (indexed && !viewOf(gltf, primitive.indices, 0, "indices", folder, indices, failure))
             return false;
         const std::size_t cornerCount = indexed ? indices.count : positions.count;
         const bool withExtras =
@@ -982,22 +1085,38 @@ private:
         return true;
     }
 
-    // The picture of glTF image index, decoded once, as an index into the model's images.
+    // A picture that cannot be had (no file, bytes that are no picture, a data: URI that does
+    // not decode) leaves the textures that show it out, said in one line; the model is still
+    // drawn. One too large for what the model may hold refuses the model, as before.
+    bool leaveOut(int index, const LoadFailure& why, int& out) {
+        LoadFailure line;
+        line.set("%s; drawn without it", why.text());
+        read.model.warnings.add(line);
+        imageOf[std::size_t(index)] = leftOut;
+        out = -1;
+        return true;
+    }
+
+    // The picture of glTF image index, decoded once, as an index into the model's images; -1
+    // where it is left out.
     bool imageFor(int index, int& out) {
         if (index < 0 || std::size_t(index) >= gltf.images.size()) {
             failure.set("a texture names image %d; the file has %zu", index, gltf.images.size());
             return false;
         }
-        if (imageOf.empty()) imageOf.assign(gltf.images.size(), -1);
-        if (imageOf[std::size_t(index)] >= 0) {
-            out = imageOf[std::size_t(index)];
+        if (imageOf.empty()) imageOf.assign(gltf.images.size(), notYet);
+        if (imageOf[std::size_t(index)] != notYet) {
+            out = imageOf[std::size_t(index)] == leftOut ? -1 : imageOf[std::size_t(index)];
             return true;
         }
         const tinygltf::Image& image = gltf.images[std::size_t(index)];
         ModelImage decoded;
         LoadFailure why;
-        if (std::size_t(index) < decodedInJson.size() &&
-            !decodedInJson[std::size_t(index)].pixels.empty()) {
+        bool tooLarge = false;
+        if (const auto undecoded = leftOutInJson.find(index); undecoded != leftOutInJson.end()) {
+            return leaveOut(index, undecoded->second, out);
+        } else if (std::size_t(index) < decodedInJson.size() &&
+                   !decodedInJson[std::size_t(index)].pixels.empty()) {
             decoded = std::move(decodedInJson[std::size_t(index)]);
         } else if (image.bufferView >= 0) {
             if (std::size_t(image.bufferView) >= gltf.bufferViews.size()) {
@@ -1018,8 +1137,14 @@ private:
                 return false;
             }
             if (!decodeImage(data.data() + view.byteOffset, view.byteLength, decoded, why,
-                             folder.allowanceLeft()) ||
-                !folder.takePicture(decoded.pixels.size(), "a picture", why)) {
+                             folder.allowanceLeft(), &tooLarge)) {
+                LoadFailure named;
+                named.set("image %d: %s", index, why.text());
+                if (!tooLarge) return leaveOut(index, named, out);
+                failure = named;
+                return false;
+            }
+            if (!folder.takePicture(decoded.pixels.size(), "a picture", why)) {
                 failure.set("image %d: %s", index, why.text());
                 return false;
             }
@@ -1027,12 +1152,24 @@ private:
             std::vector<unsigned char> bytes;
             const std::string name = tinygltf::dlib::urldecode(image.uri);
             if (!notDataUri(name, why)) {
-                failure.set("image %d: %s", index, why.text());
+                LoadFailure named;
+                named.set("image %d: %s", index, why.text());
+                return leaveOut(index, named, out);
+            }
+            if (!folder.readNamed(name, bytes, why, &tooLarge)) {
+                if (!tooLarge) return leaveOut(index, why, out);
+                failure = why;
                 return false;
             }
-            if (!folder.readNamed(name, bytes, failure)) return false;
-            if (!decodeImage(bytes.data(), bytes.size(), decoded, why, folder.allowanceLeft()) ||
-                !folder.takePicture(decoded.pixels.size(), "a picture", why)) {
+            if (!decodeImage(bytes.data(), bytes.size(), decoded, why, folder.allowanceLeft(),
+                             &tooLarge)) {
+                LoadFailure named;
+                named.set("%s: %s", name.c_str(), why.text());
+                if (!tooLarge) return leaveOut(index, named, out);
+                failure = named;
+                return false;
+            }
+            if (!folder.takePicture(decoded.pixels.size(), "a picture", why)) {
                 failure.set("%s: %s", name.c_str(), why.text());
                 return false;
             }
@@ -1068,10 +1205,14 @@ private:
             ref.sampler.nearestMagnify = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST;
             ref.sampler.minify = minifyOf(sampler.minFilter);
         }
-        // A texture without a source of its own is drawn as if it were not there.
+        // A texture without a source this build reads, or whose picture is left out, is drawn
+        // as if it were not there.
         int source = -1;
         if (!textureSource(authored, texture, buildDecoders(), source, failure)) return false;
-        return source < 0 || imageFor(source, ref.image);
+        if (source < 0) return true;
+        if (!imageFor(source, ref.image)) return false;
+        if (ref.image < 0) ref = ModelTextureRef{};
+        return true;
     }
 
     // The model material of a part key, made the first time a part is drawn with it.
@@ -1140,23 +1281,32 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         return false;
     }
     const bool binary = size >= 4 && std::memcmp(bytes, "glTF", 4) == 0;
+    // What is neither a GLB nor JSON is said at once, with what it begins with instead.
+    if (!binary && !startsAsGltfJson(bytes, size, failure)) return false;
     JsonCost cost;
     // The library copies the binary chunk into its buffer.
     std::uint64_t copied = 0;
+    const unsigned char* json = bytes;
+    std::size_t jsonSize = size;
     if (binary) {
         if (!checkGlbLayout(bytes, size, failure)) return false;
-        const std::uint32_t jsonLength = littleEndian32(bytes + 12);
-        if (!scanJson(bytes + 20, jsonLength, cost, failure)) return false;
-        copied = littleEndian32(bytes + 8) - 20 - jsonLength;
-    } else if (!scanJson(bytes, size, cost, failure)) {
-        return false;
+        json = bytes + 20;
+        jsonSize = littleEndian32(bytes + 12);
+        LoadFailure why;
+        if (std::memcmp(bytes + 16, "JSON", 4) != 0 || !startsAsGltfJson(json, jsonSize, why)) {
+            failure.set("a GLB whose first chunk is not its JSON");
+            return false;
+        }
+        copied = littleEndian32(bytes + 8) - 20 - jsonSize;
     }
+    if (!scanJson(json, jsonSize, cost, failure)) return false;
     if (!folder.take(cost.total() + copied, "parsing its JSON", failure)) return false;
+    // Its shape and the extensions it requires, in the program's words, before the library
+    // reads a buffer or names one of its own checks.
+    if (!precheckGltfJson(json, jsonSize, failure)) return false;
     // Compressed files are first made readable to the parser (see import/CompressedGltf.h).
     PreparedGltf prepared;
-    const std::size_t jsonStart = binary ? 20 : 0;
-    const std::size_t jsonSize = binary ? littleEndian32(bytes + 12) : size;
-    if (namesCompression(bytes + jsonStart, jsonSize)) {
+    if (namesCompression(json, jsonSize)) {
         if (!prepareCompressedGltf(bytes, size, cost.tree(), folder, prepared, failure))
             return false;
         if (!prepared.bytes.empty()) {
@@ -1165,7 +1315,7 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         }
     }
 
-    ReadContext context{folder, {}, false, {}};
+    ReadContext context{folder, {}, false, {}, {}};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks(
         {&fileExists, &expandFilePath, &readWholeFile, &writeWholeFile, &context});
@@ -1181,9 +1331,10 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         failure = context.failure;
         return false;
     }
+    // What the checks before it did not catch, in the library's own words after ours.
     if (!loaded) {
-        failure.set(
-            "%s", errors.empty() ? "not a glTF file the parser reads" : firstLine(errors).c_str());
+        failure.set("the glTF parser refused it: %s",
+                    errors.empty() ? "it gave no reason" : firstLine(errors).c_str());
         return false;
     }
     for (std::size_t i = 0; i < gltf.buffers.size(); ++i) {
@@ -1195,7 +1346,8 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         }
     }
     if (!decodeCompressedGltf(gltf, prepared.held, buildDecoders(), folder, failure)) return false;
-    return Conversion(gltf, context.decodedInJson, folder, read, failure).run();
+    return Conversion(gltf, context.decodedInJson, context.leftOutInJson, folder, read, failure)
+        .run();
 }
 
 bool readGltf(const char* path, ReadModel& read, LoadFailure& failure) {

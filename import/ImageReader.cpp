@@ -151,12 +151,16 @@ bool pngSize(const unsigned char* bytes, std::size_t size, unsigned& width, unsi
 #endif
 
 bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
-                 LoadFailure& failure, std::uint64_t byteLimit) {
+                 LoadFailure& failure, std::uint64_t byteLimit, bool* tooLarge) {
     image = ModelImage{};
-    if (isWebp(bytes, size)) return decodeWebp(bytes, size, image, failure, byteLimit);
+    bool unasked = false;
+    if (tooLarge == nullptr) tooLarge = &unasked;
+    *tooLarge = false;
+    if (isWebp(bytes, size)) return decodeWebp(bytes, size, image, failure, byteLimit, *tooLarge);
 #ifdef TORVEX_HAVE_STB_IMAGE
     if (size > static_cast<std::size_t>(INT_MAX)) {
         failure.set("a picture of %zu bytes, too large to decode", size);
+        *tooLarge = true;
         return false;
     }
     if (size == 0) {
@@ -171,6 +175,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
          pngHeight > unsigned(importLimits::imageSide))) {
         failure.set("a picture of %u x %u; each side may be at most %d", pngWidth, pngHeight,
                     importLimits::imageSide);
+        *tooLarge = true;
         return false;
     }
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
@@ -181,6 +186,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         height > importLimits::imageSide) {
         failure.set("a picture of %d x %d; each side may be at most %d", width, height,
                     importLimits::imageSide);
+        *tooLarge = true;
         return false;
     }
     const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
@@ -190,6 +196,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
     if (byteCount / maxExpansion > size + smallPicture / maxExpansion) {
         failure.set("a picture of %d x %d from only %zu bytes, which cannot hold it", width, height,
                     size);
+        *tooLarge = true;
         return false;
     }
     if (byteCount > byteLimit) {
@@ -197,6 +204,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
             "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
             "model may hold",
             width, height, byteCount, static_cast<unsigned long long>(byteLimit));
+        *tooLarge = true;
         return false;
     }
     // The picture's storage is taken first, whole, and lent to the decoder; its pages are
@@ -205,6 +213,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         image.pixels.resize(byteCount);
     } catch (const std::bad_alloc&) {
         failure.set("no storage for a picture of %d x %d", width, height);
+        *tooLarge = true;
         return false;
     }
     DecodeStorage storage;
@@ -229,6 +238,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
                 "decoding a picture of %d x %d needs more than the %llu bytes left of what a "
                 "model may hold",
                 width, height, static_cast<unsigned long long>(byteLimit));
+            *tooLarge = true;
         } else {
             failure.set("the picture does not decode (%s)", stbi_failure_reason());
         }

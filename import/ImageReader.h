@@ -12,9 +12,12 @@
 class LoadFailure;
 
 // Decodes the picture held in bytes; one whose pixels would take more than byteLimit bytes
-// is refused before it is decoded.
+// is refused before it is decoded. Where given, tooLarge says whether a refusal was for the
+// picture's size (its sides, its claim, what it would take) rather than for bytes that are
+// no picture: a model is refused for the one and drawn without the picture for the other.
 bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
-                 LoadFailure& failure, std::uint64_t byteLimit = UINT64_MAX);
+                 LoadFailure& failure, std::uint64_t byteLimit = UINT64_MAX,
+                 bool* tooLarge = nullptr);
 
 // The picture file at path, read through DataFile.
 bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure);

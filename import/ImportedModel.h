@@ -28,6 +28,7 @@
 #include <new>
 #include <vector>
 
+#include "import/ImportWarnings.h"
 #include "import/ModelVertex.h"
 #include "math/Mat4.h"
 
@@ -213,6 +214,9 @@ struct ImportedModel {
     std::vector<ModelNode> nodes;
     // The vertices' v counts from the picture's bottom row (see the top of this file).
     bool vFromBottom = false;
+    // What the reader left out of a model it still gives (a picture that could not be had),
+    // for the caller to say.
+    ImportWarnings warnings;
 };
 
 // A model read with no tree of its own draws all its parts as one mesh under one root node

@@ -8,10 +8,11 @@
 #include "platform/LoadFailure.h"
 
 bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
-                   LoadFailure& failure) {
+                   LoadFailure& failure, bool* tooLarge) {
     DataFile file;
     if (!file.open(path, &failure)) return false;
     if (file.size() > limit) {
+        if (tooLarge != nullptr) *tooLarge = true;
         failure.set("%llu bytes, more than the %llu a model may read",
                     static_cast<unsigned long long>(file.size()),
                     static_cast<unsigned long long>(limit));
@@ -20,6 +21,7 @@ bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned c
     try {
         bytes.resize(static_cast<std::size_t>(file.size()));
     } catch (const std::bad_alloc&) {
+        if (tooLarge != nullptr) *tooLarge = true;
         failure.set("no storage for its %llu bytes", static_cast<unsigned long long>(file.size()));
         return false;
     }
@@ -57,14 +59,15 @@ bool ModelFolder::canOpen(const std::string& name, LoadFailure& failure) const {
 }
 
 bool ModelFolder::readNamed(const std::string& name, std::vector<unsigned char>& bytes,
-                            LoadFailure& failure) {
+                            LoadFailure& failure, bool* tooLarge) {
+    if (tooLarge != nullptr) *tooLarge = false;
     std::string path;
     if (!wholeName(name, failure) || !resolveInsideFolder(folder, name, path, failure))
         return false;
     LoadFailure why;
     const std::uint64_t limit =
         allowance < importLimits::fileBytes ? allowance : importLimits::fileBytes;
-    if (!readWholeFile(path.c_str(), limit, bytes, why)) {
+    if (!readWholeFile(path.c_str(), limit, bytes, why, tooLarge)) {
         failure.set("%s: %s", name.c_str(), why.text());
         return false;
     }

@@ -20,9 +20,9 @@ public:
 
     // Reads the file the model names (a relative path) whole into bytes. Fails, saying why
     // with the name, when it lies outside the folder, is not a regular file, or is larger
-    // than what is left of the model's allowance.
-    bool readNamed(const std::string& name, std::vector<unsigned char>& bytes,
-                   LoadFailure& failure);
+    // than what is left of the model's allowance; where given, tooLarge says it was the last.
+    bool readNamed(const std::string& name, std::vector<unsigned char>& bytes, LoadFailure& failure,
+                   bool* tooLarge = nullptr);
     // Whether the named file could be read, without reading it (why not, in failure).
     bool canOpen(const std::string& name, LoadFailure& failure) const;
 
@@ -43,6 +43,6 @@ private:
 };
 
 // Reads the file at path whole into bytes, through DataFile, refusing one over limit bytes
-// before storage for it is asked for.
+// before storage for it is asked for (and saying so in tooLarge, where given).
 bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
-                   LoadFailure& failure);
+                   LoadFailure& failure, bool* tooLarge = nullptr);

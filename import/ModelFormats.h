@@ -23,12 +23,13 @@ enum class ModelFormat {
 //   says in ReadModel whether the file has normals and which way is up; orienting, making
 //   normals and the checks of the finished model are left to the finish (ModelFinish).
 // - On failure it returns false with one line in failure saying why, and where in the
-//   file when it can; the caller says it. A reader prints nothing and shows
-//   nothing itself, but for the line of a picture it leaves out (below).
-// - A texture that cannot be had (missing, outside the folder, undecodable, too large):
-//   the Assimp reader keeps the model, draws the parts that name it in their base colour
-//   without the picture and says why on stderr; the OBJ and glTF readers refuse the whole
-//   model, the failure naming the picture.
+//   file when it can; the caller says it. A reader prints nothing and shows nothing itself.
+// - A texture that cannot be had (missing, outside the folder, bytes that are no picture, a
+//   data: URI that does not decode) leaves the model as if the texture were not named: its
+//   parts drawn without the picture, one line naming it added to the model's warnings
+//   (ImportedModel::warnings), which the caller says. A picture too large for what the model
+//   may hold refuses the model in the OBJ and glTF readers; the Assimp reader leaves that
+//   one out too.
 // - OBJ and glTF are read in this process; Assimp in a child process with limits on its
 //   memory and time.
 // The mesh text is outside this contract: the program's own reader (import/own/ModelFile)

@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "import/FormatReaders.h"
@@ -155,14 +156,27 @@ class MaterialImages {
 public:
     MaterialImages(ModelFolder& folder, ImportedModel& model) : folder(folder), model(model) {}
 
-    // Index into model.images of the picture named, or -1 with failure set.
-    int indexOf(std::string name, LoadFailure& failure) {
+    // Index into model.images of the picture named, -1 where it is left out; false with
+    // failure set where it refuses the model.
+    bool indexOf(std::string name, int& image, LoadFailure& failure) {
         name = folderName(std::move(name));
         const auto known = indices.find(name);
-        if (known != indices.end()) return known->second;
-        ModelImage image;
-        if (!decoded(name, image, failure)) return -1;
-        return store(name, std::move(image));
+        if (known != indices.end()) {
+            image = known->second;
+            return true;
+        }
+        ModelImage decodedImage;
+        image = -1;
+        switch (decoded(name, decodedImage, failure)) {
+            case Had::refused:
+                return false;
+            case Had::leftOut:
+                return true;
+            case Had::yes:
+                break;
+        }
+        image = store(name, std::move(decodedImage));
+        return true;
     }
 
     // The material's metallic and roughness pictures (map_Pm, map_Pr, either may be missing)
@@ -174,18 +188,25 @@ public:
         if (roughness.empty() && metallic.empty()) return true;
         const std::string key = "\n" + folderName(roughness) + "\n" + folderName(metallic);
         const auto known = indices.find(key);
-        ModelImage rough, metal;
-        if (known == indices.end() &&
-            ((!roughness.empty() && !decoded(folderName(roughness), rough, failure)) ||
-             (!metallic.empty() && !decoded(folderName(metallic), metal, failure))))
-            return false;
-        // The factors multiply the pictures: a map without its factor counts whole.
-        if (!roughness.empty()) made.roughness = 1.0f;
-        if (!metallic.empty() && made.metallic == 0.0f) made.metallic = 1.0f;
         if (known != indices.end()) {
+            // The factors multiply the pictures: a map without its factor counts whole.
+            if (!roughness.empty() && !isLeftOut(roughness)) made.roughness = 1.0f;
+            if (!metallic.empty() && !isLeftOut(metallic) && made.metallic == 0.0f)
+                made.metallic = 1.0f;
             made.metallicRoughnessTexture.image = known->second;
             return true;
         }
+        ModelImage rough, metal;
+        const Had hadRough =
+            roughness.empty() ? Had::leftOut : decoded(folderName(roughness), rough, failure);
+        if (hadRough == Had::refused) return false;
+        const Had hadMetal =
+            metallic.empty() ? Had::leftOut : decoded(folderName(metallic), metal, failure);
+        if (hadMetal == Had::refused) return false;
+        // A picture left out counts as a map not named.
+        if (hadRough == Had::yes) made.roughness = 1.0f;
+        if (hadMetal == Had::yes && made.metallic == 0.0f) made.metallic = 1.0f;
+        if (hadRough != Had::yes && hadMetal != Had::yes) return true;
         if (!rough.pixels.empty() && !metal.pixels.empty() &&
             (rough.width != metal.width || rough.height != metal.height)) {
             metal = ModelImage{};
@@ -219,7 +240,8 @@ public:
             return true;
         }
         ModelImage mask;
-        if (!decoded(folderName(alpha), mask, failure)) return false;
+        const Had had = decoded(folderName(alpha), mask, failure);
+        if (had != Had::yes) return had == Had::leftOut;
         ModelImage combined;
         if (base >= 0) {
             const ModelImage& picture = model.images[std::size_t(base)];
@@ -254,16 +276,45 @@ private:
         return name;
     }
 
+    // Whether a picture was had: decoded, left out (missing, or bytes that are no picture,
+    // said once in the model's warnings), or refused with the model (too large for it).
+    enum class Had { yes, leftOut, refused };
+
+    bool isLeftOut(const std::string& name) const { return missing.count(folderName(name)) != 0; }
+
     // The picture named decoded, counted against the model's allowance.
-    bool decoded(const std::string& name, ModelImage& image, LoadFailure& failure) {
+    Had decoded(const std::string& name, ModelImage& image, LoadFailure& failure) {
+        if (missing.count(name) != 0) return Had::leftOut;
         std::vector<unsigned char> bytes;
-        if (!folder.readNamed(name, bytes, failure)) return false;
         LoadFailure why;
-        if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft())) {
-            failure.set("%s: %s", name.c_str(), why.text());
-            return false;
+        bool tooLarge = false;
+        if (!folder.readNamed(name, bytes, why, &tooLarge)) {
+            if (tooLarge) {
+                failure = why;
+                return Had::refused;
+            }
+            return leaveOut(name, why);
         }
-        return folder.takePicture(image.pixels.size(), name.c_str(), failure);
+        LoadFailure named;
+        if (!decodeImage(bytes.data(), bytes.size(), image, why, folder.allowanceLeft(),
+                         &tooLarge)) {
+            named.set("%s: %s", name.c_str(), why.text());
+            if (tooLarge) {
+                failure = named;
+                return Had::refused;
+            }
+            return leaveOut(name, named);
+        }
+        return folder.takePicture(image.pixels.size(), name.c_str(), failure) ? Had::yes
+                                                                              : Had::refused;
+    }
+
+    Had leaveOut(const std::string& name, const LoadFailure& why) {
+        LoadFailure line;
+        line.set("%s; drawn without it", why.text());
+        model.warnings.add(line);
+        missing.insert(name);
+        return Had::leftOut;
     }
 
     int store(const std::string& key, ModelImage image) {
@@ -278,6 +329,8 @@ private:
     // By file name, and a picture made from two by both names, each after a line break (which
     // no file name here has).
     std::unordered_map<std::string, int> indices;
+    // The pictures left out, by file name, each said once.
+    std::unordered_set<std::string> missing;
 };
 
 // The parser's first line of complaint, for a file it could not read at all.
@@ -501,11 +554,10 @@ bool materialOfMtl(const tinyobj::material_t& authored, const MaterialGiven& giv
     };
     for (const auto& map : maps) {
         if (map.name.empty()) continue;
-        map.ref.image = images.indexOf(map.name, failure);
-        if (map.ref.image < 0) return false;
+        if (!images.indexOf(map.name, map.ref.image, failure)) return false;
     }
     // An emissive picture is multiplied by the factor, which Ke left out means 1.
-    if (!authored.emissive_texname.empty() && made.emissive[0] == 0 && made.emissive[1] == 0 &&
+    if (made.emissiveTexture.image >= 0 && made.emissive[0] == 0 && made.emissive[1] == 0 &&
         made.emissive[2] == 0) {
         made.emissive[0] = made.emissive[1] = made.emissive[2] = 1.0f;
     }

@@ -25,22 +25,28 @@ bool buildDecodesWebp() {
 }
 
 bool decodeWebp(const unsigned char* bytes, std::size_t size, ModelImage& image,
-                LoadFailure& failure, std::uint64_t byteLimit) {
+                LoadFailure& failure, std::uint64_t byteLimit, bool& tooLarge) {
     image = ModelImage{};
+    tooLarge = false;
 #ifdef TORVEX_HAVE_WEBP
     int width = 0, height = 0;
     if (!WebPGetInfo(bytes, size, &width, &height)) {
         failure.set("a WebP picture whose header does not read");
         return false;
     }
-    if (width <= 0 || height <= 0 || width > importLimits::imageSide ||
-        height > importLimits::imageSide) {
+    if (width <= 0 || height <= 0) {
+        failure.set("a WebP picture of %d x %d", width, height);
+        return false;
+    }
+    if (width > importLimits::imageSide || height > importLimits::imageSide) {
+        tooLarge = true;
         failure.set("a picture of %d x %d; each side may be at most %d", width, height,
                     importLimits::imageSide);
         return false;
     }
     const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
     if (byteCount > byteLimit) {
+        tooLarge = true;
         failure.set(
             "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
             "model may hold",
@@ -50,6 +56,7 @@ bool decodeWebp(const unsigned char* bytes, std::size_t size, ModelImage& image,
     try {
         image.pixels.resize(byteCount);
     } catch (const std::bad_alloc&) {
+        tooLarge = true;
         failure.set("no storage for a picture of %d x %d", width, height);
         return false;
     }

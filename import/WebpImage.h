@@ -16,5 +16,6 @@ bool buildDecodesWebp();
 
 // Decodes the WebP picture into 8-bit RGBA, top row first; its size is read from its header
 // and held to importLimits::imageSide and to byteLimit before any pixel storage is taken.
+// tooLarge says a refusal was for the picture's size, not its bytes.
 bool decodeWebp(const unsigned char* bytes, std::size_t size, ModelImage& image,
-                LoadFailure& failure, std::uint64_t byteLimit);
+                LoadFailure& failure, std::uint64_t byteLimit, bool& tooLarge);

@@ -61,6 +61,7 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
         return false;
     }
     loaded.framing = meshText ? FramingPolicy::asWritten : FramingPolicy::fitted;
+    loaded.warnings = std::move(source.warnings);
     loaded.sphere = meshText ? sphereAboutOrigin(source) : boundingSphere(source);
 
     LoadFailure why;

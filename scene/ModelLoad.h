@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "import/ImportWarnings.h"
 #include "scene/Framing.h"
 #include "scene/Model.h"
 
@@ -16,6 +17,8 @@ struct LoadedModel {
     // The sphere that holds it at every turn, for the view that first frames it.
     ModelSphere sphere;
     FramingPolicy framing = FramingPolicy::asWritten;
+    // What the import left out of the model (a picture it could not have), for app/ to say.
+    ImportWarnings warnings;
 };
 
 // When a model is read. At the start a picture the user named goes on whatever model it is;

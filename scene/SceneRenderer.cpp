@@ -51,6 +51,7 @@ bool SceneRenderer::initialize(GlDevice* glDevice, const SceneFiles& sceneFiles,
     model = std::move(loaded.model);
     framing = loaded.framing;
     sphere = loaded.sphere;
+    warnings = std::move(loaded.warnings);
 
     if (!shader.initialize(*device, sceneFiles, failure)) {
         failure.object = SceneFailure::Object::shader;
@@ -198,6 +199,7 @@ bool SceneRenderer::openModel(const char* utf8Path, SceneFailure& failure) {
     model = std::move(loaded.model);
     framing = loaded.framing;
     sphere = loaded.sphere;
+    warnings = std::move(loaded.warnings);
     std::memcpy(currentFiles.model, next.model, sizeof currentFiles.model);
     currentFiles.modelNamed = true;
     frameModel();

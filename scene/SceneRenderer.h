@@ -78,6 +78,9 @@ public:
     // as it was, and failure says which file failed and why.
     bool openModel(const char* utf8Path, SceneFailure& failure);
     bool openTexture(const char* utf8Path, SceneFailure& failure);
+    // What the import left out of the model last read by initialize or openModel (a picture
+    // it could not have), for the caller to say.
+    const ImportWarnings& loadWarnings() const { return warnings; }
 
     // The frame at this angle, drawn into the back buffer and read back without being
     // presented: what the window would show, at its size. False when there is no memory
@@ -103,6 +106,7 @@ private:
     GlDevice* device = nullptr;  // not owned
     Camera camera;
     std::unique_ptr<Model> model;
+    ImportWarnings warnings;
     LightShader shader;
     // Every model but the mesh text is drawn with these.
     PbrShader pbrShader;

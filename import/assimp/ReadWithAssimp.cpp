@@ -113,7 +113,7 @@ bool decodeTexture(const TextureSource& source, ModelFolder& folder, ModelImage&
 }
 
 // Decodes each picture the materials name. A picture that cannot be had leaves its parts in
-// their base colour, and says why on stderr: the model itself is still shown.
+// their base colour, and says why in the model's warnings: the model itself is still shown.
 void decodeTextures(const char* path, const AssimpReply& reply, ReadModel& read) {
     ModelFolder folder;
     LoadFailure unopened;
@@ -129,7 +129,9 @@ void decodeTextures(const char* path, const AssimpReply& reply, ReadModel& read)
             read.model.images.push_back(std::move(image));
             continue;
         }
-        reportLoadFailure(path, failure);
+        LoadFailure line;
+        line.set("%s; drawn without it", failure.text());
+        read.model.warnings.add(line);
     }
     for (ModelMaterial& material : read.model.materials) {
         int& image = material.baseColorTexture.image;

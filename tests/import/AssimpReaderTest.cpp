@@ -198,13 +198,15 @@ TEST(AssimpMaterials, ATextureOutsideTheModelsFolderIsNotReadAndThePartKeepsItsC
     LoadFailure failure;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(readWithAssimp((inner / "box.dae").c_str(), read, failure)) << failure.text();
-    const std::string said = testing::internal::GetCapturedStderr();
+    // The reader itself says nothing: the line is the model's, for the program to say.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(read.model.images.empty());
     for (const ModelMaterial& material : read.model.materials) {
         EXPECT_EQ(material.baseColorTexture.image, -1);
     }
-    EXPECT_EQ(said, "torvex: " + (inner / "box.dae").string() +
-                        ": texture checker.png: outside the model's folder\n");
+    EXPECT_EQ(read.model.warnings.lines(),
+              std::vector<std::string>{
+                  "texture checker.png: outside the model's folder; drawn without it"});
 }
 
 struct RefusedModel {

@@ -77,28 +77,6 @@ std::function<fs::path(const fs::path&, const fs::path&)> objNamed(std::string t
     };
 }
 
-std::string base64(const std::vector<unsigned char>& bytes) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 |
-                                    (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
-                                    (i + 2 < bytes.size() ? std::uint32_t(bytes[i + 2]) : 0);
-        const std::size_t held = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        for (std::size_t digit = 0; digit < 4; ++digit)
-            text += digit <= held ? digits[(group >> (18 - 6 * digit)) & 63] : '=';
-    }
-    return text;
-}
-
-// A textured quad whose picture is at imageUri, its buffer beside it.
-fs::path texturedQuadNaming(const fs::path& folder, const std::string& imageUri) {
-    const GltfFiles files = gltfFiles(gltfQuad(), {}, "quad.bin", imageUri, {});
-    writeBytes(folder / "quad.bin", files.buffer);
-    writeText(folder / "quad.gltf", files.json);
-    return folder / "quad.gltf";
-}
-
 // The quad as a GLB whose header gives version.
 fs::path glbOfVersion(const fs::path& folder, std::uint32_t version) {
     const GltfFiles files = gltfFiles(gltfQuad(), {}, "", "", redOverBluePng());
@@ -153,15 +131,6 @@ const HostileCase hostileCases[] = {
          return folder / "m.obj";
      },
      "fifo.mtl: not a regular file"},
-    {"FifoAsPicture",
-     [](const fs::path& folder, const fs::path&) {
-         mkfifo((folder / "fifo.png").c_str(), 0600);
-         writeText(folder / "m.mtl", "newmtl m\nmap_Kd fifo.png\n");
-         writeText(folder / "m.obj",
-                   "mtllib m.mtl\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n");
-         return folder / "m.obj";
-     },
-     "fifo.png: not a regular file"},
     {"GlbChunkLengthNear4GiB",
      [](const fs::path& folder, const fs::path&) {
          const GltfFiles files = gltfFiles(gltfQuad(), {}, "", "", redOverBluePng());
@@ -214,7 +183,7 @@ const HostileCase hostileCases[] = {
          writeText(folder / "cut.gltf", files.json.substr(0, files.json.size() / 2));
          return folder / "cut.gltf";
      },
-     "parse error"},
+     "its JSON breaks off at line 1, before its end"},
     {"TruncatedBuffer",
      [](const fs::path& folder, const fs::path&) {
          std::vector<unsigned char> buffer = quadBuffer();
@@ -223,17 +192,6 @@ const HostileCase hostileCases[] = {
          return quadNaming(folder, "quad.bin");
      },
      "File size mismatch"},
-    {"TruncatedPicture",
-     [](const fs::path& folder, const fs::path&) {
-         std::vector<unsigned char> png = redOverBluePng();
-         png.resize(png.size() - 30);
-         writeBytes(folder / "cut.png", png);
-         const GltfFiles files = gltfFiles(gltfQuad(), {}, "quad.bin", "cut.png", {});
-         writeBytes(folder / "quad.bin", files.buffer);
-         writeText(folder / "quad.gltf", files.json);
-         return folder / "quad.gltf";
-     },
-     "cut.png: the picture does not decode"},
     {"ObjIndexOutOfRange",
      [](const fs::path& folder, const fs::path&) {
          writeText(folder / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
@@ -372,12 +330,6 @@ const HostileCase hostileCases[] = {
          return quadNaming(folder, "b.bin\\u0000junk");
      },
      "b.bin: a name with a NUL byte in it"},
-    {"PictureUriCutAtANul",
-     [](const fs::path& folder, const fs::path&) {
-         writeBytes(folder / "t.png", redOverBluePng());
-         return texturedQuadNaming(folder, "t.png%00.jpg");
-     },
-     "t.png: a name with a NUL byte in it"},
     {"GlbOfVersion1",
      [](const fs::path& folder, const fs::path&) { return glbOfVersion(folder, 1); },
      "a GLB of version 1; only version 2 is read"},
@@ -389,23 +341,12 @@ const HostileCase hostileCases[] = {
          return quadNaming(folder, "data:text/plain;base64," + base64(quadBuffer()));
      },
      "buffer 0: a data: URI of type \"text/plain\""},
-    {"PictureAsPlainTextDataUri",
-     [](const fs::path& folder, const fs::path&) {
-         return texturedQuadNaming(folder, "data:text/plain;base64," + base64(redOverBluePng()));
-     },
-     "image 0: a data: URI of type \"text/plain\""},
     {"BufferOfAnUnknownDataUri",
      [](const fs::path& folder, const fs::path&) {
          return quadNaming(
              folder, "data:model/unknown;base64," + base64(std::vector<unsigned char>(3000, 7)));
      },
      "a data: URI of type \"model/unknown\", which a buffer or image cannot have"},
-    {"PictureOfAnUnknownDataUri",
-     [](const fs::path& folder, const fs::path&) {
-         return texturedQuadNaming(
-             folder, "data:image/unknown;base64," + base64(std::vector<unsigned char>(3000, 7)));
-     },
-     "image 0: a data: URI of type \"image/unknown\""},
     // The parse would take some hundred times these 4 MB; refused from the text, unparsed.
     {"GltfJsonOfOneLongArray",
      [](const fs::path& folder, const fs::path&) {

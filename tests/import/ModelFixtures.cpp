@@ -127,19 +127,26 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
                      ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"}";
     };
     const std::size_t vertices = mesh.positions.size() / 3;
+    auto replaced = [&](const std::string& name) {
+        for (const GltfAttribute& attribute : options.attributes) {
+            if (attribute.name == name) return true;
+        }
+        return false;
+    };
     std::size_t offset = 0;
     append(files.buffer, mesh.positions);
     addAccessor(addView(offset, mesh.positions.size() * 4), 5126, vertices, "VEC3");
-    attributes = "\"POSITION\":0";
+    // An attribute named after one of the mesh's own leaves that one unnamed, in its place.
+    attributes = replaced("POSITION") ? "\"_POSITION\":0" : "\"POSITION\":0";
     int accessor = 1;
     offset = files.buffer.size();
-    if (!mesh.normals.empty()) {
+    if (!mesh.normals.empty() && !replaced("NORMAL")) {
         append(files.buffer, mesh.normals);
         addAccessor(addView(offset, mesh.normals.size() * 4), 5126, vertices, "VEC3");
         attributes += ",\"NORMAL\":" + std::to_string(accessor++);
         offset = files.buffer.size();
     }
-    if (!mesh.texcoords.empty()) {
+    if (!mesh.texcoords.empty() && !replaced(options.texcoordName)) {
         append(files.buffer, mesh.texcoords);
         addAccessor(addView(offset, mesh.texcoords.size() * 4), 5126, vertices, "VEC2");
         attributes += ",\"" + options.texcoordName + "\":" + std::to_string(accessor++);
@@ -151,7 +158,27 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
         files.buffer.insert(files.buffer.end(), attribute.bytes.begin(), attribute.bytes.end());
         addAccessor(addView(offset, attribute.bytes.size()), attribute.componentType,
                     attribute.count, attribute.type.c_str());
+        if (attribute.withoutView) {
+            const std::size_t at = accessors.rfind("{\"bufferView\":");
+            accessors.erase(at + 1, accessors.find(',', at) - at);
+        }
         if (attribute.normalized) accessors.insert(accessors.size() - 1, ",\"normalized\":true");
+        if (attribute.sparseCount != 0) {
+            std::string sparse = ",\"sparse\":{\"count\":" + std::to_string(attribute.sparseCount);
+            for (const auto* part : {&attribute.sparseIndices, &attribute.sparseValues}) {
+                while (files.buffer.size() % 4 != 0) files.buffer.push_back(0);
+                offset = files.buffer.size();
+                files.buffer.insert(files.buffer.end(), part->begin(), part->end());
+                const int partView = addView(offset, part->size());
+                sparse +=
+                    part == &attribute.sparseIndices
+                        ? ",\"indices\":{\"bufferView\":" + std::to_string(partView) +
+                              ",\"componentType\":" + std::to_string(attribute.sparseIndexType) +
+                              "}"
+                        : ",\"values\":{\"bufferView\":" + std::to_string(partView) + "}";
+            }
+            accessors.insert(accessors.size() - 1, sparse + "}");
+        }
         attributes += ",\"" + attribute.name + "\":" + std::to_string(accessor++);
     }
     while (files.buffer.size() % 4 != 0) files.buffer.push_back(0);
@@ -194,6 +221,20 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
                  "\"byteLength\":" + std::to_string(files.buffer.size()) + "}],\"bufferViews\":[" +
                  views + "],\"accessors\":[" + accessors + "]}";
     return files;
+}
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 |
+                                    (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+                                    (i + 2 < bytes.size() ? std::uint32_t(bytes[i + 2]) : 0);
+        const std::size_t held = bytes.size() - i < 3 ? bytes.size() - i : 3;
+        for (std::size_t digit = 0; digit < 4; ++digit)
+            text += digit <= held ? digits[(group >> (18 - 6 * digit)) & 63] : '=';
+    }
+    return text;
 }
 
 std::vector<unsigned char> glb(const std::string& json, const std::vector<unsigned char>& binary) {

@@ -33,7 +33,8 @@ GltfMesh gltfCube();
 // One quad in the z = 0 plane facing +z.
 GltfMesh gltfQuad();
 
-// An attribute added to the primitive: its raw bytes as the accessor lays them out.
+// An attribute added to the primitive: its raw bytes as the accessor lays them out. One named
+// as the mesh's own POSITION, NORMAL or texture coordinates takes their place.
 struct GltfAttribute {
     std::string name;  // e.g. "COLOR_0"
     int componentType = 5126;
@@ -41,6 +42,14 @@ struct GltfAttribute {
     std::size_t count = 0;
     bool normalized = false;
     std::vector<unsigned char> bytes;
+    // Without a buffer view: its elements are zero but for its sparse values.
+    bool withoutView = false;
+    // A sparse part, where sparseCount is not 0: its indices (of sparseIndexType) and values
+    // as laid out in their buffer views.
+    std::size_t sparseCount = 0;
+    int sparseIndexType = 5123;
+    std::vector<unsigned char> sparseIndices;
+    std::vector<unsigned char> sparseValues;
 };
 // Floats as an attribute's bytes.
 std::vector<unsigned char> floatBytes(const std::vector<float>& values);
@@ -80,6 +89,8 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
 // (red over blue); the path of STEM.gltf.
 std::filesystem::path writeGltf(const std::filesystem::path& dir, const GltfMesh& mesh,
                                 const GltfOptions& options, const std::string& stem = "m");
+// The bytes in base64, as a data: URI holds them.
+std::string base64(const std::vector<unsigned char>& bytes);
 // A GLB holding the JSON and binary chunk given.
 std::vector<unsigned char> glb(const std::string& json, const std::vector<unsigned char>& binary);
 

@@ -85,13 +85,11 @@ TEST(ModelFormat, TheRefusalNamesExactlyWhatThisBuildOpens) {
 // text's is the program's own, apart from the table.
 TEST(ModelFormat, EachRowHasAReaderExactlyWhereThisBuildOpensIt) {
     for (const ModelFormat format : {ModelFormat::meshText, ModelFormat::obj, ModelFormat::gltf,
-                                     ModelFormat::glb, ModelFormat::assimp,
-                                     ModelFormat::unknown}) {
+                                     ModelFormat::glb, ModelFormat::assimp, ModelFormat::unknown}) {
         const ModelFormatRow& row = modelFormatRow(format);
         EXPECT_EQ(row.format, format);
         const bool imported = format != ModelFormat::meshText;
-        EXPECT_EQ(row.read != nullptr, imported && row.available)
-            << static_cast<int>(format);
+        EXPECT_EQ(row.read != nullptr, imported && row.available) << static_cast<int>(format);
     }
 }
 

@@ -253,7 +253,7 @@ const RefusedCase refusedCases[] = {
     {"TangentOfThree", attribute("TANGENT", floatType, "VEC3", floatBytes(std::vector<float>(12))),
      "TANGENT (accessor 3) has a type or component type it cannot have"},
     {"TangentOfBytes", attribute("TANGENT", unsignedByte, "VEC4", std::vector<unsigned char>(16)),
-     "TANGENT that is not four floats a vertex"},
+     "TANGENT that is not four floats, normalized bytes or normalized shorts a vertex"},
     {"ColourOfSignedBytes",
      attribute("COLOR_0", signedByte, "VEC4", std::vector<unsigned char>(16)),
      "COLOR_0 of component type 5120"},

@@ -167,6 +167,12 @@ bool convertModel(const std::string& path, const ModelChoices& choices, PlacedMe
         reason = failure.text();
         return false;
     }
+    // A picture the import left out is said as the program says it; the mesh is still made.
+    for (const std::string& warning : model.warnings.lines()) {
+        failure.set("%s", warning.c_str());
+        reportLoadFailure(path.c_str(), failure);
+    }
+    if (model.warnings.moreLine(failure)) reportLoadFailure(path.c_str(), failure);
     reason = vertexCountProblem(model.indices.size());
     if (!reason.empty()) return false;
     takeTheTexturesCoordinates(model);
