@@ -34,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ModelPart& part : model.parts) {
         fuzzCheck(std::uint64_t{part.firstIndex} + part.indexCount <= model.indices.size(),
                   "a part lies in the indices");
+        fuzzCheck(part.primitive == PrimitiveKind::triangles ||
+                      part.primitive == PrimitiveKind::lines ||
+                      part.primitive == PrimitiveKind::points,
+                  "a part draws a kind there is");
+        fuzzCheck(part.indexCount % cornersOf(part.primitive) == 0,
+                  "a part is whole triangles, lines or points");
         fuzzCheck(
             part.material >= -1 && part.material < static_cast<long long>(model.materials.size()),
             "a part names a material sent");

@@ -71,7 +71,10 @@ using GLsizeiptr = std::ptrdiff_t;
     X(glGenSamplers, void, APIENTRY, (GLsizei count, GLuint* samplers))                           \
     X(glDeleteSamplers, void, APIENTRY, (GLsizei count, const GLuint* samplers))                  \
     X(glBindSampler, void, APIENTRY, (GLuint unit, GLuint sampler))                               \
-    X(glSamplerParameteri, void, APIENTRY, (GLuint sampler, GLenum name, GLint value))
+    X(glSamplerParameteri, void, APIENTRY, (GLuint sampler, GLenum name, GLint value))            \
+    X(glDrawElementsInstanced, void, APIENTRY,                                                    \
+      (GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances))          \
+    X(glVertexAttribDivisor, void, APIENTRY, (GLuint index, GLuint divisor))
 
 #define TORVEX_ENTRY_TYPE(name, result, convention, parameters) \
     using PFN_##name = result(convention*) parameters;

@@ -38,10 +38,8 @@ constexpr GltfExtensionRow rows[] = {
      .read = false,
      .refusal = "its pictures are KTX2 (KHR_texture_basisu), which this program never reads; "
                 "export them as PNG or JPEG"},
-    {.name = "EXT_mesh_gpu_instancing",
-     .read = false,
-     .refusal = "it draws its meshes many times over with EXT_mesh_gpu_instancing, which this "
-                "build does not read; export the instances as nodes"},
+    // Drawn as instanced draws of the node's mesh.
+    {.name = "EXT_mesh_gpu_instancing", .read = true, .refusal = nullptr},
 };
 
 }  // namespace

@@ -540,23 +540,11 @@ struct Transform {
     double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-Transform localTransform(const tinygltf::Node& node) {
+// T R S from a translation, a rotation quaternion (x, y, z, w) and a scale.
+Transform composedTransform(const double (&translation)[3], const double (&quaternion)[4],
+                            const double (&scale)[3]) {
     Transform local;
-    if (node.matrix.size() == 16) {
-        for (int i = 0; i < 16; ++i) local.m[i] = node.matrix[std::size_t(i)];
-        return local;
-    }
-    double scale[3] = {1, 1, 1};
-    if (node.scale.size() == 3) {
-        for (int i = 0; i < 3; ++i) scale[i] = node.scale[std::size_t(i)];
-    }
-    double x = 0, y = 0, z = 0, w = 1;
-    if (node.rotation.size() == 4) {
-        x = node.rotation[0];
-        y = node.rotation[1];
-        z = node.rotation[2];
-        w = node.rotation[3];
-    }
+    const double x = quaternion[0], y = quaternion[1], z = quaternion[2], w = quaternion[3];
     const double rotation[9] = {
         1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
         2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
@@ -566,10 +554,27 @@ Transform localTransform(const tinygltf::Node& node) {
             local.m[column * 4 + row] = rotation[column * 3 + row] * scale[column];
         }
     }
-    if (node.translation.size() == 3) {
-        for (int i = 0; i < 3; ++i) local.m[12 + i] = node.translation[std::size_t(i)];
-    }
+    for (int i = 0; i < 3; ++i) local.m[12 + i] = translation[i];
     return local;
+}
+
+Transform localTransform(const tinygltf::Node& node) {
+    Transform local;
+    if (node.matrix.size() == 16) {
+        for (int i = 0; i < 16; ++i) local.m[i] = node.matrix[std::size_t(i)];
+        return local;
+    }
+    double translation[3] = {0, 0, 0}, quaternion[4] = {0, 0, 0, 1}, scale[3] = {1, 1, 1};
+    if (node.translation.size() == 3) {
+        for (int i = 0; i < 3; ++i) translation[i] = node.translation[std::size_t(i)];
+    }
+    if (node.rotation.size() == 4) {
+        for (int i = 0; i < 4; ++i) quaternion[i] = node.rotation[std::size_t(i)];
+    }
+    if (node.scale.size() == 3) {
+        for (int i = 0; i < 3; ++i) scale[i] = node.scale[std::size_t(i)];
+    }
+    return composedTransform(translation, quaternion, scale);
 }
 
 // A number of the file as a float; one beyond a float's range becomes an infinity, which the
@@ -667,6 +672,8 @@ ModelVertexExtra extraOf(std::size_t element, const AccessorView* texcoords1,
     }
     return extra;
 }
+
+constexpr const char* meshInstancing = "EXT_mesh_gpu_instancing";
 
 // A member of an extension's object, when the extension is there and the member is a number.
 bool extensionNumber(const tinygltf::ExtensionMap& extensions, const char* extension,
@@ -768,6 +775,8 @@ private:
     std::vector<int> meshOf;
     // Model material of each part key (see meshFor), once made.
     std::unordered_map<int, int> materialOf;
+    // The indices the instances of every node drawn in instances draw so far.
+    std::uint64_t drawnIndices = 0;
 
     bool rootsOf(std::vector<int>& roots) {
         if (!gltf.scenes.empty()) {
@@ -826,13 +835,104 @@ private:
                                 gltf.meshes.size());
                     return false;
                 }
-                if (!meshFor(node.mesh, made.mesh)) return false;
+                if (!meshFor(node.mesh, made.mesh) || !instancesOf(index, node, made)) return false;
             }
             const int madeIndex = static_cast<int>(read.model.nodes.size());
             read.model.nodes.push_back(made);
             for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
                 pending.emplace_back(*child, madeIndex);
             }
+        }
+        return true;
+    }
+
+    // The transforms of a node drawn in instances (EXT_mesh_gpu_instancing): its TRANSLATION,
+    // ROTATION and SCALE accessors, any it lacks at the identity, one transform an element.
+    // What the copies draw is held to the model's indices as if each were a mesh of its own,
+    // so a file cannot ask for more copies than the model may draw.
+    bool instancesOf(int index, const tinygltf::Node& node, ModelNode& made) {
+        const auto found = node.extensions.find(meshInstancing);
+        if (found == node.extensions.end()) return true;
+        const tinygltf::Value& attributes = found->second.Get("attributes");
+        if (!attributes.IsObject()) {
+            failure.set("node %d: %s without attributes", index, meshInstancing);
+            return false;
+        }
+        static const char* const names[3] = {"TRANSLATION", "ROTATION", "SCALE"};
+        AccessorView views[3];
+        bool present[3] = {false, false, false};
+        std::size_t count = 0;
+        for (int a = 0; a < 3; ++a) {
+            const tinygltf::Value& accessor = attributes.Get(names[a]);
+            if (!attributes.Has(names[a])) continue;
+            if (!accessor.IsInt()) {
+                failure.set("node %d: its instances' %s names no accessor", index, names[a]);
+                return false;
+            }
+            if (!viewOf(gltf, accessor.GetNumberAsInt(), a == 1 ? 4 : 3, names[a], folder, views[a],
+                        failure))
+                return false;
+            const AccessorView& view = views[a];
+            // A rotation of whole numbers would be no unit quaternion.
+            const bool integral = view.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT;
+            if (view.components != (a == 1 ? 4 : 3) ||
+                view.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT ||
+                (a == 1 && integral && !view.normalized)) {
+                failure.set("node %d: its instances' %s has a type it cannot have", index,
+                            names[a]);
+                return false;
+            }
+            if (count != 0 && view.count != count) {
+                failure.set("node %d: its instances' attributes differ in their counts", index);
+                return false;
+            }
+            count = view.count;
+            present[a] = true;
+        }
+        if (count == 0) {
+            failure.set("node %d: %s gives no instances", index, meshInstancing);
+            return false;
+        }
+        std::uint64_t meshIndices = 0;
+        const ModelMesh& mesh = read.model.meshes[std::size_t(made.mesh)];
+        for (std::uint32_t p = mesh.firstPart; p < mesh.firstPart + mesh.partCount; ++p)
+            meshIndices += read.model.parts[p].indexCount;
+        drawnIndices += std::uint64_t{count} * meshIndices;
+        if (read.model.instances.size() + count > importLimits::instances ||
+            drawnIndices > importLimits::indices) {
+            failure.set(
+                "node %d draws %zu instances of a mesh of %llu indices; a model may have %llu "
+                "instances and draw %llu indices",
+                index, count, static_cast<unsigned long long>(meshIndices),
+                static_cast<unsigned long long>(importLimits::instances),
+                static_cast<unsigned long long>(importLimits::indices));
+            return false;
+        }
+        if (!folder.take(std::uint64_t{count} * sizeof(Mat4), "its instances", failure))
+            return false;
+        made.firstInstance = static_cast<std::uint32_t>(read.model.instances.size());
+        made.instanceCount = static_cast<std::uint32_t>(count);
+        read.model.instances.reserve(read.model.instances.size() + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            double translation[3] = {0, 0, 0}, quaternion[4] = {0, 0, 0, 1}, scale[3] = {1, 1, 1};
+            for (int c = 0; c < 3; ++c) {
+                if (present[0]) translation[c] = views[0].component(i, c);
+                if (present[2]) scale[c] = views[2].component(i, c);
+            }
+            if (present[1]) {
+                double length = 0;
+                for (int c = 0; c < 4; ++c) {
+                    quaternion[c] = views[1].component(i, c);
+                    length += quaternion[c] * quaternion[c];
+                }
+                // Normalised integers come near a unit quaternion, not onto one.
+                length = std::sqrt(length);
+                if (length > 0 && std::isfinite(length)) {
+                    for (double& q : quaternion) q /= length;
+                }
+            }
+            read.model.instances.push_back(
+                programTransform(composedTransform(translation, quaternion, scale)));
         }
         return true;
     }
@@ -908,11 +1008,13 @@ private:
 
     bool addPrimitive(const tinygltf::Primitive& primitive, PartAssembly& assembly) {
         const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
-        if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
-            mode != TINYGLTF_MODE_TRIANGLE_FAN) {
-            failure.set("a primitive of mode %d (points or lines); only triangles are read", mode);
+        if (mode < TINYGLTF_MODE_POINTS || mode > TINYGLTF_MODE_TRIANGLE_FAN) {
+            failure.set("a primitive of mode %d; glTF's modes are 0 to 6", mode);
             return false;
         }
+        const PrimitiveKind kind = mode == TINYGLTF_MODE_POINTS       ? PrimitiveKind::points
+                                   : mode <= TINYGLTF_MODE_LINE_STRIP ? PrimitiveKind::lines
+                                                                      : PrimitiveKind::triangles;
         const auto position = primitive.attributes.find("POSITION");
         if (position == primitive.attributes.end()) {
             failure.set("a primitive without positions");
@@ -925,7 +1027,9 @@ private:
         const bool hasNormals = normal != primitive.attributes.end();
         if (hasNormals && !viewOf(gltf, normal->second, 3, "NORMAL", folder, normals, failure))
             return false;
-        if (!hasNormals) allHaveNormals = false;
+        // Lines and points have no faces to make normals from: without the file's they are
+        // drawn in their colour alone.
+        if (!hasNormals && kind == PrimitiveKind::triangles) allHaveNormals = false;
         // The first set is kept whether a texture reads it or not, for the mesh text the
         // converter writes.
         AccessorView texcoords1, colours, tangents;
@@ -1048,6 +1152,8 @@ private:
         const int have = (hasTexcoords ? 1 : 0) | (hasTexcoords1 ? 2 : 0);
         const bool allSets = (texcoordSetsOf(primitive.material) & ~have) == 0;
         const int key = allSets ? primitive.material : -2 - primitive.material;
+        if (kind != PrimitiveKind::triangles)
+            return addLinesOrPoints(mode, cornerCount, key, assembly, vertexFor);
         const std::size_t triangles = cornerCount < 3                   ? 0
                                       : mode == TINYGLTF_MODE_TRIANGLES ? cornerCount / 3
                                                                         : cornerCount - 2;
@@ -1094,6 +1200,45 @@ private:
         read.model.warnings.add(line);
         imageOf[std::size_t(index)] = leftOut;
         out = -1;
+        return true;
+    }
+
+    // A primitive's points, or its lines with strips and loops written out as separate lines,
+    // counted against the model's indices before any is made.
+    template <typename VertexFor>
+    bool addLinesOrPoints(int mode, std::size_t cornerCount, int key, PartAssembly& assembly,
+                          VertexFor& vertexFor) {
+        const bool points = mode == TINYGLTF_MODE_POINTS;
+        const std::size_t elements = points                            ? cornerCount
+                                     : cornerCount < 2                 ? 0
+                                     : mode == TINYGLTF_MODE_LINE      ? cornerCount / 2
+                                     : mode == TINYGLTF_MODE_LINE_LOOP ? cornerCount
+                                                                       : cornerCount - 1;
+        const std::uint64_t corners = points ? 1 : 2;
+        if (read.model.indices.size() + assembly.indexCount() + corners * std::uint64_t(elements) >
+            importLimits::indices) {
+            failure.set("more than %llu indices of points and lines",
+                        static_cast<unsigned long long>(importLimits::indices));
+            return false;
+        }
+        for (std::size_t e = 0; e < elements; ++e) {
+            if (e % 65536 == 0 && endRequest::wasAsked()) {
+                failure.set("%s", endRequest::reason);
+                return false;
+            }
+            std::uint32_t a, b;
+            if (points) {
+                if (!vertexFor(e, a)) return false;
+                assembly.addPoint(key, a);
+                continue;
+            }
+            const std::size_t first = mode == TINYGLTF_MODE_LINE ? 2 * e : e;
+            const std::size_t second = mode == TINYGLTF_MODE_LINE ? 2 * e + 1
+                                       : e + 1 == cornerCount     ? 0
+                                                                  : e + 1;
+            if (!vertexFor(first, a) || !vertexFor(second, b)) return false;
+            assembly.addLine(key, a, b);
+        }
         return true;
     }
 

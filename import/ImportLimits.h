@@ -24,6 +24,9 @@ inline constexpr std::uint64_t indices = std::uint64_t{3} << 26;
 inline constexpr std::uint64_t nodes = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t meshes = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t materials = std::uint64_t{1} << 16;
+// The transforms of nodes drawn in instances, all nodes together. What the copies draw is
+// held to indices as well: instances times the mesh's indices, as if each were a mesh.
+inline constexpr std::uint64_t instances = std::uint64_t{1} << 20;
 // A picture's width or height; the driver's own limit is checked where it is uploaded.
 inline constexpr int imageSide = 16384;
 

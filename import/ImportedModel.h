@@ -177,6 +177,11 @@ struct VertexExtraKinds {
 // reader, so that every part is a plain list the finishing steps and the renderer can walk.
 enum class PrimitiveKind : std::uint32_t { triangles, lines, points };
 
+// How many indices one of a kind's elements takes: three a triangle, two a line, one a point.
+inline constexpr std::uint32_t cornersOf(PrimitiveKind kind) {
+    return kind == PrimitiveKind::triangles ? 3 : kind == PrimitiveKind::lines ? 2 : 1;
+}
+
 // A run of triangles, lines or points drawn with one material.
 struct ModelPart {
     std::uint32_t firstIndex = 0;  // into ImportedModel::indices
@@ -199,6 +204,12 @@ struct ModelNode {
     Mat4 local = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     int parent = -1;  // into ImportedModel::nodes, before this one; -1 for a root
     int mesh = -1;    // into ImportedModel::meshes; -1 for a node that draws nothing
+    // A node drawn in instances (glTF's EXT_mesh_gpu_instancing) draws its mesh once for each
+    // of instanceCount transforms from firstInstance on in ImportedModel::instances, each
+    // applied before the node's own world transform (instance * world, row vectors); with
+    // none it draws its mesh once, where the node is.
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 0;
 };
 
 struct ImportedModel {
@@ -212,6 +223,9 @@ struct ImportedModel {
     std::vector<ModelImage> images;
     std::vector<ModelMesh> meshes;
     std::vector<ModelNode> nodes;
+    // The transforms of the nodes drawn in instances, in the mesh's space and the program's
+    // convention like a node's local transform; empty for every model without.
+    std::vector<Mat4> instances;
     // The vertices' v counts from the picture's bottom row (see the top of this file).
     bool vFromBottom = false;
     // What the reader left out of a model it still gives (a picture that could not be had),

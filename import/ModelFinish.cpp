@@ -42,13 +42,53 @@ Vector positionOf(const ModelVertex& v) {
 }
 
 // Front faces run clockwise in this left-handed space, so this cross product points out of
-// the front; its length is twice the triangle's area.
-Vector faceNormal(const ImportedModel& model, std::size_t triangle) {
-    const Vector a = positionOf(model.vertices[model.indices[3 * triangle]]);
-    const Vector b = positionOf(model.vertices[model.indices[3 * triangle + 1]]);
-    const Vector c = positionOf(model.vertices[model.indices[3 * triangle + 2]]);
+// the front of the triangle whose corners start at first; its length is twice its area.
+Vector faceNormal(const ImportedModel& model, std::size_t first) {
+    const Vector a = positionOf(model.vertices[model.indices[first]]);
+    const Vector b = positionOf(model.vertices[model.indices[first + 1]]);
+    const Vector c = positionOf(model.vertices[model.indices[first + 2]]);
     return cross(b - a, c - a);
 }
+
+// The triangle each corner belongs to, numbered in index order. Where every part draws
+// triangles, corner c is one of triangle c / 3 and nothing is stored; among lines and points
+// a corner of theirs belongs to none (noTriangle).
+constexpr std::uint32_t noTriangle = UINT32_MAX;
+class TriangleCorners {
+public:
+    explicit TriangleCorners(const ImportedModel& model) {
+        for (const ModelPart& part : model.parts)
+            plain = plain && part.primitive == PrimitiveKind::triangles;
+        if (plain) {
+            count = model.indices.size() / 3;
+            return;
+        }
+        of.assign(model.indices.size(), noTriangle);
+        for (const ModelPart& part : model.parts) {
+            if (part.primitive != PrimitiveKind::triangles) continue;
+            for (std::size_t c = part.firstIndex;
+                 c + 3 <= std::size_t{part.firstIndex} + part.indexCount; c += 3) {
+                const auto triangle = static_cast<std::uint32_t>(first.size());
+                of[c] = of[c + 1] = of[c + 2] = triangle;
+                first.push_back(c);
+            }
+        }
+        count = first.size();
+    }
+    std::size_t triangles() const { return count; }
+    std::uint32_t triangleOf(std::size_t corner) const {
+        return plain ? static_cast<std::uint32_t>(corner / 3) : of[corner];
+    }
+    std::size_t firstCorner(std::size_t triangle) const {
+        return plain ? 3 * triangle : first[triangle];
+    }
+
+private:
+    bool plain = true;
+    std::size_t count = 0;
+    std::vector<std::uint32_t> of;
+    std::vector<std::size_t> first;
+};
 
 struct PositionKey {
     float x, y, z;
@@ -79,8 +119,10 @@ struct SplitHash {
     }
 };
 
+// A node drawn in instances places its copies by more than its own transform.
 bool isSingleIdentityNode(const ImportedModel& model) {
-    return model.nodes.empty() || (model.nodes.size() == 1 && isIdentity(model.nodes[0].local));
+    return model.nodes.empty() || (model.nodes.size() == 1 && isIdentity(model.nodes[0].local) &&
+                                   model.nodes[0].instanceCount == 0);
 }
 
 // The run of indices each mesh draws, one after another as checkModel has them; a model
@@ -222,13 +264,15 @@ void turnUpright(ImportedModel& model, UpAxis up) {
 }
 
 bool makeNormals(ImportedModel& model, double creaseDegrees) {
-    const std::size_t triangles = model.indices.size() / 3;
+    // Lines and points have no faces: their vertices keep the normals they came with.
+    const TriangleCorners corners(model);
+    const std::size_t triangles = corners.triangles();
     const double creaseCosine = std::cos(creaseDegrees * 3.14159265358979323846 / 180.0);
     std::vector<Vector> faces(triangles);
     std::vector<Vector> units(triangles);
     for (std::size_t t = 0; t < triangles; ++t) {
         if (endAskedAt(t)) return false;
-        faces[t] = faceNormal(model, t);
+        faces[t] = faceNormal(model, corners.firstCorner(t));
         const double length = std::sqrt(dot(faces[t], faces[t]));
         if (length > 0) units[t] = {faces[t].x / length, faces[t].y / length, faces[t].z / length};
     }
@@ -246,14 +290,15 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
         // a group a position, its triangles in one list in corner order. Flat lists rather
         // than a list a position, so that letting them go (also when the run ends halfway)
         // costs no more than a few frees.
-        const std::size_t corners = range.end - range.begin;
-        std::vector<std::uint32_t> groupOfCorner(corners);
+        const std::size_t cornerCount = range.end - range.begin;
+        std::vector<std::uint32_t> groupOfCorner(cornerCount);
         std::vector<std::size_t> groupStart;
         {
             std::unordered_map<PositionKey, std::uint32_t, PositionHash> groupOf;
             std::vector<std::uint32_t> groupSize;
             for (std::size_t corner = range.begin; corner < range.end; ++corner) {
                 if (endAskedAt(corner)) return false;
+                if (corners.triangleOf(corner) == noTriangle) continue;
                 const ModelVertex& v = model.vertices[model.indices[corner]];
                 const auto [found, isNew] = groupOf.try_emplace(
                     {v.x, v.y, v.z}, static_cast<std::uint32_t>(groupSize.size()));
@@ -266,19 +311,32 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
                 groupStart[g + 1] = groupStart[g] + groupSize[g];
             }
         }
-        std::vector<std::uint32_t> around(corners);
+        std::vector<std::uint32_t> around(cornerCount);
         {
             std::vector<std::size_t> filled(groupStart.begin(), groupStart.end() - 1);
             for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+                const std::uint32_t triangle = corners.triangleOf(corner);
+                if (triangle == noTriangle) continue;
                 const std::uint32_t group = groupOfCorner[corner - range.begin];
-                around[filled[group]++] = static_cast<std::uint32_t>(corner / 3);
+                around[filled[group]++] = triangle;
             }
         }
         for (std::size_t corner = range.begin; corner < range.end; ++corner) {
             if (endAskedAt(corner)) return false;
             const std::uint32_t index = model.indices[corner];
             ModelVertex vertex = model.vertices[index];
-            const std::size_t own = corner / 3;
+            const std::uint32_t own = corners.triangleOf(corner);
+            if (own == noTriangle) {
+                const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
+                const auto [found, isNew] =
+                    split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
+                if (isNew) {
+                    vertices.push_back(vertex);
+                    if (withExtras) extras.push_back(model.extras[index]);
+                }
+                model.indices[corner] = found->second;
+                continue;
+            }
             // Faces weighted by their area, so a sliver does not tilt the normal.
             Vector sum;
             const std::uint32_t group = groupOfCorner[corner - range.begin];
@@ -343,10 +401,6 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
     }
     if (!treeCountsFit(model.nodes.size(), model.meshes.size(), model.materials.size(), failure))
         return false;
-    if (model.indices.size() % 3 != 0) {
-        failure.set("%zu indices, not whole triangles", model.indices.size());
-        return false;
-    }
     for (const std::uint32_t index : model.indices) {
         if (index >= model.vertices.size()) {
             failure.set("index %u; the model has %zu vertices", index, model.vertices.size());
@@ -363,9 +417,15 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
     std::uint64_t covered = 0;
     for (std::size_t p = 0; p < model.parts.size(); ++p) {
         const ModelPart& part = model.parts[p];
-        if (part.firstIndex != covered || part.indexCount % 3 != 0 ||
+        if (part.primitive != PrimitiveKind::triangles && part.primitive != PrimitiveKind::lines &&
+            part.primitive != PrimitiveKind::points) {
+            failure.set("part %zu draws primitives of kind %u, which there are none of", p,
+                        static_cast<unsigned>(part.primitive));
+            return false;
+        }
+        if (part.firstIndex != covered || part.indexCount % cornersOf(part.primitive) != 0 ||
             part.indexCount > model.indices.size() - covered) {
-            failure.set("its parts do not divide its triangles");
+            failure.set("its parts do not divide its triangles, lines and points");
             return false;
         }
         covered += part.indexCount;
@@ -376,7 +436,7 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
         }
     }
     if (covered != model.indices.size()) {
-        failure.set("its parts do not divide its triangles");
+        failure.set("its parts do not divide its triangles, lines and points");
         return false;
     }
     for (std::size_t m = 0; m < model.materials.size(); ++m) {
@@ -411,14 +471,45 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
                 return false;
             }
         }
+        if (node.instanceCount != 0 &&
+            (node.mesh < 0 || node.firstInstance > model.instances.size() ||
+             node.instanceCount > model.instances.size() - node.firstInstance)) {
+            failure.set("node %zu names instances %u to %llu; the model has %zu", n,
+                        node.firstInstance,
+                        static_cast<unsigned long long>(std::uint64_t{node.firstInstance} +
+                                                        node.instanceCount),
+                        model.instances.size());
+            return false;
+        }
     }
+    if (model.instances.size() > importLimits::instances) {
+        failure.set("%zu instances; at most %llu are taken", model.instances.size(),
+                    static_cast<unsigned long long>(importLimits::instances));
+        return false;
+    }
+    for (const Mat4& instance : model.instances) {
+        if (!finiteValues(instance.m, 16)) {
+            failure.set("an instance's transform that is not a finite number");
+            return false;
+        }
+    }
+    // Something to see: a triangle of some area, or a line or a point.
     bool someArea = false;
-    for (std::size_t t = 0; t < model.indices.size() / 3 && !someArea; ++t) {
-        const Vector n = faceNormal(model, t);
-        someArea = dot(n, n) > 0;
+    bool someTriangle = false;
+    for (const ModelPart& part : model.parts) {
+        if (part.primitive != PrimitiveKind::triangles) {
+            someArea = someArea || part.indexCount > 0;
+            continue;
+        }
+        someTriangle = someTriangle || part.indexCount > 0;
+        for (std::size_t c = part.firstIndex;
+             c + 3 <= std::size_t{part.firstIndex} + part.indexCount && !someArea; c += 3) {
+            const Vector n = faceNormal(model, c);
+            someArea = dot(n, n) > 0;
+        }
     }
     if (!someArea) {
-        failure.set(model.indices.empty() ? "no triangles" : "no triangle of non-zero area");
+        failure.set(someTriangle ? "no triangle of non-zero area" : "no triangles");
         return false;
     }
     bool drawn = false;

@@ -1,6 +1,7 @@
 // World transforms in one pass over the nodes, the world-space box, and the tree drawn out.
 #include "import/ModelTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -108,6 +109,40 @@ private:
     double normalMatrix[3][3];
 };
 
+// Whether the mesh, placed so, shows something: see drawsSomeArea.
+bool placementDrawsSomething(const ImportedModel& model, int meshIndex, const Mat4& placed) {
+    if (meshIndex < 0 || std::size_t(meshIndex) >= model.meshes.size()) return false;
+    const Placement place(placed);
+    const ModelMesh& mesh = model.meshes[std::size_t(meshIndex)];
+    for (std::uint64_t p = mesh.firstPart;
+         p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
+        const ModelPart& part = model.parts[p];
+        // A line or a point shows wherever it is put, even squeezed to nothing.
+        if (part.primitive != PrimitiveKind::triangles) {
+            if (part.indexCount > 0) return true;
+            continue;
+        }
+        for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
+            const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
+            if (at + 3 > model.indices.size()) break;
+            const std::uint32_t* corner = &model.indices[at];
+            if (corner[0] >= model.vertices.size() || corner[1] >= model.vertices.size() ||
+                corner[2] >= model.vertices.size())
+                continue;
+            // Placed as bakeNodes places them, so the drawn-out model agrees.
+            const ModelVertex a = place(model.vertices[corner[0]]);
+            const ModelVertex b = place(model.vertices[corner[1]]);
+            const ModelVertex c = place(model.vertices[corner[2]]);
+            const double u[3] = {double{b.x} - a.x, double{b.y} - a.y, double{b.z} - a.z};
+            const double v[3] = {double{c.x} - a.x, double{c.y} - a.y, double{c.z} - a.z};
+            const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                     u[0] * v[1] - u[1] * v[0]};
+            if (cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2] > 0) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void giveSingleNode(ImportedModel& model) {
@@ -129,6 +164,21 @@ std::vector<Mat4> worldTransforms(const ImportedModel& model) {
     return worlds;
 }
 
+void forEachPlacement(const ImportedModel& model, const std::vector<Mat4>& worlds,
+                      const std::function<void(std::size_t node, const Mat4& placed)>& visit) {
+    for (std::size_t n = 0; n < model.nodes.size() && n < worlds.size(); ++n) {
+        const ModelNode& node = model.nodes[n];
+        if (node.mesh < 0) continue;
+        if (node.instanceCount == 0) {
+            visit(n, worlds[n]);
+            continue;
+        }
+        const std::uint64_t end = std::uint64_t{node.firstInstance} + node.instanceCount;
+        for (std::uint64_t i = node.firstInstance; i < end && i < model.instances.size(); ++i)
+            visit(n, multiply(model.instances[i], worlds[n]));
+    }
+}
+
 bool isIdentity(const Mat4& transform) {
     const Mat4 one = identity();
     for (int i = 0; i < 16; ++i) {
@@ -145,9 +195,9 @@ void forEachPlacedBatch(
     const ImportedModel& model,
     const std::function<void(const ModelVertex* vertices, std::size_t count)>& visit) {
     // A model read with no tree of its own draws as one node at the identity would.
-    const bool plain =
-        model.nodes.empty() ||
-        (model.nodes.size() == 1 && model.nodes[0].mesh >= 0 && isIdentity(model.nodes[0].local));
+    const bool plain = model.nodes.empty() ||
+                       (model.nodes.size() == 1 && model.nodes[0].mesh >= 0 &&
+                        model.nodes[0].instanceCount == 0 && isIdentity(model.nodes[0].local));
     if (plain) {
         visit(model.vertices.data(), model.vertices.size());
         return;
@@ -157,10 +207,10 @@ void forEachPlacedBatch(
     constexpr std::size_t batchSize = 4096;
     std::vector<ModelVertex> batch;
     batch.reserve(batchSize);
-    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    forEachPlacement(model, worlds, [&](std::size_t n, const Mat4& placed) {
         const int mesh = model.nodes[n].mesh;
-        if (mesh < 0 || std::size_t(mesh) >= used.size()) continue;
-        const Placement place(worlds[n]);
+        if (std::size_t(mesh) >= used.size()) return;
+        const Placement place(placed);
         for (const std::uint32_t index : used[std::size_t(mesh)]) {
             batch.push_back(place(model.vertices[index]));
             if (batch.size() == batchSize) {
@@ -168,7 +218,7 @@ void forEachPlacedBatch(
                 batch.clear();
             }
         }
-    }
+    });
     if (!batch.empty()) visit(batch.data(), batch.size());
 }
 
@@ -190,35 +240,11 @@ ModelBounds modelBounds(const ImportedModel& model) {
 
 bool drawsSomeArea(const ImportedModel& model) {
     const std::vector<Mat4> worlds = worldTransforms(model);
-    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
-        const int meshIndex = model.nodes[n].mesh;
-        if (meshIndex < 0 || std::size_t(meshIndex) >= model.meshes.size()) continue;
-        const Placement place(worlds[n]);
-        const ModelMesh& mesh = model.meshes[std::size_t(meshIndex)];
-        for (std::uint64_t p = mesh.firstPart;
-             p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
-            const ModelPart& part = model.parts[p];
-            for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
-                const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
-                if (at + 3 > model.indices.size()) break;
-                const std::uint32_t* corner = &model.indices[at];
-                if (corner[0] >= model.vertices.size() || corner[1] >= model.vertices.size() ||
-                    corner[2] >= model.vertices.size())
-                    continue;
-                // Placed as bakeNodes places them, so the drawn-out model agrees.
-                const ModelVertex a = place(model.vertices[corner[0]]);
-                const ModelVertex b = place(model.vertices[corner[1]]);
-                const ModelVertex c = place(model.vertices[corner[2]]);
-                const double u[3] = {double{b.x} - a.x, double{b.y} - a.y, double{b.z} - a.z};
-                const double v[3] = {double{c.x} - a.x, double{c.y} - a.y, double{c.z} - a.z};
-                const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                                         u[0] * v[1] - u[1] * v[0]};
-                if (cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2] > 0)
-                    return true;
-            }
-        }
-    }
-    return false;
+    bool some = false;
+    forEachPlacement(model, worlds, [&](std::size_t n, const Mat4& placed) {
+        if (!some) some = placementDrawsSomething(model, model.nodes[n].mesh, placed);
+    });
+    return some;
 }
 
 bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
@@ -229,10 +255,12 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
     for (const ModelNode& node : model.nodes) {
         if (node.mesh < 0 || std::size_t(node.mesh) >= model.meshes.size()) continue;
         const ModelMesh& mesh = model.meshes[std::size_t(node.mesh)];
+        std::uint64_t meshIndices = 0;
         for (std::uint64_t p = mesh.firstPart;
              p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
-            indexTotal += model.parts[p].indexCount;
+            meshIndices += model.parts[p].indexCount;
         }
+        indexTotal += meshIndices * std::max<std::uint64_t>(node.instanceCount, 1);
     }
     if (indexTotal > importLimits::indices) {
         failure.set("its nodes draw %llu triangles; at most %llu are taken",
@@ -245,46 +273,56 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
     PartAssembly assembly;
     // What else a vertex carries goes where it goes.
     const bool withExtras = model.extras.size() == model.vertices.size() && !model.extras.empty();
+    bool fits = true;
     try {
         std::vector<std::uint32_t> bakedOf(model.vertices.size(), 0);
-        for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        forEachPlacement(model, worlds, [&](std::size_t n, const Mat4& placed) {
             const int meshIndex = model.nodes[n].mesh;
-            if (meshIndex < 0 || std::size_t(meshIndex) >= used.size()) continue;
+            if (!fits || std::size_t(meshIndex) >= used.size()) return;
             const std::vector<std::uint32_t>& vertices = used[std::size_t(meshIndex)];
             if (baked.vertices.size() + vertices.size() > importLimits::vertices) {
                 failure.set("its nodes draw more than %llu vertices",
                             static_cast<unsigned long long>(importLimits::vertices));
-                return false;
+                fits = false;
+                return;
             }
-            const Placement place(worlds[n]);
+            const Placement place(placed);
             for (const std::uint32_t index : vertices) {
                 bakedOf[index] = static_cast<std::uint32_t>(baked.vertices.size());
                 baked.vertices.push_back(place(model.vertices[index]));
                 if (withExtras) baked.extras.push_back(place(model.extras[index]));
             }
-            const bool reverse = mirrors(worlds[n]);
+            const bool reverse = mirrors(placed);
             const ModelMesh& mesh = model.meshes[std::size_t(meshIndex)];
             for (std::uint64_t p = mesh.firstPart;
                  p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size();
                  ++p) {
                 const ModelPart& part = model.parts[p];
-                for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
+                const std::uint32_t corners = cornersOf(part.primitive);
+                for (std::uint64_t t = 0; t + corners <= part.indexCount; t += corners) {
                     const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
-                    if (at + 3 > model.indices.size()) break;
+                    if (at + corners > model.indices.size()) break;
                     const std::uint32_t* corner = &model.indices[at];
-                    if (corner[0] >= bakedOf.size() || corner[1] >= bakedOf.size() ||
-                        corner[2] >= bakedOf.size())
-                        continue;
-                    const std::uint32_t a = bakedOf[corner[0]], b = bakedOf[corner[1]],
-                                        c = bakedOf[corner[2]];
-                    if (reverse) {
-                        assembly.add(part.material, a, c, b);
+                    std::uint32_t c[3] = {0, 0, 0};
+                    bool inRange = true;
+                    for (std::uint32_t k = 0; k < corners; ++k) {
+                        inRange = inRange && corner[k] < bakedOf.size();
+                        if (inRange) c[k] = bakedOf[corner[k]];
+                    }
+                    if (!inRange) continue;
+                    if (part.primitive == PrimitiveKind::points) {
+                        assembly.addPoint(part.material, c[0]);
+                    } else if (part.primitive == PrimitiveKind::lines) {
+                        assembly.addLine(part.material, c[0], c[1]);
+                    } else if (reverse) {
+                        assembly.add(part.material, c[0], c[2], c[1]);
                     } else {
-                        assembly.add(part.material, a, b, c);
+                        assembly.add(part.material, c[0], c[1], c[2]);
                     }
                 }
             }
-        }
+        });
+        if (!fits) return false;
         const std::vector<int> materials = assembly.materials();
         assembly.appendParts(baked, materials);
     } catch (const std::bad_alloc&) {
@@ -299,5 +337,6 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
     model.parts = std::move(baked.parts);
     model.meshes = std::move(baked.meshes);
     model.nodes = std::move(baked.nodes);
+    model.instances.clear();
     return true;
 }

@@ -87,6 +87,9 @@ bool makeTangents(ImportedModel& model, LoadFailure& failure) {
         return unit({vertex.nx, vertex.ny, vertex.nz});
     };
     for (const ModelPart& part : model.parts) {
+        // A line or a point has no surface for a normal map: its vertices get a tangent
+        // square to their normal, below.
+        if (part.primitive != PrimitiveKind::triangles) continue;
         const bool readsSecond =
             secondSet && part.material >= 0 &&
             model.materials[std::size_t(part.material)].normalTexture.texCoord == 1;

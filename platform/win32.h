@@ -567,6 +567,7 @@ void APIENTRY glDepthMask(GLboolean flag);
 void APIENTRY glGetIntegerv(GLenum name, GLint* values);
 const GLubyte* APIENTRY glGetString(GLenum name);
 void APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
+void APIENTRY glPointSize(GLfloat size);
 void APIENTRY glGenTextures(GLsizei count, GLuint* textures);
 void APIENTRY glBindTexture(GLenum target, GLuint texture);
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,

@@ -61,3 +61,8 @@ ClipPlanes fitClipPlanes(double distance, double radius) {
     const double nearPlane = std::max((distance - r) * 0.5, farPlane / 1000.0);
     return {static_cast<float>(nearPlane), static_cast<float>(farPlane)};
 }
+
+// Three pixels at 720 rows and below, four at 1080, growing with the rows after that.
+float pointSizeFor(int targetHeight) {
+    return std::max(3.0f, std::round(static_cast<float>(targetHeight) / 270.0f));
+}

@@ -47,3 +47,8 @@ inline constexpr float framedPitch = 25.0f;
 // The eye's distance and clip planes for a sphere of this radius seen through a vertical
 // field of view (radians) on a window of this aspect (width / height).
 ViewFraming frameSphere(float radius, float fieldOfView, float aspect);
+
+// How large a point of the model is drawn, in pixels, on a target this many pixels high: a
+// few pixels at any size, so that a cloud of points shows at the first framing, and no more
+// than a few, so that one point does not hide its neighbours.
+float pointSizeFor(int targetHeight);

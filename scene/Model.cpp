@@ -51,6 +51,25 @@ constexpr ExtraAttribute extraLayout[] = {
 };
 constexpr GLsizei extraStride = sizeof(ModelVertexExtra);
 
+// A copy's transform takes four inputs, a row of the matrix each, read once an instance.
+constexpr GLuint instanceInputs = 4;
+constexpr GLsizei instanceStride = sizeof(Mat4);
+
+GLenum modeOf(PrimitiveKind kind) {
+    switch (kind) {
+        case PrimitiveKind::lines:
+            return GL_LINES;
+        case PrimitiveKind::points:
+            return GL_POINTS;
+        default:
+            return GL_TRIANGLES;
+    }
+}
+
+const void* indexOffset(GLuint firstIndex) {
+    return reinterpret_cast<const void*>(static_cast<std::size_t>(firstIndex) * sizeof(GLuint));
+}
+
 // The middle of the box about a part's corners, where a blended part is sorted from.
 Vec3 partCentre(const ImportedModel& source, const ModelPart& part) {
     const std::uint64_t end = std::uint64_t{part.firstIndex} + part.indexCount;
@@ -101,7 +120,10 @@ std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& sour
         model->takeParts(source);
         model->takeNodes(source);
         model->uploadVertices(source.vertices.data(), source.vertices.size());
-        if (shading == ModelShading::viewer) model->uploadExtras(source);
+        if (shading == ModelShading::viewer) {
+            model->uploadExtras(source);
+            model->uploadInstances();
+        }
         // The driver holds its own copy now; ours would only double the mesh's memory.
         source.vertices = VertexList{};
         source.extras = VertexExtraList{};
@@ -138,6 +160,7 @@ void Model::takeParts(const ImportedModel& source) {
         parts.push_back({
             .firstIndex = part.firstIndex,
             .indexCount = static_cast<GLsizei>(part.indexCount),
+            .mode = modeOf(part.primitive),
             .material = material,
             .texture = 0,  // set once the pictures are textures
             .hasTexCoords = hasTexCoords(source, part),
@@ -157,13 +180,58 @@ void Model::takeNodes(const ImportedModel& source) {
         const ModelNode& node = source.nodes[i];
         if (node.mesh < 0) continue;
         const ModelMesh& mesh = source.meshes[std::size_t(node.mesh)];
-        nodes.push_back({
+        Node made{
             .world = world[i],
             .identity = isIdentity(world[i]),
             .mirrors = mirrors(world[i]),
             .firstPart = mesh.firstPart,
             .partCount = mesh.partCount,
-        });
+            .firstInstance = 0,
+            .instanceCount = 0,
+        };
+        if (node.instanceCount == 0) {
+            nodes.push_back(made);
+            continue;
+        }
+        // One front face for each instanced draw: the copies that keep their turn, then the
+        // ones that mirror it.
+        for (const bool mirrored : {false, true}) {
+            made.firstInstance = instances.size();
+            for (std::uint32_t k = 0; k < node.instanceCount; ++k) {
+                const Mat4& instance = source.instances[node.firstInstance + k];
+                if (mirrors(multiply(instance, world[i])) == mirrored)
+                    instances.push_back(instance);
+            }
+            made.instanceCount = instances.size() - made.firstInstance;
+            made.mirrors = mirrored;
+            if (made.instanceCount != 0) nodes.push_back(made);
+        }
+    }
+}
+
+// The copies' transforms go up once, their inputs advancing an instance at a time; each node
+// drawn in instances points them at its own (pointInstancesAt).
+void Model::uploadInstances() {
+    if (instances.empty()) return;
+    const GlEntryPoints& gl = device.gl();
+    instanceBuffer = makeGlObject<glKind::Buffer>(gl);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size()) * instanceStride,
+                    instances.data(), GL_STATIC_DRAW);
+    for (GLuint row = 0; row < instanceInputs; ++row) {
+        gl.glEnableVertexAttribArray(pbrInstanceInput + row);
+        gl.glVertexAttribDivisor(pbrInstanceInput + row, 1);
+    }
+    pointInstancesAt(0);
+}
+
+void Model::pointInstancesAt(std::size_t firstInstance) const {
+    const GlEntryPoints& gl = device.gl();
+    gl.glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
+    for (GLuint row = 0; row < instanceInputs; ++row) {
+        const std::size_t offset = firstInstance * sizeof(Mat4) + row * 4 * sizeof(float);
+        gl.glVertexAttribPointer(pbrInstanceInput + row, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                                 reinterpret_cast<const void*>(offset));
     }
 }
 
@@ -394,30 +462,36 @@ void Model::draw(const LightShader& shader, MaterialBinding& binding, const Mat4
     bool frontFlipped = false;
     for (const Node& node : nodes) {
         if (node.partCount == 0) continue;
-        if (!node.identity) {
-            // One matrix a node a frame: the node's fixed place, then the model's turn.
-            shader.uploadWorld(device, multiply(node.world, turn));
-            worldIsTurn = false;
-        } else if (!worldIsTurn) {
-            shader.uploadWorld(device, turn);
-            worldIsTurn = true;
-        }
-        if (node.mirrors != frontFlipped) {
-            glFrontFace(node.mirrors ? GL_CCW : GL_CW);
-            frontFlipped = node.mirrors;
-        }
-        for (std::size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
-            const Part& part = parts[p];
-            binding.bind(materials[part.material], textures[part.texture]);
-            glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) *
-                                                         sizeof(GLuint)));
+        // The written pair has no input for a copy's place: each copy is a draw of its own.
+        for (std::size_t copy = 0; copy < std::max<std::size_t>(node.instanceCount, 1); ++copy) {
+            if (node.instanceCount != 0) {
+                shader.uploadWorld(device, multiply(instances[node.firstInstance + copy],
+                                                    multiply(node.world, turn)));
+                worldIsTurn = false;
+            } else if (!node.identity) {
+                // One matrix a node a frame: the node's fixed place, then the model's turn.
+                shader.uploadWorld(device, multiply(node.world, turn));
+                worldIsTurn = false;
+            } else if (!worldIsTurn) {
+                shader.uploadWorld(device, turn);
+                worldIsTurn = true;
+            }
+            if (node.mirrors != frontFlipped) {
+                glFrontFace(node.mirrors ? GL_CCW : GL_CW);
+                frontFlipped = node.mirrors;
+            }
+            for (std::size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
+                const Part& part = parts[p];
+                binding.bind(materials[part.material], textures[part.texture]);
+                glDrawElements(part.mode, part.indexCount, GL_UNSIGNED_INT,
+                               indexOffset(part.firstIndex));
+            }
         }
     }
     if (frontFlipped) glFrontFace(GL_CW);
 }
 
-void Model::drawPart(const Part& part, PbrBinding& binding) const {
+void Model::drawPart(const Part& part, PbrBinding& binding, std::size_t instanceCount) const {
     ShadedMaps maps;
     maps.textures[0] = part.texture == white ? 0 : textures[part.texture].get();
     for (int m = 0; m < 4; ++m) {
@@ -428,9 +502,14 @@ void Model::drawPart(const Part& part, PbrBinding& binding) const {
             maps.samplers[unit] = samplers[part.samplers[unit]].get();
     }
     binding.bind(materials[part.material], maps);
-    glDrawElements(
-        GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(GLuint)));
+    binding.bindFaceless(part.mode != GL_TRIANGLES);
+    if (instanceCount != 0) {
+        device.gl().glDrawElementsInstanced(part.mode, part.indexCount, GL_UNSIGNED_INT,
+                                            indexOffset(part.firstIndex),
+                                            static_cast<GLsizei>(instanceCount));
+        return;
+    }
+    glDrawElements(part.mode, part.indexCount, GL_UNSIGNED_INT, indexOffset(part.firstIndex));
 }
 
 void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4& turn,
@@ -439,6 +518,8 @@ void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4&
     shader.uploadModel(vFromBottom, extraKinds.colours, extraKinds.tangents);
     blendDraws.clear();
     bool frontFlipped = false;
+    // Said at the first node, as the program keeps what the last frame left.
+    int instanced = -1;
     auto place = [&](const Node& node) {
         const Mat4 world = node.identity ? turn : multiply(node.world, turn);
         shader.uploadWorld(world, view);
@@ -446,6 +527,12 @@ void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4&
             glFrontFace(node.mirrors ? GL_CCW : GL_CW);
             frontFlipped = node.mirrors;
         }
+        const int wanted = node.instanceCount != 0 ? 1 : 0;
+        if (wanted != instanced) {
+            shader.uploadInstanced(wanted != 0);
+            instanced = wanted;
+        }
+        if (node.instanceCount != 0) pointInstancesAt(node.firstInstance);
         return world;
     };
     for (std::size_t n = 0; n < nodes.size(); ++n) {
@@ -462,7 +549,7 @@ void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4&
                 blendDraws.push_back({depth, n, p});
                 continue;
             }
-            drawPart(part, binding);
+            drawPart(part, binding, node.instanceCount);
         }
     }
     if (!blendDraws.empty()) {
@@ -476,7 +563,7 @@ void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4&
                 place(nodes[draw.node]);
                 placedNode = draw.node;
             }
-            drawPart(parts[draw.part], binding);
+            drawPart(parts[draw.part], binding, nodes[draw.node].instanceCount);
         }
         binding.endBlending();
     }
@@ -497,7 +584,14 @@ Model::~Model() {
     for (const ExtraAttribute& attribute : extraLayout) {
         if (extraKinds.*attribute.kind) gl.glDisableVertexAttribArray(attribute.index);
     }
+    if (instanceBuffer) {
+        for (GLuint row = 0; row < instanceInputs; ++row) {
+            gl.glVertexAttribDivisor(pbrInstanceInput + row, 0);
+            gl.glDisableVertexAttribArray(pbrInstanceInput + row);
+        }
+    }
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    instanceBuffer.reset();
     extraBuffer.reset();
     vertexBuffer.reset();
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -63,6 +63,7 @@ private:
     struct Part {
         GLuint firstIndex;
         GLsizei indexCount;
+        GLenum mode;           // GL_TRIANGLES, GL_LINES or GL_POINTS
         std::size_t material;  // into materials
         std::size_t texture;   // into textures: its base colour's picture
         // Its corners do not all share one texture coordinate, so a picture shows on it.
@@ -86,6 +87,11 @@ private:
         bool mirrors;   // world turns triangles over: their front is counter-clockwise
         std::size_t firstPart;
         std::size_t partCount;
+        // Drawn in instances: instanceCount copies from firstInstance on in instances, all of
+        // them mirroring as the node says or none (a node's copies are split in two where
+        // some mirror); none for a node drawn once.
+        std::size_t firstInstance;
+        std::size_t instanceCount;
     };
 
     explicit Model(const GlDevice& device);
@@ -94,7 +100,9 @@ private:
     std::size_t samplerFor(const ModelSampler& sampler);
     void uploadVertices(const ModelVertex* vertices, std::size_t count);
     void uploadExtras(const ImportedModel& source);
-    void drawPart(const Part& part, PbrBinding& binding) const;
+    void drawPart(const Part& part, PbrBinding& binding, std::size_t instanceCount) const;
+    void uploadInstances();
+    void pointInstancesAt(std::size_t firstInstance) const;
     void uploadIndices(const std::uint32_t* indices, std::size_t count);
     void takeParts(const ImportedModel& source);
     void takeNodes(const ImportedModel& source);
@@ -107,6 +115,9 @@ private:
     GlBuffer vertexBuffer;
     GlBuffer indexBuffer;
     GlBuffer extraBuffer;
+    // The copies' transforms, one matrix an instance, where some node is drawn in instances.
+    GlBuffer instanceBuffer;
+    std::vector<Mat4> instances;
     VertexExtraKinds extraKinds;
     ModelShading shading = ModelShading::written;
     std::vector<Texture> textures;

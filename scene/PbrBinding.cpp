@@ -65,6 +65,12 @@ void PbrBinding::bind(const Material& wanted, const ShadedMaps& maps) {
     }
 }
 
+void PbrBinding::bindFaceless(bool wanted) {
+    if (faceless == (wanted ? 1 : 0)) return;
+    shader.uploadFaceless(wanted);
+    faceless = wanted ? 1 : 0;
+}
+
 void PbrBinding::beginBlending() {
     glEnable(GL_BLEND);
     device.gl().glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,

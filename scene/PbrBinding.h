@@ -25,6 +25,8 @@ public:
     PbrBinding& operator=(const PbrBinding&) = delete;
 
     void bind(const Material& material, const ShadedMaps& maps);
+    // Whether the part draws lines or points rather than triangles.
+    void bindFaceless(bool faceless);
     // The see-through parts, drawn last, far to near: blended over what is drawn, leaving the
     // depth as the solid parts left it.
     void beginBlending();
@@ -36,6 +38,8 @@ private:
     const Material* material = nullptr;
     int mask = -1;
     ShadedMaps bound;
+    // -1 until the first part says.
+    int faceless = -1;
     bool culling = true;
     bool blending = false;
 };

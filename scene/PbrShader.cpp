@@ -18,14 +18,20 @@ using namespace glc;
 namespace {
 
 // The inputs, at the indices of the model's vertex layout: the interleaved vertex's three,
-// then the extras' tangent, second coordinates and colour.
+// then the extras' tangent, second coordinates and colour, then a copy's transform.
 struct AttributeBinding {
     GLuint index;
     const char* name;
 };
 constexpr AttributeBinding attributeBindings[] = {
-    {0, "inputPosition"}, {1, "inputTexCoord"},  {2, "inputNormal"},
-    {3, "inputTangent"},  {4, "inputTexCoord1"}, {5, "inputColour"},
+    {0, "inputPosition"},
+    {1, "inputTexCoord"},
+    {2, "inputNormal"},
+    {3, "inputTangent"},
+    {4, "inputTexCoord1"},
+    {5, "inputColour"},
+    // A matrix takes four inputs, 6 to 9.
+    {pbrInstanceInput, "inputInstance"},
 };
 
 const char* const samplerNames[pbrUnit::count] = {"baseColorMap", "metallicRoughnessMap",
@@ -122,6 +128,8 @@ bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::stri
         .alphaMode = location("alphaMode"),
         .alphaCutoff = location("alphaCutoff"),
         .unlit = location("unlit"),
+        .faceless = location("faceless"),
+        .instanced = location("instanced"),
         .vertexColours = location("vertexColours"),
         .vertexTangents = location("vertexTangents"),
         .keyDirection = location("keyDirection"),
@@ -241,4 +249,12 @@ void PbrShader::uploadMaterial(const ModelMaterial& material, int maps, int sets
     gl.glUniform1i(at.alphaMode, mode);
     gl.glUniform1f(at.alphaCutoff, material.alphaCutoff);
     gl.glUniform1i(at.unlit, material.unlit ? 1 : 0);
+}
+
+void PbrShader::uploadFaceless(bool faceless) const {
+    device->gl().glUniform1i(at.faceless, faceless ? 1 : 0);
+}
+
+void PbrShader::uploadInstanced(bool instanced) const {
+    device->gl().glUniform1i(at.instanced, instanced ? 1 : 0);
 }

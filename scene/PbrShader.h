@@ -29,6 +29,9 @@ inline bool holdsColour(int unit) {
 }
 }  // namespace pbrUnit
 
+// The first of the four inputs of a copy's transform (a matrix, a row an input).
+inline constexpr GLuint pbrInstanceInput = 6;
+
 // The map of a material that a unit samples.
 const ModelTextureRef& mapOf(const ModelMaterial& material, int unit);
 
@@ -57,6 +60,10 @@ public:
     // read the second coordinates, rows each map's coordinate transform (six a map).
     void uploadMaterial(const ModelMaterial& material, int maps, int sets,
                         const float (&rows)[pbrUnit::count * 6]) const;
+    // Whether the part draws lines or points, which without normals show their colour alone.
+    void uploadFaceless(bool faceless) const;
+    // Whether the node is drawn in instances, each placed by its transform input first.
+    void uploadInstanced(bool instanced) const;
 
 private:
     GLint location(const char* name) const;
@@ -68,7 +75,8 @@ private:
         GLint world, view, projection, normalMatrix;
         GLint maps, texCoordSets, uvRows, vFromBottom;
         GLint baseColorFactor, metallicFactor, roughnessFactor, normalScale, occlusionStrength,
-            emissiveFactor, alphaMode, alphaCutoff, unlit, vertexColours, vertexTangents;
+            emissiveFactor, alphaMode, alphaCutoff, unlit, faceless, instanced, vertexColours,
+            vertexTangents;
         GLint keyDirection, keyRadiance;
         GLint skyColour, horizonColour, groundColour, boxDirection, boxSharpness, boxRadiance,
             diffuseSh, skySh;

@@ -14,6 +14,8 @@ in vec3 inputNormal;
 in vec4 inputTangent;
 in vec2 inputTexCoord1;
 in vec4 inputColour;
+// A copy's transform, for a node drawn in instances: applied before the node's own.
+in mat4 inputInstance;
 
 out vec3 viewPosition;
 out vec3 viewNormal;
@@ -28,14 +30,18 @@ uniform mat4 viewMatrix;
 uniform mat4 projectionMatrix;
 // The inverse transpose of world and view together: normals stay square to a scaled surface.
 uniform mat3 normalMatrix;
+uniform bool instanced;
 
 void main(void)
 {
-    vec4 placed = viewMatrix * (worldMatrix * vec4(inputPosition, 1.0));
+    mat4 instance = instanced ? inputInstance : mat4(1.0);
+    vec4 placed = viewMatrix * (worldMatrix * (instance * vec4(inputPosition, 1.0)));
     gl_Position = projectionMatrix * placed;
     viewPosition = placed.xyz;
-    viewNormal = normalMatrix * inputNormal;
-    mat3 modelView = mat3(viewMatrix) * mat3(worldMatrix);
+    mat3 instanceLinear = mat3(instance);
+    viewNormal = normalMatrix *
+                 (instanced ? transpose(inverse(instanceLinear)) * inputNormal : inputNormal);
+    mat3 modelView = mat3(viewMatrix) * mat3(worldMatrix) * instanceLinear;
     viewTangent = modelView * inputTangent.xyz;
     // The bitangent is made where the tangent's sign means what it says, before a mirroring
     // node turns the frame over.
@@ -84,6 +90,8 @@ uniform vec3 emissiveFactor;
 uniform int alphaMode;
 uniform float alphaCutoff;
 uniform bool unlit;
+// A line or a point: where it has no normal it has no face to take one from either.
+uniform bool faceless;
 uniform bool vertexColours;
 uniform bool vertexTangents;
 
@@ -226,7 +234,7 @@ void main(void)
     if (alphaMode == 1 && base.a < alphaCutoff) discard;
     float alpha = alphaMode == 2 ? base.a : 1.0;
 
-    if (unlit) {
+    if (unlit || (faceless && dot(viewNormal, viewNormal) <= 1e-20)) {
         outputColor = vec4(encodeSrgb(base.rgb), alpha);
         return;
     }

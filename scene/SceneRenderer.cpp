@@ -275,7 +275,7 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     const Vec4 ambient = light.getAmbientLight();
 
     if (model->getShading() == ModelShading::viewer) {
-        drawShaded(world, view, projection);
+        drawShaded(world, view, projection, target.getHeight());
         return;
     }
     device->gl().glUseProgram(shader.getProgram());
@@ -287,8 +287,10 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
 
 // The viewer's own shading: the key light from where the view puts it, the studio about the
 // viewer.
-void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection) {
+void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection,
+                               int targetHeight) {
     device->gl().glUseProgram(pbrShader.getProgram());
+    glPointSize(pointSizeFor(targetHeight));
     pbrShader.uploadFrame(view, projection, light.getDirection());
     PbrBinding binding(*device, pbrShader);
     model->drawShaded(pbrShader, binding, world, view);

@@ -96,7 +96,7 @@ private:
     // The viewer's shading with its studio, made the first time a model needs it; on
     // failure failure names the model that needed it and says why.
     bool prepareShading(const LoadedModel& loaded, const char* modelPath, SceneFailure& failure);
-    void drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection);
+    void drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection, int targetHeight);
     // Where the frame of the model shown goes: the multisampled framebuffer for a model of
     // one's own (made, or made again at the window's size, on the way), else the window.
     RenderTarget& frameTarget();

@@ -18,8 +18,6 @@ inline constexpr const char* noPipe = "cannot talk to the importer: %s";
 
 // What the child itself says.
 inline constexpr const char* noTriangles = "no triangles";
-inline constexpr const char* onlyPointsAndLines =
-    "no triangles: the file holds only points and lines";
 inline constexpr const char* unconvertibleFace =
     "a face of %u corners cannot be turned into triangles";
 inline constexpr const char* tooManyVertices = "more than %u vertices";

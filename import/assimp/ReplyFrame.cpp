@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint32_t magic = 0x4d585654;    // "TVXM"
 constexpr std::uint32_t endMark = 0x45585654;  // "TVXE"
-constexpr std::uint32_t version = 3;
+constexpr std::uint32_t version = 4;
 constexpr std::uint32_t kindModel = 0;
 constexpr std::uint32_t kindRefusal = 1;
 
@@ -37,19 +37,25 @@ bool putHeading(int fd, std::uint32_t kind) {
 
 void encodePart(const ModelPart& part, unsigned char (&bytes)[partBytes]) {
     const std::int32_t material = part.material;
-    const std::uint32_t unused = 0;
+    const std::uint32_t kind = static_cast<std::uint32_t>(part.primitive);
     std::memcpy(bytes, &part.firstIndex, 4);
     std::memcpy(bytes + 4, &part.indexCount, 4);
     std::memcpy(bytes + 8, &material, 4);
-    std::memcpy(bytes + 12, &unused, 4);
+    std::memcpy(bytes + 12, &kind, 4);
 }
 
-void decodePart(const unsigned char (&bytes)[partBytes], ModelPart& part) {
+// False for a kind of primitive there is none of.
+bool decodePart(const unsigned char (&bytes)[partBytes], ModelPart& part) {
     std::int32_t material = 0;
+    std::uint32_t kind = 0;
     std::memcpy(&part.firstIndex, bytes, 4);
     std::memcpy(&part.indexCount, bytes + 4, 4);
     std::memcpy(&material, bytes + 8, 4);
+    std::memcpy(&kind, bytes + 12, 4);
     part.material = material;
+    if (kind > static_cast<std::uint32_t>(PrimitiveKind::points)) return false;
+    part.primitive = static_cast<PrimitiveKind>(kind);
+    return true;
 }
 
 // What the child reads of a material: its colour, its picture (a source), its sidedness, how
@@ -183,14 +189,14 @@ ReplyKind readSources(Intake& in, std::uint32_t count, AssimpReply& reply, std::
     return ReplyKind::model;
 }
 
-// Parts lie in the index array, in order, and name only materials that were sent; materials
-// name only sources that were sent.
+// Parts lie in the index array, each whole triangles, lines or points, and name only materials
+// that were sent; materials name only sources that were sent.
 bool partsFit(const AssimpReply& reply) {
     const ImportedModel& model = reply.read.model;
     const std::uint64_t indexCount = model.indices.size();
     for (const ModelPart& part : model.parts) {
         if (std::uint64_t{part.firstIndex} + part.indexCount > indexCount) return false;
-        if (part.indexCount % 3 != 0) return false;
+        if (part.indexCount % cornersOf(part.primitive) != 0) return false;
         if (part.material < -1 || part.material >= static_cast<long long>(model.materials.size())) {
             return false;
         }
@@ -223,7 +229,7 @@ ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
     if ((extraBits & ~(extraTangents | extraSecondTexCoords | extraColours)) != 0)
         return malformed(problem, "unknown vertex extras");
     const bool withExtras = extraBits != 0;
-    if (vertexCount > std::numeric_limits<std::uint32_t>::max() || indexCount % 3 != 0 ||
+    if (vertexCount > std::numeric_limits<std::uint32_t>::max() ||
         indexCount > std::numeric_limits<std::uint32_t>::max() ||
         materialCount > importLimits::materials) {
         return malformed(problem, "impossible counts");
@@ -250,7 +256,7 @@ ReplyKind readModel(Intake& in, AssimpReply& reply, std::string& problem) {
     for (ModelPart& part : model.parts) {
         unsigned char bytes[partBytes];
         if (!in.bytes(bytes, sizeof bytes)) return malformed(problem, endsEarly);
-        decodePart(bytes, part);
+        if (!decodePart(bytes, part)) return malformed(problem, "a part of an unknown kind");
     }
     model.materials.resize(materialCount);
     for (ModelMaterial& material : model.materials) {

@@ -9,7 +9,8 @@
 //              1 tangents, 2 a second set of texture coordinates, 4 colours), then
 //              vertexCount vertices (32 bytes each), where extras is not 0 vertexCount
 //              ModelVertexExtras (32 bytes each), indexCount u32 indices, partCount parts
-//              (u32 firstIndex, u32 indexCount, i32 material, u32 0), materialCount materials
+//              (u32 firstIndex, u32 indexCount, i32 material, u32 kind: 0 triangles, 1 lines,
+//              2 points, as PrimitiveKind numbers them), materialCount materials
 //              (4 f32 base colour, i32 source of its picture, u32 doubleSided, u32 alpha mode,
 //              3 f32 emissive, f32 metallic, f32 roughness), sourceCount sources (u32 kind,
 //              u32 width, u32 height, u64 byte count, the bytes)

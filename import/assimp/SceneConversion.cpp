@@ -36,7 +36,7 @@ namespace {
 
 // Polygons become triangles; vertices that are equal in every attribute are stored once.
 // Normals a mesh lacks are left to the import's finishing steps, which make them with a
-// crease angle. Points and lines stay what they are, so that they can be told apart.
+// crease angle. Points and lines stay what they are, and are drawn as such.
 constexpr unsigned importSteps =
     aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;
 
@@ -91,31 +91,42 @@ bool finite(const ModelVertex& v) {
     return true;
 }
 
-// One part per material and per whether its vertices carry texture coordinates: a part
+// One material per material and per whether its vertices carry texture coordinates: a part
 // without them draws in its colour alone.
-using PartKey = std::pair<unsigned, bool>;
+using MaterialKey = std::pair<unsigned, bool>;
+// One part per such material and per kind of primitive.
+using PartKey = std::pair<MaterialKey, PrimitiveKind>;
+
+PrimitiveKind kindOfFace(unsigned corners) {
+    return corners == 1   ? PrimitiveKind::points
+           : corners == 2 ? PrimitiveKind::lines
+                          : PrimitiveKind::triangles;
+}
 
 class ModelBuilder {
 public:
     ModelBuilder(const aiScene& scene, AssimpReply& reply) : scene(scene), reply(reply) {}
 
-    // Appends the mesh's triangles; false (saying why) where it cannot be converted.
+    // Appends the mesh's triangles, lines and points; false (saying why) where it cannot be
+    // converted.
     bool add(const aiMesh& mesh, const Placement& placement) {
+        bool triangles = false;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const unsigned corners = mesh.mFaces[f].mNumIndices;
-            if (corners == 1 || corners == 2) {
-                pointsOrLines = true;
-            } else if (corners != 3) {
+            if (corners == 0 || corners > 3) {
                 failure(assimpText::unconvertibleFace, corners);
                 return false;
             }
+            triangles = triangles || corners == 3;
         }
         const std::uint64_t base = reply.read.model.vertices.size();
         if (base + mesh.mNumVertices > vertexLimit) {
             failure(assimpText::tooManyVertices, static_cast<unsigned>(vertexLimit));
             return false;
         }
-        if (mesh.mNormals == nullptr) reply.read.hasNormals = false;
+        // Lines and points have no faces to make normals from: without the file's they are
+        // drawn in their colour alone.
+        if (mesh.mNormals == nullptr && triangles) reply.read.hasNormals = false;
         const bool textured = mesh.HasTextureCoords(0);
         // Tangents belong to the normals they were made with: without those they are made
         // again after the normals.
@@ -143,12 +154,14 @@ public:
         static constexpr unsigned reversed[3] = {0, 2, 1};
         static constexpr unsigned kept[3] = {0, 1, 2};
         const unsigned* order = placement.mirrors ? kept : reversed;
-        std::vector<std::uint32_t>& indices = partIndices(PartKey{mesh.mMaterialIndex, textured});
+        const MaterialKey material{mesh.mMaterialIndex, textured};
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
-            if (face.mNumIndices != 3) continue;
-            for (int i = 0; i < 3; ++i) {
-                const unsigned index = face.mIndices[order[i]];
+            const PrimitiveKind kind = kindOfFace(face.mNumIndices);
+            std::vector<std::uint32_t>& indices = partIndices(PartKey{material, kind});
+            for (unsigned i = 0; i < face.mNumIndices; ++i) {
+                const unsigned index =
+                    face.mIndices[kind == PrimitiveKind::triangles ? order[i] : i];
                 if (index >= mesh.mNumVertices) {
                     reason = "an index out of range";
                     return false;
@@ -165,14 +178,15 @@ public:
         for (auto& [key, indices] : parts) {
             if (indices.empty()) continue;
             ModelPart part;
-            part.material = materialOf(key);
+            part.material = materialOf(key.first);
+            part.primitive = key.second;
             part.firstIndex = static_cast<std::uint32_t>(model.indices.size());
             part.indexCount = static_cast<std::uint32_t>(indices.size());
             model.indices.insert(model.indices.end(), indices.begin(), indices.end());
             model.parts.push_back(part);
         }
         if (model.indices.empty()) {
-            reason = pointsOrLines ? assimpText::onlyPointsAndLines : assimpText::noTriangles;
+            reason = assimpText::noTriangles;
             return false;
         }
         if (model.indices.size() > vertexLimit) {
@@ -258,7 +272,7 @@ private:
 
     // The model material of a part key, made the first time a part is drawn with it; -1 (the
     // default material) for a mesh naming a material the scene lacks.
-    int materialOf(const PartKey& key) {
+    int materialOf(const MaterialKey& key) {
         if (key.first >= scene.mNumMaterials) return -1;
         for (const auto& [known, index] : materials) {
             if (known == key) return index;
@@ -372,9 +386,8 @@ private:
     AssimpReply& reply;
     std::vector<std::pair<PartKey, std::vector<std::uint32_t>>> parts;
     // The model material made for each part key.
-    std::vector<std::pair<PartKey, int>> materials;
+    std::vector<std::pair<MaterialKey, int>> materials;
     std::map<std::string, int> sourceByName;
-    bool pointsOrLines = false;
 };
 
 // FBX says which of its axes is up in its global settings, which Assimp keeps as metadata.

@@ -178,6 +178,26 @@ TEST(AssimpMaterials, EachMaterialIsAPartWithItsColourAndItsTextureDecodedByTheP
     }
 }
 
+// A file of points and lines alone comes back as parts of their kinds, each whole, the lines
+// of a polyline one pair of corners a segment, and no normals asked for: there is no face to
+// make them from.
+TEST(AssimpPrimitives, PointsAndLinesComeBackAsPartsOfTheirKinds) {
+    ReadModel read;
+    LoadFailure failure;
+    const std::filesystem::path path =
+        std::filesystem::path(TORVEX_CONVERT_FIXTURES) / "points-and-lines.obj";
+    ASSERT_TRUE(readWithAssimp(path.c_str(), read, failure)) << failure.text();
+    EXPECT_TRUE(read.hasNormals);
+    std::uint32_t points = 0, lineCorners = 0;
+    for (const ModelPart& part : read.model.parts) {
+        ASSERT_NE(part.primitive, PrimitiveKind::triangles);
+        EXPECT_EQ(part.indexCount % cornersOf(part.primitive), 0u);
+        (part.primitive == PrimitiveKind::points ? points : lineCorners) += part.indexCount;
+    }
+    EXPECT_EQ(points, 1u);
+    EXPECT_EQ(lineCorners, 4u);
+}
+
 // The model's copy in a scratch folder, with what else the case puts there.
 struct ScratchModel {
     ScratchDir folder{"torvex-assimp-model"};
@@ -243,11 +263,6 @@ TEST_P(AssimpRefusal, SaysWhyInOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AssimpRefusal,
     testing::Values(
-        RefusedModel{.name = "OnlyPointsAndLines",
-                     .file = "points-and-lines.obj",
-                     .bytes = readFileBytes(std::filesystem::path(TORVEX_CONVERT_FIXTURES) /
-                                            "points-and-lines.obj"),
-                     .reason = "no triangles: the file holds only points and lines"},
         // A PLY of edges alone: Assimp's own check finds a mesh without faces.
         RefusedModel{.name = "PlyEdges",
                      .file = "lines.ply",

@@ -115,9 +115,6 @@ const RefusalCase refusalCases[] = {
     {"Basisu", [](const fs::path& f) { return required(f, "KHR_texture_basisu"); },
      "its pictures are KTX2 (KHR_texture_basisu), which this program never reads; export them "
      "as PNG or JPEG"},
-    {"Instancing", [](const fs::path& f) { return required(f, "EXT_mesh_gpu_instancing"); },
-     "it draws its meshes many times over with EXT_mesh_gpu_instancing, which this build does "
-     "not read; export the instances as nodes"},
     {"UnknownExtension", [](const fs::path& f) { return required(f, "VENDOR_made_up"); },
      "needs the glTF extension VENDOR_made_up, which this program does not read"},
     // Required, it is checked before the buffers: the one missing here is never asked for.

@@ -186,6 +186,15 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
     append(files.buffer, mesh.indices);
     addAccessor(addView(offset, mesh.indices.size() * 2), 5123, mesh.indices.size(), "SCALAR");
     const int indexAccessor = accessor++;
+    for (const GltfAttribute& attribute : options.loose) {
+        while (files.buffer.size() % 4 != 0) files.buffer.push_back(0);
+        offset = files.buffer.size();
+        files.buffer.insert(files.buffer.end(), attribute.bytes.begin(), attribute.bytes.end());
+        addAccessor(addView(offset, attribute.bytes.size()), attribute.componentType,
+                    attribute.count, attribute.type.c_str());
+        if (attribute.normalized) accessors.insert(accessors.size() - 1, ",\"normalized\":true");
+        ++accessor;
+    }
     std::string image;
     if (options.textured) {
         if (imageUri.empty()) {
@@ -204,9 +213,10 @@ GltfFiles gltfFiles(const GltfMesh& mesh, const GltfOptions& options, const std:
         options.nodes.empty() ? "{\"mesh\":0" + member(options.nodeExtra) + "}" : options.nodes;
     files.json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" +
                  options.sceneNodes + "]}],\"nodes\":[" + nodes +
-                 "],\"meshes\":[{\"primitives\":[{\"attributes\":{" + attributes +
-                 "},\"indices\":" + std::to_string(indexAccessor) +
-                 ",\"material\":0}]}],\"materials\":[{\"doubleSided\":" +
+                 "],\"meshes\":[{\"primitives\":[{\"attributes\":{" + attributes + "}," +
+                 (options.indexed ? "\"indices\":" + std::to_string(indexAccessor) + "," : "") +
+                 (options.mode != 4 ? "\"mode\":" + std::to_string(options.mode) + "," : "") +
+                 "\"material\":0}]}],\"materials\":[{\"doubleSided\":" +
                  (options.doubleSided ? "true" : "false") + member(options.materialExtra) +
                  ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" + color + "]" +
                  (options.textured ? ",\"baseColorTexture\":{\"index\":0" +
@@ -235,6 +245,11 @@ std::string base64(const std::vector<unsigned char>& bytes) {
             text += digit <= held ? digits[(group >> (18 - 6 * digit)) & 63] : '=';
     }
     return text;
+}
+
+int firstLooseAccessor(const GltfMesh& mesh, const GltfOptions& options) {
+    return 2 + (mesh.normals.empty() ? 0 : 1) + (mesh.texcoords.empty() ? 0 : 1) +
+           static_cast<int>(options.attributes.size());
 }
 
 std::vector<unsigned char> glb(const std::string& json, const std::vector<unsigned char>& binary) {

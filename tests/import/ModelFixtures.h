@@ -75,7 +75,16 @@ struct GltfOptions {
     std::string texcoordName = "TEXCOORD_0";
     // Attributes after the mesh's own.
     std::vector<GltfAttribute> attributes;
+    // The primitive's mode (4 triangles; 0 points, 1 lines, 2 a loop, 3 a strip, ...), and
+    // whether it draws through its indices or its vertices in order.
+    int mode = 4;
+    bool indexed = true;
+    // Accessors that no primitive reads, after all the others (the first is accessor
+    // firstLooseAccessor), for a node's extension to name.
+    std::vector<GltfAttribute> loose;
 };
+// The index of options.loose's first accessor in the file gltfFiles writes.
+int firstLooseAccessor(const GltfMesh& mesh, const GltfOptions& options);
 
 // The glTF JSON of mesh, its buffer named bufferUri (or, in a GLB, the binary chunk) and its
 // picture at imageUri (or in a buffer view where imageUri is empty).

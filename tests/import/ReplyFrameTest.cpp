@@ -100,6 +100,29 @@ TEST(ReplyFrame, AWholeAnswerReadsBackAsSent) {
     EXPECT_EQ(reply.sources[0].bytes, "wood.png");
 }
 
+// Points and lines keep their kind on the way, and their counts need not be triangles'.
+TEST(ReplyFrame, PointAndLinePartsReadBackAsTheirKinds) {
+    AssimpReply sent = oneTriangle();
+    sent.read.model.indices = {0, 1, 2, 0, 1, 2};
+    sent.read.model.parts = {
+        {.firstIndex = 0, .indexCount = 3, .material = 0},
+        {.firstIndex = 3, .indexCount = 2, .material = -1, .primitive = PrimitiveKind::lines},
+        {.firstIndex = 5, .indexCount = 1, .material = 0, .primitive = PrimitiveKind::points}};
+    AssimpReply reply;
+    std::string problem;
+    ASSERT_EQ(readBack(written(sent), 1 << 20, reply, problem), ReplyKind::model) << problem;
+    const std::vector<ModelPart>& parts = reply.read.model.parts;
+    ASSERT_EQ(parts.size(), 3u);
+    const PrimitiveKind kinds[] = {PrimitiveKind::triangles, PrimitiveKind::lines,
+                                   PrimitiveKind::points};
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        EXPECT_EQ(parts[p].primitive, kinds[p]) << "part " << p;
+        EXPECT_EQ(parts[p].firstIndex, sent.read.model.parts[p].firstIndex) << "part " << p;
+        EXPECT_EQ(parts[p].indexCount, sent.read.model.parts[p].indexCount) << "part " << p;
+        EXPECT_EQ(parts[p].material, sent.read.model.parts[p].material) << "part " << p;
+    }
+}
+
 TEST(ReplyFrame, AnAnswerCutAnywhereIsMalformed) {
     const std::string bytes = written(oneTriangle());
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -114,7 +137,7 @@ TEST(ReplyFrame, AnAnswerCutAnywhereIsMalformed) {
 // The answer's fields as 32-bit words from its start: magic, version, kind, up, hasNormals,
 // vertex count (two words), index count (two), part count, material count, source count,
 // extras; then three vertices of eight words, their three extras of eight, three indices,
-// the part (first index, index count, material, unused) and the material (base colour,
+// the part (first index, index count, material, kind) and the material (base colour,
 // source, sidedness, alpha mode, emissive, metallic, roughness).
 constexpr std::size_t extrasWord = 12;
 constexpr std::size_t headingWords = 13;
@@ -136,7 +159,7 @@ TEST(ReplyFrame, CountsThatLieAreRefusedBeforeTheyAreAllocated) {
     const Lie lies[] = {
         {"2^31 vertices", 5, 0x80000000u, ReplyKind::tooLarge},
         {"2^32 indices and more", 8, 1, ReplyKind::malformed},
-        {"an index count not a multiple of 3", 7, 4, ReplyKind::malformed},
+        {"4 indices where 3 were sent", 7, 4, ReplyKind::malformed},
         {"2^31 parts", 9, 0x80000000u, ReplyKind::tooLarge},
         {"more materials than a model may have", 10, 0x80000000u, ReplyKind::malformed},
         {"4 vertices where 3 were sent", 5, 4, ReplyKind::malformed},
@@ -147,6 +170,8 @@ TEST(ReplyFrame, CountsThatLieAreRefusedBeforeTheyAreAllocated) {
         {"a material naming a source not sent", materialWord + 4, 1, ReplyKind::malformed},
         {"an alpha mode there is none of", materialWord + 6, 3, ReplyKind::malformed},
         {"vertex extras of an unknown kind", extrasWord, 8, ReplyKind::malformed},
+        {"a part of a kind there is none of", partWord + 3, 3, ReplyKind::malformed},
+        {"a part of lines of three indices", partWord + 3, 1, ReplyKind::malformed},
         {"extras announced where none were sent", extrasWord, 0, ReplyKind::malformed},
     };
     const std::string bytes = written(oneTriangle());

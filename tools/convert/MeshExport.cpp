@@ -113,6 +113,24 @@ void takeTheTexturesCoordinates(ImportedModel& model) {
     }
 }
 
+// The mesh text holds triangles alone: a drawn-out model's lines and points are left out.
+void keepTriangles(ImportedModel& model) {
+    IndexList kept;
+    std::vector<ModelPart> parts;
+    for (const ModelPart& part : model.parts) {
+        if (part.primitive != PrimitiveKind::triangles) continue;
+        ModelPart moved = part;
+        moved.firstIndex = static_cast<std::uint32_t>(kept.size());
+        kept.insert(kept.end(), model.indices.begin() + part.firstIndex,
+                    model.indices.begin() + part.firstIndex + part.indexCount);
+        parts.push_back(moved);
+    }
+    if (parts.size() == model.parts.size()) return;
+    model.indices = std::move(kept);
+    model.parts = std::move(parts);
+    model.meshes = {ModelMesh{0, static_cast<std::uint32_t>(model.parts.size())}};
+}
+
 // The first part's picture that has one: the texture the program puts on the mesh text.
 ModelImage firstPartImage(ImportedModel& model) {
     for (const ModelPart& part : model.parts) {
@@ -173,6 +191,11 @@ bool convertModel(const std::string& path, const ModelChoices& choices, PlacedMe
         reportLoadFailure(path.c_str(), failure);
     }
     if (model.warnings.moreLine(failure)) reportLoadFailure(path.c_str(), failure);
+    keepTriangles(model);
+    if (model.indices.empty()) {
+        reason = "only points and lines, which the mesh text cannot hold";
+        return false;
+    }
     reason = vertexCountProblem(model.indices.size());
     if (!reason.empty()) return false;
     takeTheTexturesCoordinates(model);
