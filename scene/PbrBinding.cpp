@@ -7,11 +7,22 @@
 
 using namespace glc;
 
+// The studio's reflections on their unit for the frame's parts, read across a face's edge
+// from the face beside it so that no seam shows in a polished metal.
 PbrBinding::PbrBinding(const GlDevice& glDevice, const PbrShader& pbrShader)
-    : device(glDevice), shader(pbrShader) {}
+    : device(glDevice), shader(pbrShader) {
+    const GlEntryPoints& gl = device.gl();
+    gl.glActiveTexture(GL_TEXTURE0 + pbrUnit::studio);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, shader.getReflections());
+    gl.glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+}
 
 PbrBinding::~PbrBinding() {
     const GlEntryPoints& gl = device.gl();
+    glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    gl.glActiveTexture(GL_TEXTURE0 + pbrUnit::studio);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     if (!culling) glEnable(GL_CULL_FACE);
     if (blending) endBlending();
     for (int unit = pbrUnit::count - 1; unit >= 0; --unit) {

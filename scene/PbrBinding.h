@@ -19,7 +19,8 @@ struct ShadedMaps {
 class PbrBinding {
 public:
     PbrBinding(const GlDevice& device, const PbrShader& shader);
-    // Back faces culled, no blending, depth written, no sampler on any unit, unit 0 active.
+    // Back faces culled, no blending, depth written, no sampler on any unit, no cube map
+    // bound, unit 0 active.
     ~PbrBinding();
     PbrBinding(const PbrBinding&) = delete;
     PbrBinding& operator=(const PbrBinding&) = delete;

@@ -2,6 +2,7 @@
 #include "scene/PbrShader.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <new>
 
@@ -132,16 +133,10 @@ bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::stri
         .instanced = location("instanced"),
         .vertexColours = location("vertexColours"),
         .vertexTangents = location("vertexTangents"),
-        .keyDirection = location("keyDirection"),
+        .toKey = location("toKey"),
         .keyRadiance = location("keyRadiance"),
-        .skyColour = location("skyColour"),
-        .horizonColour = location("horizonColour"),
-        .groundColour = location("groundColour"),
-        .boxDirection = location("boxDirection"),
-        .boxSharpness = location("boxSharpness"),
-        .boxRadiance = location("boxRadiance"),
         .diffuseSh = location("diffuseSh"),
-        .skySh = location("skySh"),
+        .reflectionLods = location("reflectionLods"),
     };
     // The units and the studio never change: set once while the program is current.
     GLint previous = 0;
@@ -149,12 +144,49 @@ bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::stri
     gl.glUseProgram(program.get());
     for (int unit = 0; unit < pbrUnit::count; ++unit)
         gl.glUniform1i(location(samplerNames[unit]), unit);
-    uploadStudio(makeStudio());
+    gl.glUniform1i(location("studioReflections"), pbrUnit::studio);
+    const StudioEnvironment studio = makeStudio();
+    uploadStudio(studio);
     gl.glUseProgram(static_cast<GLuint>(previous));
+    try {
+        makeReflections(studio);
+    } catch (const std::bad_alloc&) {
+        shutdown();
+        why.set("no memory for the viewer's studio");
+        return false;
+    }
     return true;
 }
 
+// Made on the CPU and uploaded once, level by level: the few texels of each are cheaper to
+// work out exactly than to draw, and the shader then reads one texel blend a pixel.
+void PbrShader::makeReflections(const StudioEnvironment& studio) {
+    const GlEntryPoints& gl = device->gl();
+    const StudioReflections levels = prefilterReflections(studio);
+    reflections = makeGlObject<glKind::Texture>(gl);
+    // Made on the studio's unit, whose cube map binding nothing else uses.
+    gl.glActiveTexture(GL_TEXTURE0 + pbrUnit::studio);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, reflections.get());
+    for (int level = 0; level < StudioReflections::levelCount; ++level) {
+        const int size = StudioReflections::sizeOf(level);
+        const std::size_t faceFloats = static_cast<std::size_t>(size) * size * 3;
+        for (int face = 0; face < StudioReflections::faceCount; ++face) {
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), level,
+                         GL_RGB16F, size, size, 0, GL_RGB, GL_FLOAT,
+                         levels.levels[level].data() + faceFloats * face);
+        }
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, StudioReflections::levelCount - 1);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+}
+
 void PbrShader::shutdown() {
+    reflections.reset();
     program.reset();
     device = nullptr;
 }
@@ -168,14 +200,20 @@ void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection,
     const GlEntryPoints& gl = device->gl();
     gl.glUniformMatrix4fv(at.view, 1, GL_FALSE, view.data());
     gl.glUniformMatrix4fv(at.projection, 1, GL_FALSE, projection.data());
-    // Into the view's frame, as a row vector times the view's turn.
+    // Into the view's frame, as a row vector times the view's turn, then turned round and
+    // made unit here, once, rather than at every pixel.
     const float* v = view.m;
-    const float direction[3] = {
-        keyDirection.x * v[0] + keyDirection.y * v[4] + keyDirection.z * v[8],
-        keyDirection.x * v[1] + keyDirection.y * v[5] + keyDirection.z * v[9],
-        keyDirection.x * v[2] + keyDirection.y * v[6] + keyDirection.z * v[10],
+    float toward[3] = {
+        -(keyDirection.x * v[0] + keyDirection.y * v[4] + keyDirection.z * v[8]),
+        -(keyDirection.x * v[1] + keyDirection.y * v[5] + keyDirection.z * v[9]),
+        -(keyDirection.x * v[2] + keyDirection.y * v[6] + keyDirection.z * v[10]),
     };
-    gl.glUniform3fv(at.keyDirection, 1, direction);
+    const float length =
+        std::sqrt(toward[0] * toward[0] + toward[1] * toward[1] + toward[2] * toward[2]);
+    if (length > 0.0f) {
+        for (float& component : toward) component /= length;
+    }
+    gl.glUniform3fv(at.toKey, 1, toward);
     const float radiance[3] = {keyRadiance, keyRadiance, keyRadiance};
     gl.glUniform3fv(at.keyRadiance, 1, radiance);
 }
@@ -183,24 +221,8 @@ void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection,
 // The studio stands about the viewer, so its values never change: set once.
 void PbrShader::uploadStudio(const StudioEnvironment& studio) const {
     const GlEntryPoints& gl = device->gl();
-    gl.glUniform3fv(at.skyColour, 1, studio.sky);
-    gl.glUniform3fv(at.horizonColour, 1, studio.horizon);
-    gl.glUniform3fv(at.groundColour, 1, studio.ground);
-    float directions[StudioEnvironment::boxCount][3];
-    float sharpness[StudioEnvironment::boxCount];
-    float boxRadiance[StudioEnvironment::boxCount][3];
-    for (int i = 0; i < StudioEnvironment::boxCount; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            directions[i][c] = studio.boxes[i].direction[c];
-            boxRadiance[i][c] = studio.boxes[i].radiance[c];
-        }
-        sharpness[i] = studio.boxes[i].sharpness;
-    }
-    gl.glUniform3fv(at.boxDirection, StudioEnvironment::boxCount, directions[0]);
-    gl.glUniform3fv(at.boxSharpness, 1, sharpness);
-    gl.glUniform3fv(at.boxRadiance, StudioEnvironment::boxCount, boxRadiance[0]);
     gl.glUniform3fv(at.diffuseSh, 9, studio.diffuseSh[0]);
-    gl.glUniform3fv(at.skySh, 9, studio.skySh[0]);
+    gl.glUniform1f(at.reflectionLods, static_cast<float>(StudioReflections::levelCount - 1));
 }
 
 void PbrShader::uploadModel(bool vFromBottom, bool vertexColours, bool vertexTangents) const {

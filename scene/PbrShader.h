@@ -22,6 +22,8 @@ inline constexpr int normal = 2;
 inline constexpr int occlusion = 3;
 inline constexpr int emissive = 4;
 inline constexpr int count = 5;
+// The studio's reflections, a cube map, after the maps.
+inline constexpr int studio = 5;
 
 // Whether the unit's map holds a colour (sampled as sRGB) rather than numbers.
 inline bool holdsColour(int unit) {
@@ -48,6 +50,8 @@ public:
     void shutdown();
     bool ready() const { return static_cast<bool>(program); }
     GLuint getProgram() const { return program.get(); }
+    // The studio's reflections, a cube map of float levels, for unit pbrUnit::studio.
+    GLuint getReflections() const { return reflections.get(); }
 
     // The frame's lens and key light (the studio was set as the program was built).
     // keyDirection is the way the key light travels, in the world.
@@ -68,17 +72,18 @@ public:
 private:
     GLint location(const char* name) const;
     void uploadStudio(const StudioEnvironment& studio) const;
+    void makeReflections(const StudioEnvironment& studio);
 
     const GlDevice* device = nullptr;
     GlProgram program;
+    GlTexture reflections;
     struct Locations {
         GLint world, view, projection, normalMatrix;
         GLint maps, texCoordSets, uvRows, vFromBottom;
         GLint baseColorFactor, metallicFactor, roughnessFactor, normalScale, occlusionStrength,
             emissiveFactor, alphaMode, alphaCutoff, unlit, faceless, instanced, vertexColours,
             vertexTangents;
-        GLint keyDirection, keyRadiance;
-        GLint skyColour, horizonColour, groundColour, boxDirection, boxSharpness, boxRadiance,
-            diffuseSh, skySh;
+        GLint toKey, keyRadiance;
+        GLint diffuseSh, reflectionLods;
     } at = {};
 };

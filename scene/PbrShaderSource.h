@@ -95,20 +95,16 @@ uniform bool faceless;
 uniform bool vertexColours;
 uniform bool vertexTangents;
 
-// The key light: the way it travels, in the view's frame, and what it brings.
-uniform vec3 keyDirection;
+// The key light: towards it, unit, in the view's frame, and what it brings.
+uniform vec3 toKey;
 uniform vec3 keyRadiance;
-// The studio, in the view's frame (y up, the viewer looking along +z): a sky over a floor,
-// a few soft boxes as spherical Gaussians (direction, sharpness, radiance), and the light it
-// all casts on a diffuse surface as nine spherical harmonics (already over pi).
-uniform vec3 skyColour;
-uniform vec3 horizonColour;
-uniform vec3 groundColour;
-uniform vec3 boxDirection[3];
-uniform vec3 boxSharpness;
-uniform vec3 boxRadiance[3];
+// The studio, in the view's frame (y up, the viewer looking along +z): the light it casts on
+// a diffuse surface as nine spherical harmonics (already over pi), and what it reflects
+// through each roughness, a level of the cube map per step of roughness (see
+// StudioEnvironment), roughness 1 at level reflectionLods.
 uniform vec3 diffuseSh[9];
-uniform vec3 skySh[9];
+uniform samplerCube studioReflections;
+uniform float reflectionLods;
 
 vec2 mapCoords(int map)
 {
@@ -124,36 +120,21 @@ vec2 mapCoords(int map)
 
 bool hasMap(int map) { return ((maps >> map) & 1) != 0; }
 
-vec3 shLight(vec3 sh[9], vec3 n)
+vec3 diffuseLight(vec3 n)
 {
-    return sh[0] * 0.282095
-         + sh[1] * (0.488603 * n.y) + sh[2] * (0.488603 * n.z) + sh[3] * (0.488603 * n.x)
-         + sh[4] * (1.092548 * n.x * n.y) + sh[5] * (1.092548 * n.y * n.z)
-         + sh[6] * (0.315392 * (3.0 * n.z * n.z - 1.0))
-         + sh[7] * (1.092548 * n.x * n.z) + sh[8] * (0.546274 * (n.x * n.x - n.y * n.y));
+    return diffuseSh[0] * 0.282095
+         + diffuseSh[1] * (0.488603 * n.y) + diffuseSh[2] * (0.488603 * n.z)
+         + diffuseSh[3] * (0.488603 * n.x)
+         + diffuseSh[4] * (1.092548 * n.x * n.y) + diffuseSh[5] * (1.092548 * n.y * n.z)
+         + diffuseSh[6] * (0.315392 * (3.0 * n.z * n.z - 1.0))
+         + diffuseSh[7] * (1.092548 * n.x * n.z)
+         + diffuseSh[8] * (0.546274 * (n.x * n.x - n.y * n.y));
 }
 
-vec3 skyRadiance(vec3 d)
-{
-    return d.y >= 0.0 ? mix(horizonColour, skyColour, smoothstep(0.0, 0.7, d.y))
-                      : mix(horizonColour, groundColour, smoothstep(0.0, 0.25, -d.y));
-}
-
-// What the studio reflects along r through a lobe of this roughness: each box's Gaussian
-// convolved with the lobe's, exactly; the sky blurred towards its diffuse light.
+// What the studio reflects along r through a lobe of this roughness, worked out at start.
 vec3 studioSpecular(vec3 r, float roughness)
 {
-    float a = max(roughness * roughness, 0.002);
-    float lobe = 2.0 / (a * a);
-    float lobeNorm = lobe / (2.0 * PI * (1.0 - exp(-2.0 * lobe)));
-    vec3 light = mix(skyRadiance(r), shLight(skySh, r), clamp(roughness * 1.3, 0.0, 1.0));
-    for (int i = 0; i < 3; ++i) {
-        float lambda = boxSharpness[i];
-        float dm = length(lambda * boxDirection[i] + lobe * r);
-        float overlap = 2.0 * PI * exp(dm - lambda - lobe) * (1.0 - exp(-2.0 * dm)) / dm;
-        light += boxRadiance[i] * overlap * lobeNorm;
-    }
-    return light;
+    return textureLod(studioReflections, r, roughness * reflectionLods).rgb;
 }
 
 // The split sum's scale and bias of F0, fitted.
@@ -270,7 +251,7 @@ void main(void)
 
     // The key light, as the metallic-roughness model has it: Trowbridge-Reitz, the
     // height-correlated Smith visibility, Schlick's Fresnel.
-    vec3 l = normalize(-keyDirection);
+    vec3 l = toKey;
     vec3 h = normalize(l + v);
     float nDotL = max(dot(n, l), 0.0);
     float nDotH = max(dot(n, h), 0.0);
@@ -287,7 +268,7 @@ void main(void)
     // The studio's light, which occlusion shades.
     vec2 ab = environmentBrdf(nDotV, roughness);
     vec3 r = reflect(-v, n);
-    vec3 ambient = shLight(diffuseSh, n) * diffuseColour +
+    vec3 ambient = diffuseLight(n) * diffuseColour +
                    studioSpecular(r, roughness) * (f0 * ab.x + ab.y);
     if (hasMap(3)) {
         float occlusion = texture(occlusionMap, mapCoords(3)).r;

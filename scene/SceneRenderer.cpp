@@ -235,8 +235,17 @@ bool SceneRenderer::prepareShading(const LoadedModel& loaded, const char* modelP
     return true;
 }
 
+// A software driver makes the code of a multisampled draw, its resolve and its framebuffer at
+// the first such frame, which then costs several frames' time: the first frame is shown at
+// once with its edges hard, and the next is smoothed.
+RenderTarget& SceneRenderer::presentedTarget() {
+    if (framing != FramingPolicy::fitted || multisampledShown) return frameTarget();
+    multisampledShown = true;
+    return device->windowTarget();
+}
+
 void SceneRenderer::render(float rotationAngle) {
-    RenderTarget& target = frameTarget();
+    RenderTarget& target = presentedTarget();
     drawFrame(target, rotationAngle);
     target.present();
 }

@@ -100,6 +100,9 @@ private:
     // Where the frame of the model shown goes: the multisampled framebuffer for a model of
     // one's own (made, or made again at the window's size, on the way), else the window.
     RenderTarget& frameTarget();
+    // Where a presented frame goes: the run's first frame of a model of one's own straight
+    // into the window, every later one where frameTarget says.
+    RenderTarget& presentedTarget();
     void applyView();
     void applyClipPlanes();
 
@@ -129,6 +132,8 @@ private:
     bool backgroundChosen = false;
     DisplayColour chosenBackground;
     MultisampleTarget multisample;
+    // A multisampled frame has been presented: the driver has made its paths for one.
+    bool multisampledShown = false;
     // The window's size when the framebuffer could not be made: not tried again at that size.
     int refusedWidth = 0;
     int refusedHeight = 0;

@@ -1,7 +1,8 @@
-// The neutral studio and its diffuse light, integrated on the CPU once.
+// The neutral studio, its diffuse light and its reflections, worked out on the CPU once.
 #include "scene/StudioEnvironment.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -62,6 +63,17 @@ void projectDiffuse(const StudioEnvironment& studio, bool withBoxes, float out[9
     }
 }
 
+// The light the harmonics give along n, as the shader sums them.
+void shLight(const float sh[9][3], const float n[3], float light[3]) {
+    double basis[9];
+    shBasis(n, basis);
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0.0;
+        for (int i = 0; i < 9; ++i) sum += sh[i][c] * basis[i];
+        light[c] = static_cast<float>(sum);
+    }
+}
+
 }  // namespace
 
 void studioRadiance(const StudioEnvironment& studio, const float d[3], bool withBoxes,
@@ -109,4 +121,79 @@ StudioEnvironment makeStudio() {
     projectDiffuse(studio, true, studio.diffuseSh);
     projectDiffuse(studio, false, studio.skySh);
     return studio;
+}
+
+void studioReflection(const StudioEnvironment& studio, const float r[3], float roughness,
+                      float radiance[3]) {
+    const float a = std::fmax(roughness * roughness, 0.002f);
+    const double lobe = 2.0 / (static_cast<double>(a) * a);
+    const double lobeNorm = lobe / (2.0 * pi * (1.0 - std::exp(-2.0 * lobe)));
+    float sky[3];
+    float blurred[3];
+    studioRadiance(studio, r, false, sky);
+    shLight(studio.skySh, r, blurred);
+    const float blend = std::fmin(std::fmax(roughness * 1.3f, 0.0f), 1.0f);
+    for (int c = 0; c < 3; ++c) radiance[c] = sky[c] + (blurred[c] - sky[c]) * blend;
+    for (const StudioBox& box : studio.boxes) {
+        const double lambda = box.sharpness;
+        const double m[3] = {lambda * box.direction[0] + lobe * r[0],
+                             lambda * box.direction[1] + lobe * r[1],
+                             lambda * box.direction[2] + lobe * r[2]};
+        const double dm = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        // The two lobes' product integrated over the sphere, with the exponent's large terms
+        // cancelled before exp so that a sharp lobe stays finite.
+        const double overlap =
+            2.0 * pi * std::exp(dm - lambda - lobe) * (1.0 - std::exp(-2.0 * dm)) / dm;
+        for (int c = 0; c < 3; ++c)
+            radiance[c] += static_cast<float>(box.radiance[c] * overlap * lobeNorm);
+    }
+}
+
+void cubeTexelDirection(int face, int column, int row, int size, float d[3]) {
+    const float s = 2.0f * (static_cast<float>(column) + 0.5f) / static_cast<float>(size) - 1.0f;
+    const float t = 2.0f * (static_cast<float>(row) + 0.5f) / static_cast<float>(size) - 1.0f;
+    // GL's table: the major axis picks the face, and s and t run across it this way.
+    switch (face) {
+        case 0:
+            d[0] = 1.0f, d[1] = -t, d[2] = -s;
+            break;
+        case 1:
+            d[0] = -1.0f, d[1] = -t, d[2] = s;
+            break;
+        case 2:
+            d[0] = s, d[1] = 1.0f, d[2] = t;
+            break;
+        case 3:
+            d[0] = s, d[1] = -1.0f, d[2] = -t;
+            break;
+        case 4:
+            d[0] = s, d[1] = -t, d[2] = 1.0f;
+            break;
+        default:
+            d[0] = -s, d[1] = -t, d[2] = -1.0f;
+            break;
+    }
+    normalize(d);
+}
+
+StudioReflections prefilterReflections(const StudioEnvironment& studio) {
+    StudioReflections reflections;
+    for (int level = 0; level < StudioReflections::levelCount; ++level) {
+        const int size = StudioReflections::sizeOf(level);
+        const float roughness =
+            static_cast<float>(level) / static_cast<float>(StudioReflections::levelCount - 1);
+        std::vector<float>& texels = reflections.levels[level];
+        texels.resize(static_cast<std::size_t>(StudioReflections::faceCount) * size * size * 3);
+        float* out = texels.data();
+        for (int face = 0; face < StudioReflections::faceCount; ++face) {
+            for (int row = 0; row < size; ++row) {
+                for (int column = 0; column < size; ++column, out += 3) {
+                    float d[3];
+                    cubeTexelDirection(face, column, row, size, d);
+                    studioReflection(studio, d, roughness, out);
+                }
+            }
+        }
+    }
+    return reflections;
 }

@@ -589,6 +589,40 @@ TEST_F(ViewerScene, AModelOfOnesOwnIsMultisampledAtTheWindowsSizeAndTheCubeIsNot
     EXPECT_EQ(frameAt(eighthTurn).rgb, cube.rgb);
 }
 
+// The run's first presented frame of a model of one's own is shown at once, straight into the
+// window; every frame after it is smoothed. A frame read back is smoothed from the first.
+TEST_F(ViewerScene, AModelsFirstPresentedFrameGoesStraightToTheWindowAndTheNextAreSmoothed) {
+    probe::captureFrames(true);
+    data->write("red.obj", redDiamond);
+    data->write("red.mtl", "newmtl red\nKd 0.9 0.05 0.05\n");
+    LoadFailure why;
+    ASSERT_TRUE(openModelIn(scene, "red.obj", why)) << why.text();
+    const auto presented = [&] {
+        scene.render(0.0f);
+        const probe::Frame& shown = probe::lastFrame();
+        FramePixels frame;
+        frame.width = shown.width;
+        frame.height = shown.height;
+        for (std::size_t p = 0; p < shown.rgba.size(); p += 4)
+            frame.rgb.insert(frame.rgb.end(), shown.rgba.begin() + p, shown.rgba.begin() + p + 3);
+        return frame;
+    };
+    const FramePixels first = presented();
+    EXPECT_FALSE(scene.multisampleTarget());
+    EXPECT_EQ(blendedPixels(first, grey), 0) << "the first frame is the window's own";
+    for (int frame = 1; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const FramePixels shown = presented();
+        EXPECT_TRUE(scene.multisampleTarget());
+        EXPECT_GT(blendedPixels(shown, grey), litBox(shown, grey).height()) << "hard edges";
+        EXPECT_EQ(shown.rgb, frameAt(0.0f).rgb) << "read back as presented";
+    }
+    // Another model opened later is smoothed from its first frame on.
+    ASSERT_TRUE(openModelIn(scene, "red.obj", why)) << why.text();
+    const FramePixels next = presented();
+    EXPECT_GT(blendedPixels(next, grey), litBox(next, grey).height()) << "hard edges";
+}
+
 // A driver that cannot make the framebuffer: the model is drawn all the same, straight into
 // the window with its edges hard, and the reason comes back once.
 TEST_F(ViewerScene, WithoutAMultisampledFramebufferAModelOfOnesOwnIsStillDrawn) {
