@@ -171,6 +171,7 @@ struct VertexExtraKinds {
     bool secondTexCoords = false;
     bool colours = false;
     bool any() const { return tangents || secondTexCoords || colours; }
+    bool operator==(const VertexExtraKinds&) const = default;
 };
 
 // What a part's indices draw. Strips and loops are written out as separate lines by the

@@ -53,6 +53,8 @@ public:
     void drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4& turn,
                     const Mat4& view) const;
     ModelShading getShading() const { return shading; }
+    // What the vertices carry beyond position, normal and coordinates.
+    VertexExtraKinds getExtraKinds() const { return extraKinds; }
 
     // The picture in place of the base-colour texture of every part with texture
     // coordinates, each keeping its base colour; a model with none has nothing to lay it

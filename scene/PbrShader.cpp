@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -48,6 +49,19 @@ std::string infoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog, G
     return log ? std::string(log.get()) : std::string();
 }
 
+// The source's first line (its version) and the switches for what the vertices carry,
+// ahead of the rest.
+std::string sourceFor(const char* source, VertexExtraKinds carried) {
+    const char* rest = std::strchr(source, '\n');
+    rest = rest != nullptr ? rest + 1 : source;
+    std::string text(source, rest);
+    if (carried.tangents) text += "#define VERTEX_TANGENTS\n";
+    if (carried.secondTexCoords) text += "#define SECOND_TEXCOORDS\n";
+    if (carried.colours) text += "#define VERTEX_COLOURS\n";
+    text += rest;
+    return text;
+}
+
 }  // namespace
 
 const ModelTextureRef& mapOf(const ModelMaterial& material, int unit) {
@@ -65,19 +79,23 @@ const ModelTextureRef& mapOf(const ModelMaterial& material, int unit) {
     }
 }
 
-bool PbrShader::initialize(const GlDevice& glDevice, LoadFailure& why, std::string& log) {
+bool PbrShader::initialize(const GlDevice& glDevice, VertexExtraKinds extras, LoadFailure& why,
+                           std::string& log) {
     shutdown();
     device = &glDevice;
+    carried = extras;
     const GlEntryPoints& gl = glDevice.gl();
     try {
+        const std::string vertexSource = sourceFor(pbrSource::vertex, carried);
+        const std::string fragmentSource = sourceFor(pbrSource::fragment, carried);
         GlShader vertex(gl, gl.glCreateShader(GL_VERTEX_SHADER));
         GlShader fragment(gl, gl.glCreateShader(GL_FRAGMENT_SHADER));
         const struct {
             const GlShader& shader;
             const char* source;
             const char* name;
-        } stages[] = {{vertex, pbrSource::vertex, "vertex"},
-                      {fragment, pbrSource::fragment, "fragment"}};
+        } stages[] = {{vertex, vertexSource.c_str(), "vertex"},
+                      {fragment, fragmentSource.c_str(), "fragment"}};
         for (const auto& stage : stages) {
             gl.glShaderSource(stage.shader.get(), 1, &stage.source, nullptr);
             gl.glCompileShader(stage.shader.get());

@@ -44,9 +44,14 @@ public:
     PbrShader& operator=(const PbrShader&) = delete;
     ~PbrShader() { shutdown(); }
 
-    // Compiles and links the program. On failure why says which step failed and log holds
-    // what the driver said, and nothing is left made.
-    bool initialize(const GlDevice& device, LoadFailure& why, std::string& log);
+    // Compiles and links the program for vertices that carry these extras: what they do not
+    // carry is neither passed on nor interpolated, which a software driver pays for at every
+    // triangle and pixel. On failure why says which step failed and log holds what the driver
+    // said, and nothing is left made.
+    bool initialize(const GlDevice& device, VertexExtraKinds carried, LoadFailure& why,
+                    std::string& log);
+    // The extras the program was built for.
+    VertexExtraKinds carries() const { return carried; }
     void shutdown();
     bool ready() const { return static_cast<bool>(program); }
     GLuint getProgram() const { return program.get(); }
@@ -75,6 +80,7 @@ private:
     void makeReflections(const StudioEnvironment& studio);
 
     const GlDevice* device = nullptr;
+    VertexExtraKinds carried;
     GlProgram program;
     GlTexture reflections;
     struct Locations {

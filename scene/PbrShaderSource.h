@@ -19,11 +19,17 @@ in mat4 inputInstance;
 
 out vec3 viewPosition;
 out vec3 viewNormal;
+#ifdef VERTEX_TANGENTS
 out vec3 viewTangent;
 out vec3 viewBitangent;
+#endif
 out vec2 texCoord0;
+#ifdef SECOND_TEXCOORDS
 out vec2 texCoord1;
+#endif
+#ifdef VERTEX_COLOURS
 out vec4 vertexColour;
+#endif
 
 uniform mat4 worldMatrix;
 uniform mat4 viewMatrix;
@@ -34,32 +40,59 @@ uniform bool instanced;
 
 void main(void)
 {
-    mat4 instance = instanced ? inputInstance : mat4(1.0);
-    vec4 placed = viewMatrix * (worldMatrix * (instance * vec4(inputPosition, 1.0)));
+    // A node drawn once pays nothing for the copies' path: a software driver may work out
+    // both sides of a select.
+    vec3 position = inputPosition;
+    vec3 normal = inputNormal;
+    mat3 instanceLinear = mat3(1.0);
+    if (instanced) {
+        instanceLinear = mat3(inputInstance);
+        position = (inputInstance * vec4(inputPosition, 1.0)).xyz;
+        normal = transpose(inverse(instanceLinear)) * inputNormal;
+    }
+    vec4 placed = viewMatrix * (worldMatrix * vec4(position, 1.0));
     gl_Position = projectionMatrix * placed;
     viewPosition = placed.xyz;
-    mat3 instanceLinear = mat3(instance);
-    viewNormal = normalMatrix *
-                 (instanced ? transpose(inverse(instanceLinear)) * inputNormal : inputNormal);
+    viewNormal = normalMatrix * normal;
+#ifdef VERTEX_TANGENTS
     mat3 modelView = mat3(viewMatrix) * mat3(worldMatrix) * instanceLinear;
     viewTangent = modelView * inputTangent.xyz;
     // The bitangent is made where the tangent's sign means what it says, before a mirroring
-    // node turns the frame over.
+    // node or copy turns the frame over.
     viewBitangent = modelView * (inputTangent.w * cross(inputNormal, inputTangent.xyz));
+#endif
     texCoord0 = inputTexCoord;
+#ifdef SECOND_TEXCOORDS
     texCoord1 = inputTexCoord1;
+#endif
+#ifdef VERTEX_COLOURS
     vertexColour = inputColour;
+#endif
 }
 )";
 
 inline constexpr const char* fragment = R"(#version 400
 in vec3 viewPosition;
 in vec3 viewNormal;
+in vec2 texCoord0;
+// What the vertices do not carry is not interpolated: it reads as an absent attribute does.
+#ifdef VERTEX_TANGENTS
 in vec3 viewTangent;
 in vec3 viewBitangent;
-in vec2 texCoord0;
+#else
+const vec3 viewTangent = vec3(0.0);
+const vec3 viewBitangent = vec3(0.0);
+#endif
+#ifdef SECOND_TEXCOORDS
 in vec2 texCoord1;
+#else
+const vec2 texCoord1 = vec2(0.0);
+#endif
+#ifdef VERTEX_COLOURS
 in vec4 vertexColour;
+#else
+const vec4 vertexColour = vec4(1.0);
+#endif
 
 out vec4 outputColor;
 

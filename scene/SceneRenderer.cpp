@@ -223,15 +223,21 @@ bool SceneRenderer::openTexture(const char* utf8Path, SceneFailure& failure) {
 
 bool SceneRenderer::prepareShading(const LoadedModel& loaded, const char* modelPath,
                                    SceneFailure& failure) {
-    if (loaded.model->getShading() != ModelShading::viewer || pbrShader.ready()) return true;
+    if (loaded.model->getShading() != ModelShading::viewer) return true;
+    // One program for what this model's vertices carry; the one shown so far stays until the
+    // new one is made.
+    const VertexExtraKinds carried = loaded.model->getExtraKinds();
+    if (pbrShader && pbrShader->carries() == carried) return true;
     LoadFailure why;
     std::string log;
-    if (!pbrShader.initialize(*device, why, log)) {
+    auto made = std::make_unique<PbrShader>();
+    if (!made->initialize(*device, carried, why, log)) {
         failure.set(modelPath, why);
         failure.object = SceneFailure::Object::model;
         failure.detail = log;
         return false;
     }
+    pbrShader = std::move(made);
     return true;
 }
 
@@ -298,21 +304,21 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
 // viewer.
 void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection,
                                int targetHeight) {
-    device->gl().glUseProgram(pbrShader.getProgram());
+    device->gl().glUseProgram(pbrShader->getProgram());
     glPointSize(pointSizeFor(targetHeight));
-    pbrShader.uploadFrame(view, projection, light.getDirection());
-    PbrBinding binding(*device, pbrShader);
-    model->drawShaded(pbrShader, binding, world, view);
+    pbrShader->uploadFrame(view, projection, light.getDirection());
+    PbrBinding binding(*device, *pbrShader);
+    model->drawShaded(*pbrShader, binding, world, view);
 }
 
 void SceneRenderer::shutdown() {
-    if ((shader.getProgram() != 0 || pbrShader.ready()) && device) {
+    if ((shader.getProgram() != 0 || pbrShader) && device) {
         // The program is current from the first frame on, and GL keeps a
         // deleted program alive for as long as it is current.
         device->gl().glUseProgram(0);
     }
     shader.shutdown();
-    pbrShader.shutdown();
+    pbrShader.reset();
     model.reset();
     multisample.release();
     device = nullptr;

@@ -112,7 +112,8 @@ private:
     ImportWarnings warnings;
     LightShader shader;
     // Every model but the mesh text is drawn with these.
-    PbrShader pbrShader;
+    // The viewer's shading, made for the model shown when it first needs it.
+    std::unique_ptr<PbrShader> pbrShader;
     Light light;
     // How the model shown is first seen, and the sphere that holds it.
     FramingPolicy framing = FramingPolicy::asWritten;

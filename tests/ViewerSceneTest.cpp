@@ -292,6 +292,32 @@ TEST_F(ViewerScene, AFlatModelLyingDownIsSeenOnTheFirstView) {
     EXPECT_GT(box.width(), frame.height / 2);
 }
 
+// The viewer's program is made for what a model's vertices carry: a model with vertex colours
+// after one without shows them, and the plain one after it is its own colour again.
+TEST_F(ViewerScene, EachModelIsShadedWithWhatItsVerticesCarry) {
+    const std::string quad = "v -1 -1 0 0 1 0\nv 1 -1 0 0 1 0\nv 1 1 0 0 1 0\nv -1 1 0 0 1 0\n";
+    data->write("coloured.obj", "mtllib white.mtl\nusemtl white\n" + quad + "f 1 2 3 4\n");
+    data->write("white.mtl", "newmtl white\nKd 1 1 1\n");
+    data->write("red.obj", "mtllib red.mtl\nusemtl red\n" + objCube(false));
+    data->write("red.mtl", "newmtl red\nKd 1 0 0\n");
+    struct Step {
+        const char* file;
+        bool green;
+    };
+    for (const Step step :
+         {Step{"red.obj", false}, Step{"coloured.obj", true}, Step{"red.obj", false}}) {
+        SCOPED_TRACE(step.file);
+        LoadFailure why;
+        ASSERT_TRUE(openModelIn(scene, data->pathOf(step.file).c_str(), why)) << why.text();
+        const Mean centre = centreColour(frameAt(0.0f));
+        if (step.green) {
+            EXPECT_GT(centre.g, 4 * (centre.r + centre.b) + 20.0);
+        } else {
+            EXPECT_GT(centre.r, 4 * (centre.g + centre.b) + 20.0);
+        }
+    }
+}
+
 TEST_F(ViewerScene, AModelThatFailsToOpenLeavesEveryPixelAsItWas) {
     data->write("broken.txt", "Vertex Count: 36\n\nData:\n\n1 2 3\n");
     data->write("cube-copy.txt", data->read(sceneText::modelFile));

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(gl->ok());
         LoadFailure why;
         std::string log;
-        ASSERT_TRUE(shader.initialize(*gl->glDevice(), why, log)) << why.text() << "\n" << log;
+        ASSERT_TRUE(shader.initialize(*gl->glDevice(), {}, why, log)) << why.text() << "\n" << log;
         ASSERT_TRUE(target.create(*gl->glDevice(), side, side, why)) << why.text();
     }
     void TearDown() override {
@@ -100,6 +100,13 @@ protected:
         EXPECT_NE(uploaded, nullptr) << why.text();
         FramePixels frame;
         if (!uploaded) return frame;
+        // The program made for what the model's vertices carry, as the scene makes it.
+        if (shader.carries() != uploaded->getExtraKinds()) {
+            std::string log;
+            EXPECT_TRUE(shader.initialize(*gl->glDevice(), uploaded->getExtraKinds(), why, log))
+                << why.text() << "\n"
+                << log;
+        }
         target.bind();
         gl->glDevice()->beginScene();
         const Mat4 view = lookAtLH({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
