@@ -198,6 +198,8 @@ bool drawsSomeArea(const ImportedModel& model) {
         for (std::uint64_t p = mesh.firstPart;
              p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size(); ++p) {
             const ModelPart& part = model.parts[p];
+            // A point or a line is seen whatever its area.
+            if (part.primitive != PrimitiveKind::triangles && part.indexCount > 0) return true;
             for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
                 const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
                 if (at + 3 > model.indices.size()) break;
@@ -268,6 +270,8 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
                  p < std::uint64_t{mesh.firstPart} + mesh.partCount && p < model.parts.size();
                  ++p) {
                 const ModelPart& part = model.parts[p];
+                // What is drawn out is triangles alone: points and lines are left out.
+                if (part.primitive != PrimitiveKind::triangles) continue;
                 for (std::uint64_t t = 0; t + 3 <= part.indexCount; t += 3) {
                     const std::uint64_t at = std::uint64_t{part.firstIndex} + t;
                     if (at + 3 > model.indices.size()) break;

@@ -33,8 +33,8 @@ void forEachPlacedBatch(
     const ImportedModel& model,
     const std::function<void(const ModelVertex* vertices, std::size_t count)>& visit);
 
-// Whether some triangle a node draws has an area where the node puts it: a node that
-// scales its mesh flat to nothing draws nothing to see.
+// Whether some triangle a node draws has an area where the node puts it, or the node draws a
+// point or a line: a node that scales its triangles flat to nothing draws nothing to see.
 bool drawsSomeArea(const ImportedModel& model);
 
 // Draws every node's mesh into world space, in place: each node's vertices moved by its world
