@@ -1,11 +1,14 @@
 // STL, binary and ASCII, read in this process: its facets welded into shared vertices, each
 // corner carrying its facet's normal.
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "import/FormatReaders.h"
@@ -13,6 +16,7 @@
 #include "import/ModelFolder.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -25,9 +29,6 @@ constexpr std::size_t binaryTriangleBytes = 50;
 constexpr std::size_t asciiFacetBytes = 84;
 // How much of the start is looked at to tell text from a binary header that says "solid".
 constexpr std::size_t textProbeBytes = 512;
-
-// The reader looks whether the run was asked to end once every this many triangles.
-constexpr std::uint64_t endCheckEvery = std::uint64_t{1} << 16;
 
 struct Vec3 {
     float x, y, z;
@@ -70,130 +71,11 @@ Vec3 facetNormal(Vec3 given, const Vec3 (&corners)[3]) {
     return {0.0f, 0.0f, 1.0f};
 }
 
-// Corners welded into vertices: one vertex for each distinct position and normal, found
-// through an open-addressed table of vertex numbers hashed on their bits.
-class Welder {
-public:
-    Welder(ImportedModel& model) : model(model) {}
-
-    // Room for triangles at most; false, saying why, when the model may not hold them.
-    bool prepare(std::uint64_t triangles, ModelFolder& folder, LoadFailure& failure) {
-        if (triangles * 3 > importLimits::indices) {
-            failure.set("%llu triangles; at most %llu are taken",
-                        static_cast<unsigned long long>(triangles),
-                        static_cast<unsigned long long>(importLimits::indices / 3));
-            return false;
-        }
-        const std::uint64_t corners = triangles * 3;
-        std::uint64_t slots = 16;
-        while (slots < corners + corners / 2) slots <<= 1;
-        // The vertices are reserved for the worst case, every corner its own, but their pages
-        // are touched only as they are filled.
-        const std::uint64_t bytes =
-            corners * (sizeof(ModelVertex) + sizeof(std::uint32_t)) + slots * sizeof(std::uint32_t);
-        if (!folder.take(bytes, "its triangles", failure)) return false;
-        try {
-            model.vertices.reserve(static_cast<std::size_t>(
-                corners < importLimits::vertices ? corners : importLimits::vertices));
-            model.indices.reserve(static_cast<std::size_t>(corners));
-            table.assign(static_cast<std::size_t>(slots), empty);
-        } catch (const std::bad_alloc&) {
-            failure.set("no storage for its %llu triangles",
-                        static_cast<unsigned long long>(triangles));
-            return false;
-        }
-        mask = static_cast<std::size_t>(slots - 1);
-        return true;
-    }
-
-    // The file's corners, anticlockwise about normal in its right-handed frame.
-    bool add(const Vec3 (&corners)[3], Vec3 normal, LoadFailure& failure) {
-        // z mirrored into the program's frame: the corners then run clockwise from the front
-        // only in reverse order.
-        const Vec3 n{normal.x, normal.y, -normal.z};
-        std::uint32_t index[3];
-        for (int c = 0; c < 3; ++c) {
-            if (!vertexFor({corners[c].x, corners[c].y, -corners[c].z}, n, index[c], failure))
-                return false;
-        }
-        model.indices.push_back(index[0]);
-        model.indices.push_back(index[2]);
-        model.indices.push_back(index[1]);
-        return true;
-    }
-
-private:
-    static constexpr std::uint32_t empty = 0xffffffffu;
-
-    struct Key {
-        float values[6];
-    };
-
-    static std::size_t hashOf(const Key& key) {
-        std::uint32_t bits[6];
-        std::memcpy(bits, key.values, sizeof bits);
-        std::uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (const std::uint32_t b : bits) {
-            h ^= b;
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        return static_cast<std::size_t>(h);
-    }
-
-    static bool sameBits(const ModelVertex& v, const Key& key) {
-        const float held[6] = {v.x, v.y, v.z, v.nx, v.ny, v.nz};
-        return std::memcmp(held, key.values, sizeof held) == 0;
-    }
-
-    bool vertexFor(Vec3 p, Vec3 n, std::uint32_t& index, LoadFailure& failure) {
-        // Adding zero makes -0 the +0 it equals, so the two share a vertex.
-        const Key key{{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f, n.x + 0.0f, n.y + 0.0f, n.z + 0.0f}};
-        std::size_t slot = hashOf(key) & mask;
-        while (table[slot] != empty) {
-            if (sameBits(model.vertices[table[slot]], key)) {
-                index = table[slot];
-                return true;
-            }
-            slot = (slot + 1) & mask;
-        }
-        if (model.vertices.size() >= importLimits::vertices) {
-            failure.set("more than %llu vertices",
-                        static_cast<unsigned long long>(importLimits::vertices));
-            return false;
-        }
-        index = static_cast<std::uint32_t>(model.vertices.size());
-        table[slot] = index;
-        const float* v = key.values;
-        model.vertices.push_back({v[0], v[1], v[2], 0.0f, 0.0f, v[3], v[4], v[5]});
-        return true;
-    }
-
-    ImportedModel& model;
-    std::vector<std::uint32_t> table;
-    std::size_t mask = 0;
-};
-
 bool finiteCorners(const Vec3 (&c)[3]) {
     for (const Vec3& p : c) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     }
     return true;
-}
-
-// One triangle of either form into the welder, or why not, counting it for the end's check.
-bool takeFacet(Welder& welder, std::uint64_t triangle, Vec3 given, const Vec3 (&corners)[3],
-               LoadFailure& failure) {
-    if (triangle % endCheckEvery == 0 && endRequest::wasAsked()) {
-        failure.set("%s", endRequest::reason);
-        return false;
-    }
-    if (!finiteCorners(corners)) {
-        failure.set("triangle %llu has a corner that is not a finite number",
-                    static_cast<unsigned long long>(triangle + 1));
-        return false;
-    }
-    return welder.add(corners, facetNormal(given, corners), failure);
 }
 
 float littleEndianFloat(const unsigned char* at) {
@@ -203,6 +85,289 @@ float littleEndianFloat(const unsigned char* at) {
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
+
+void putLittleEndianFloat(unsigned char* at, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<unsigned char>(bits >> (8 * b));
+}
+
+// The facets as the binary form lays them out, little-endian floats: a normal, then three
+// corners, stride bytes apart. The ASCII form's are laid out the same way once read.
+struct Facets {
+    const unsigned char* base;
+    std::size_t stride;
+    std::uint64_t count;
+
+    Vec3 normal(std::uint64_t t) const { return vectorAt(base + t * stride); }
+    Vec3 corner(std::uint64_t t, int k) const { return vectorAt(base + t * stride + 12 + 12 * k); }
+
+private:
+    static Vec3 vectorAt(const unsigned char* at) {
+        return {littleEndianFloat(at), littleEndianFloat(at + 4), littleEndianFloat(at + 8)};
+    }
+};
+constexpr std::size_t facetBytes = 48;
+
+// Below this many triangles one thread welds about as fast as several start.
+constexpr std::uint64_t trianglesPerThread = std::uint64_t{1} << 16;
+constexpr unsigned maximumThreads = 8;
+
+// Runs work(0) ... work(parts - 1), each on a thread of its own where one can be had and on
+// this thread otherwise; returns when all are done.
+template <typename Work>
+void runParts(std::size_t parts, const Work& work) {
+    std::vector<std::thread> threads;
+    std::size_t started = 0;
+    try {
+        threads.reserve(parts - 1);
+        for (; started + 1 < parts; ++started) threads.emplace_back(work, started + 1);
+    } catch (...) {
+        // No thread (or no room to keep one): the parts not started run here.
+    }
+    work(0);
+    for (std::size_t part = started + 1; part < parts; ++part) work(part);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// A corner as a vertex: its position and its facet's normal, in the program's frame, -0 made
+// the +0 it equals so that the two share a vertex.
+struct CornerKey {
+    float values[6];
+    bool operator==(const CornerKey& o) const {
+        return std::memcmp(values, o.values, sizeof values) == 0;
+    }
+};
+
+std::uint32_t hashOf(const CornerKey& key) {
+    std::uint32_t bits[6];
+    std::memcpy(bits, key.values, sizeof bits);
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const std::uint32_t b : bits) {
+        h ^= b;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return static_cast<std::uint32_t>(h);
+}
+
+// Corners welded into vertices, a vertex for each distinct position and normal, numbered in
+// the order the corners first use them. The hashing is spread over threads: each owns the
+// corners whose hash falls in its share and finds, for each, the first corner with the same
+// key; one pass in order then numbers the vertices.
+class Welder {
+public:
+    Welder(const Facets& facets, ImportedModel& model, LoadFailure& failure)
+        : facets(facets), model(model), failure(failure) {}
+
+    bool weld(ModelFolder& folder) {
+        const std::uint64_t corners = 3 * facets.count;
+        if (corners > importLimits::indices) {
+            failure.set("%llu triangles; at most %llu are taken",
+                        static_cast<unsigned long long>(facets.count),
+                        static_cast<unsigned long long>(importLimits::indices / 3));
+            return false;
+        }
+        const unsigned usable = usableProcessors();
+        parts = static_cast<std::size_t>(
+            std::min<std::uint64_t>({usable < maximumThreads ? usable : maximumThreads,
+                                     facets.count / trianglesPerThread + 1}));
+        std::uint64_t slots = 16;
+        while (slots * parts < corners + corners / 2) slots <<= 1;
+        // Normals, hashes and first corners, the threads' tables, then the vertices (every
+        // corner its own at worst) and indices.
+        const std::uint64_t bytes = facets.count * sizeof(Vec3) + corners * 8 +
+                                    slots * parts * sizeof(Slot) +
+                                    corners * (sizeof(ModelVertex) + sizeof(std::uint32_t));
+        if (!folder.take(bytes, "its triangles", failure)) return false;
+        tableSlots = static_cast<std::size_t>(slots);
+        normals.resize(static_cast<std::size_t>(facets.count));
+        hashes.resize(static_cast<std::size_t>(corners));
+        first.resize(static_cast<std::size_t>(corners));
+        return hashCorners() && findFirsts() && number();
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t corner;  // empty where it is past the last corner
+    };
+
+    CornerKey keyOf(std::uint64_t corner) const {
+        const Vec3 p = facets.corner(corner / 3, static_cast<int>(corner % 3));
+        const Vec3& n = normals[static_cast<std::size_t>(corner / 3)];
+        return {{p.x + 0.0f, p.y + 0.0f, -p.z + 0.0f, n.x + 0.0f, n.y + 0.0f, n.z + 0.0f}};
+    }
+
+    bool stopped() const { return stop.load(std::memory_order_relaxed); }
+    // Asked once every so many items of a part.
+    bool endAsked(std::uint64_t item) {
+        if (item % trianglesPerThread != 0) return stopped();
+        if (endRequest::wasAsked()) stop.store(true);
+        return stopped();
+    }
+
+    // Each facet's normal and its corners' hashes, in parts of the facets.
+    bool hashCorners() {
+        std::vector<std::uint64_t> unreadable(parts, facets.count);
+        runParts(parts, [&](std::size_t part) {
+            const std::uint64_t begin = facets.count * part / parts;
+            const std::uint64_t end = facets.count * (part + 1) / parts;
+            for (std::uint64_t t = begin; t < end; ++t) {
+                if (endAsked(t - begin)) return;
+                Vec3 corners[3];
+                for (int k = 0; k < 3; ++k) corners[k] = facets.corner(t, k);
+                if (!finiteCorners(corners)) {
+                    unreadable[part] = t;
+                    return;
+                }
+                const Vec3 n = facetNormal(facets.normal(t), corners);
+                // z mirrored into the program's frame.
+                normals[static_cast<std::size_t>(t)] = {n.x, n.y, -n.z};
+                for (std::uint64_t c = 3 * t; c < 3 * t + 3; ++c) {
+                    hashes[static_cast<std::size_t>(c)] = hashOf(keyOf(c));
+                }
+            }
+        });
+        if (endRequest::wasAsked()) {
+            failure.set("%s", endRequest::reason);
+            return false;
+        }
+        for (const std::uint64_t t : unreadable) {
+            if (t == facets.count) continue;
+            failure.set("triangle %llu has a corner that is not a finite number",
+                        static_cast<unsigned long long>(t + 1));
+            return false;
+        }
+        return true;
+    }
+
+    // For each corner, the first corner of the same key (itself where it is the first): each
+    // part looks at the corners whose hash falls in its share, in order, through a table of
+    // its own.
+    bool findFirsts() {
+        const std::uint64_t corners = hashes.size();
+        std::vector<std::uint64_t> found(parts, 0);
+        std::vector<char> roomless(parts, 0);
+        runParts(parts, [&](std::size_t part) {
+            std::vector<Slot> table;
+            try {
+                table.assign(tableSlots, Slot{0, emptySlot});
+            } catch (const std::bad_alloc&) {
+                roomless[part] = 1;
+                stop.store(true);
+                return;
+            }
+            const std::size_t mask = tableSlots - 1;
+            std::uint64_t distinct = 0;
+            for (std::uint64_t c = 0; c < corners; ++c) {
+                if (endAsked(c)) return;
+                const std::uint32_t hash = hashes[static_cast<std::size_t>(c)];
+                if ((std::uint64_t{hash} * parts) >> 32 != part) continue;
+                std::size_t slot = hash & mask;
+                for (;;) {
+                    Slot& held = table[slot];
+                    if (held.corner == emptySlot) {
+                        held = {hash, static_cast<std::uint32_t>(c)};
+                        first[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(c);
+                        ++distinct;
+                        break;
+                    }
+                    if (held.hash == hash && keyOf(held.corner) == keyOf(c)) {
+                        first[static_cast<std::size_t>(c)] = held.corner;
+                        break;
+                    }
+                    slot = (slot + 1) & mask;
+                }
+            }
+            found[part] = distinct;
+        });
+        if (endRequest::wasAsked()) {
+            failure.set("%s", endRequest::reason);
+            return false;
+        }
+        for (std::size_t part = 0; part < parts; ++part) {
+            if (roomless[part]) {
+                failure.set("no storage for its %llu triangles",
+                            static_cast<unsigned long long>(facets.count));
+                return false;
+            }
+            vertexCount += found[part];
+        }
+        if (vertexCount > importLimits::vertices) {
+            failure.set("%llu vertices; at most %llu are taken",
+                        static_cast<unsigned long long>(vertexCount),
+                        static_cast<unsigned long long>(importLimits::vertices));
+            return false;
+        }
+        hashes = {};
+        return true;
+    }
+
+    // The vertices numbered in the order of their first corners, and the triangles' indices,
+    // in parts of the corners: each part numbers the vertices its corners are the first of
+    // from where the parts before it end, then every other corner takes its first's number.
+    bool number() {
+        const std::uint64_t corners = first.size();
+        std::vector<std::uint64_t> firstsIn(parts, 0);
+        const auto partBegin = [&](std::size_t part) { return corners / 3 * part / parts * 3; };
+        const auto partEnd = [&](std::size_t part) {
+            return part + 1 == parts ? corners : partBegin(part + 1);
+        };
+        runParts(parts, [&](std::size_t part) {
+            std::uint64_t count = 0;
+            for (std::uint64_t c = partBegin(part); c < partEnd(part); ++c) {
+                count += first[static_cast<std::size_t>(c)] == c;
+            }
+            firstsIn[part] = count;
+        });
+        model.vertices.resize(static_cast<std::size_t>(vertexCount));
+        model.indices.resize(static_cast<std::size_t>(corners));
+        std::uint32_t* const numbers = model.indices.data();
+        runParts(parts, [&](std::size_t part) {
+            std::uint64_t next = 0;
+            for (std::size_t before = 0; before < part; ++before) next += firstsIn[before];
+            for (std::uint64_t c = partBegin(part); c < partEnd(part); ++c) {
+                if (first[static_cast<std::size_t>(c)] != c) continue;
+                const CornerKey key = keyOf(c);
+                const float* v = key.values;
+                model.vertices[static_cast<std::size_t>(next)] = {v[0], v[1], v[2], 0.0f,
+                                                                  0.0f, v[3], v[4], v[5]};
+                numbers[c] = static_cast<std::uint32_t>(next++);
+            }
+        });
+        // Each corner's vertex, into first, which is read no more; then the triangles.
+        runParts(parts, [&](std::size_t part) {
+            for (std::uint64_t c = partBegin(part); c < partEnd(part); ++c) {
+                std::uint32_t& f = first[static_cast<std::size_t>(c)];
+                f = f == c ? numbers[c] : numbers[f];
+            }
+        });
+        runParts(parts, [&](std::size_t part) {
+            // Mirroring z turns the file's anticlockwise fronts clockwise again only with the
+            // corners in reverse order.
+            for (std::uint64_t c = partBegin(part); c < partEnd(part); c += 3) {
+                numbers[c] = first[static_cast<std::size_t>(c)];
+                numbers[c + 1] = first[static_cast<std::size_t>(c + 2)];
+                numbers[c + 2] = first[static_cast<std::size_t>(c + 1)];
+            }
+        });
+        return true;
+    }
+
+    static constexpr std::uint32_t emptySlot = 0xffffffffu;
+
+    const Facets& facets;
+    ImportedModel& model;
+    LoadFailure& failure;
+    std::size_t parts = 1;
+    std::size_t tableSlots = 16;
+    std::vector<Vec3, UninitializedAllocator<Vec3>> normals;
+    IndexList hashes;
+    IndexList first;
+    std::uint64_t vertexCount = 0;
+    std::atomic<bool> stop{false};
+};
 
 bool parseBinary(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
                  ImportedModel& model, LoadFailure& failure) {
@@ -221,20 +386,8 @@ bool parseBinary(const unsigned char* bytes, std::size_t size, ModelFolder& fold
         failure.set("no triangles");
         return false;
     }
-    Welder welder(model);
-    if (!welder.prepare(count, folder, failure)) return false;
-    const unsigned char* at = bytes + binaryHeaderBytes;
-    for (std::uint64_t t = 0; t < count; ++t, at += binaryTriangleBytes) {
-        const Vec3 given{littleEndianFloat(at), littleEndianFloat(at + 4),
-                         littleEndianFloat(at + 8)};
-        Vec3 corners[3];
-        for (int c = 0; c < 3; ++c) {
-            const unsigned char* p = at + 12 + 12 * c;
-            corners[c] = {littleEndianFloat(p), littleEndianFloat(p + 4), littleEndianFloat(p + 8)};
-        }
-        if (!takeFacet(welder, t, given, corners, failure)) return false;
-    }
-    return true;
+    const Facets facets{bytes + binaryHeaderBytes, binaryTriangleBytes, count};
+    return Welder(facets, model, failure).weld(folder);
 }
 
 // The ASCII form's words, one at a time, counting lines for the failure's place.
@@ -304,8 +457,11 @@ bool readVector(Words& words, Vec3& v, LoadFailure& failure) {
 
 bool parseAscii(std::string_view text, ModelFolder& folder, ImportedModel& model,
                 LoadFailure& failure) {
-    Welder welder(model);
-    if (!welder.prepare(text.size() / asciiFacetBytes + 1, folder, failure)) return false;
+    // The facets laid out as the binary form has them, for the same weld.
+    const std::uint64_t most = text.size() / asciiFacetBytes + 1;
+    if (!folder.take(most * facetBytes, "its facets", failure)) return false;
+    std::vector<unsigned char> laid;
+    laid.reserve(static_cast<std::size_t>(most * facetBytes));
     Words words(text);
     std::uint64_t triangle = 0;
     // One or more solids, each "solid [name]", its facets, "endsolid [name]".
@@ -324,18 +480,27 @@ bool parseAscii(std::string_view text, ModelFolder& folder, ImportedModel& model
                             words.lineNumber());
                 return false;
             }
-            Vec3 given{};
-            Vec3 corners[3];
-            if (!expectWord(words, "normal", failure) || !readVector(words, given, failure) ||
+            if (triangle % trianglesPerThread == 0 && endRequest::wasAsked()) {
+                failure.set("%s", endRequest::reason);
+                return false;
+            }
+            Vec3 values[4];
+            if (!expectWord(words, "normal", failure) || !readVector(words, values[0], failure) ||
                 !expectWord(words, "outer", failure) || !expectWord(words, "loop", failure))
                 return false;
-            for (Vec3& corner : corners) {
-                if (!expectWord(words, "vertex", failure) || !readVector(words, corner, failure))
+            for (int c = 1; c < 4; ++c) {
+                if (!expectWord(words, "vertex", failure) || !readVector(words, values[c], failure))
                     return false;
             }
             if (!expectWord(words, "endloop", failure) || !expectWord(words, "endfacet", failure))
                 return false;
-            if (!takeFacet(welder, triangle, given, corners, failure)) return false;
+            const std::size_t at = laid.size();
+            laid.resize(at + facetBytes);
+            for (int v = 0; v < 4; ++v) {
+                putLittleEndianFloat(&laid[at + 12 * v], values[v].x);
+                putLittleEndianFloat(&laid[at + 12 * v + 4], values[v].y);
+                putLittleEndianFloat(&laid[at + 12 * v + 8], values[v].z);
+            }
             ++triangle;
         }
     }
@@ -343,7 +508,8 @@ bool parseAscii(std::string_view text, ModelFolder& folder, ImportedModel& model
         failure.set("no triangles");
         return false;
     }
-    return true;
+    const Facets facets{laid.data(), facetBytes, triangle};
+    return Welder(facets, model, failure).weld(folder);
 }
 
 // Whether the file is the ASCII form: text from its start, opening with "solid". Binary files

@@ -191,6 +191,57 @@ INSTANTIATE_TEST_SUITE_P(
         StlCase{"BinaryPadded", binaryStl(boxFacets()) + std::string(7, '\0')}),
     caseName);
 
+// A flat grid large enough to be welded on several threads: every corner on one plane with
+// one normal, so each grid point is one vertex, numbered in the order the corners first use
+// it, and every triangle's corners are the file's, in reverse order.
+TEST(StlWeld, OnSeveralThreadsStoresEachSharedCornerOnceInTheOrderFirstUsed) {
+    constexpr int side = 300;  // 180,000 triangles
+    std::vector<Facet> facets;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float a[3] = {float(x), float(y), 0}, b[3] = {float(x + 1), float(y), 0},
+                        c[3] = {float(x + 1), float(y + 1), 0}, d[3] = {float(x), float(y + 1), 0};
+            Facet lower{{0, 0, 1}, {}}, upper{{0, 0, 1}, {}};
+            std::memcpy(lower.corners[0], a, 12), std::memcpy(lower.corners[1], b, 12),
+                std::memcpy(lower.corners[2], c, 12);
+            std::memcpy(upper.corners[0], a, 12), std::memcpy(upper.corners[1], c, 12),
+                std::memcpy(upper.corners[2], d, 12);
+            facets.push_back(lower);
+            facets.push_back(upper);
+        }
+    }
+    ScratchDir dir("torvex-stl-weld");
+    const fs::path path = dir.path() / "grid.stl";
+    writeText(path, binaryStl(facets));
+    ReadModel read;
+    LoadFailure failure;
+    ASSERT_TRUE(readStl(path.c_str(), read, failure)) << failure.text();
+    const ImportedModel& model = read.model;
+    EXPECT_EQ(model.vertices.size(), std::size_t{(side + 1) * (side + 1)});
+    ASSERT_EQ(model.indices.size(), 3 * facets.size());
+    std::uint32_t nextNew = 0;
+    for (std::size_t t = 0; t < facets.size(); ++t) {
+        const std::uint32_t* corners = &model.indices[3 * t];
+        // The file's a, b, c drawn as a, c, b.
+        const int fileCorner[3] = {0, 2, 1};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_LT(corners[k], model.vertices.size());
+            const ModelVertex& v = model.vertices[corners[k]];
+            const float* expected = facets[t].corners[fileCorner[k]];
+            ASSERT_EQ(v.x, expected[0]) << "triangle " << t;
+            ASSERT_EQ(v.y, expected[1]) << "triangle " << t;
+            ASSERT_EQ(v.z, -expected[2] + 0.0f) << "triangle " << t;
+            ASSERT_EQ(v.nz, -1.0f);
+        }
+        // Numbered in the order of first use, in the file's corner order.
+        for (const int k : {0, 2, 1}) {
+            ASSERT_LE(corners[k], nextNew) << "triangle " << t;
+            if (corners[k] == nextNew) ++nextNew;
+        }
+    }
+    EXPECT_EQ(nextNew, model.vertices.size());
+}
+
 struct RefusedFile {
     const char* name;
     const char* file;
