@@ -529,7 +529,9 @@ bool isAscii(const unsigned char* bytes, std::size_t size) {
     const std::size_t probe = size < textProbeBytes ? size : textProbeBytes;
     for (std::size_t i = 0; i < probe; ++i) {
         const unsigned char c = bytes[i];
-        const bool text = (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\r' || c == '\n';
+        // A solid's name may be UTF-8; a binary header or facet holds control bytes (a zero
+        // in nearly every float of a CAD model's normals).
+        const bool text = (c >= 0x20 && c != 0x7f) || c == '\t' || c == '\r' || c == '\n';
         if (!text) return false;
     }
     return true;

@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                     return text;
                 }()},
+        StlCase{"AsciiWithAUtf8Name", "solid bo\xc3\xaete\n" + asciiStl(boxFacets()).substr(10)},
         // Older exporters write zero normals: the corners give them.
         StlCase{"ZeroNormals", binaryStl(withNormals(boxFacets(), 0, 0, 0))},
         StlCase{"NaNNormals", binaryStl(withNormals(boxFacets(), NAN, 0, 0))},
