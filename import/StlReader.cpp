@@ -109,6 +109,14 @@ private:
 };
 constexpr std::size_t facetBytes = 48;
 
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // Below this many triangles one thread welds about as fast as several start.
 constexpr std::uint64_t trianglesPerThread = std::uint64_t{1} << 16;
 constexpr unsigned maximumThreads = 8;
@@ -260,21 +268,42 @@ private:
             }
             const std::size_t mask = tableSlots - 1;
             std::uint64_t distinct = 0;
-            for (std::uint64_t c = 0; c < corners; ++c) {
-                if (endAsked(c)) return;
-                const std::uint32_t hash = hashes[static_cast<std::size_t>(c)];
-                if ((std::uint64_t{hash} * parts) >> 32 != part) continue;
+            // The table is far larger than a cache: the slots of the next few corners of this
+            // part are fetched while the current one is looked up.
+            constexpr std::size_t lookahead = 16;
+            std::uint32_t queued[lookahead];
+            std::size_t queuedFirst = 0, queuedCount = 0;
+            std::uint64_t scanned = 0;
+            const auto queueNext = [&] {
+                while (scanned < corners) {
+                    const std::uint64_t c = scanned++;
+                    const std::uint32_t hash = hashes[static_cast<std::size_t>(c)];
+                    if ((std::uint64_t{hash} * parts) >> 32 != part) continue;
+                    prefetch(&table[hash & mask]);
+                    queued[(queuedFirst + queuedCount++) % lookahead] =
+                        static_cast<std::uint32_t>(c);
+                    return;
+                }
+            };
+            while (queuedCount < lookahead && scanned < corners) queueNext();
+            for (std::uint64_t looked = 0; queuedCount > 0; ++looked) {
+                if (endAsked(looked)) return;
+                const std::uint32_t c = queued[queuedFirst];
+                queuedFirst = (queuedFirst + 1) % lookahead;
+                --queuedCount;
+                queueNext();
+                const std::uint32_t hash = hashes[c];
                 std::size_t slot = hash & mask;
                 for (;;) {
                     Slot& held = table[slot];
                     if (held.corner == emptySlot) {
-                        held = {hash, static_cast<std::uint32_t>(c)};
-                        first[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(c);
+                        held = {hash, c};
+                        first[c] = c;
                         ++distinct;
                         break;
                     }
                     if (held.hash == hash && keyOf(held.corner) == keyOf(c)) {
-                        first[static_cast<std::size_t>(c)] = held.corner;
+                        first[c] = held.corner;
                         break;
                     }
                     slot = (slot + 1) & mask;
