@@ -1,7 +1,8 @@
 // Opening a model file directly, each start in a fresh process: the real program given the
 // file as its argument, timed from just before the process is made to its first presented
 // frame and to its exit, against one fread of the same file in this process, and against
-// the peer viewer F3D rendering the same file to a picture and exiting. Then, for the
+// the peer viewer F3D rendering the same file to a picture and exiting (the spheres, and a
+// 3 M-triangle scan as a binary STL). Then, for the
 // 1 M-triangle sphere, what its buffers take on the GPU indexed and one vertex a corner
 // (the mesh text of the same triangles), and the frames a second the program shows of each;
 // and of the glTF in an 800 x 600 window, multisampled and with one sample a pixel.
@@ -257,6 +258,16 @@ void registerModelBenchmarks(const BenchSetup& setup) {
             registerF3d(base + "f3d", setup, path,
                         setup.dataDirectory + "/f3d-" + size.name + "-" + form + ".png");
         }
+    }
+    // The 3 M-triangle scan as a binary STL, read by the program's own reader.
+    {
+        const benchModels::ModelSize& scan = benchModels::scanSize;
+        const std::string base = std::string("model/") + scan.name + "/stl/";
+        const std::string path = modelPath(setup, scan, "stl");
+        registerRead(base + "read", path);
+        registerFirstFrame(base + "program", setup, path,
+                           static_cast<double>(benchModels::triangleCount(scan)));
+        registerF3d(base + "f3d", setup, path, setup.dataDirectory + "/f3d-3m-stl.png");
     }
     for (const benchModels::ModelSize& size : benchModels::modelSizes) {
         if (size.name != framedSize) continue;

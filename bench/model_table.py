@@ -4,6 +4,8 @@ sphere's GPU bytes and frames, indexed and one vertex a corner."""
 
 MODEL_SIZES = ["100k", "1m"]
 OPENED_FORMS = ["obj", "glb"]
+# Opened as well: the 3 M-triangle scan, a binary STL.
+OPENED = [(size, form) for size in MODEL_SIZES for form in OPENED_FORMS] + [("3m", "stl")]
 FRAMED_SIZE = "1m"
 # (form, what it is) for the frames table; the first is the indexed one.
 FRAMED_FORMS = [("glb", "GLB, indexed"), ("txt", "mesh text, a vertex a corner")]
@@ -14,18 +16,17 @@ def model_tables(time, counter, fmt, ratio, table):
     value; fmt, ratio and table are ratio_table.py's own helpers."""
     out = ["\nOpening a model directly (fresh process each; F3D: `f3d --output=x.png MODEL`):\n"]
     rows = []
-    for size in MODEL_SIZES:
-        for form in OPENED_FORMS:
-            base = f"model/{size}/{form}/"
-            file_bytes = counter(base + "read", "file_bytes")
-            read = time(base + "read")
-            first = time(base + "program")
-            whole = counter(base + "program", "whole_run_s")
-            whole = whole * 1e3 if whole is not None else None
-            f3d = time(base + "f3d")
-            rows.append([f"{size} {form.upper()}", fmt(file_bytes / 1e6 if file_bytes else None, 1),
-                         fmt(read, 1), fmt(first, 0), fmt(ratio(first, read), 1),
-                         fmt(whole, 0), fmt(f3d, 0), fmt(ratio(f3d, whole))])
+    for size, form in OPENED:
+        base = f"model/{size}/{form}/"
+        file_bytes = counter(base + "read", "file_bytes")
+        read = time(base + "read")
+        first = time(base + "program")
+        whole = counter(base + "program", "whole_run_s")
+        whole = whole * 1e3 if whole is not None else None
+        f3d = time(base + "f3d")
+        rows.append([f"{size} {form.upper()}", fmt(file_bytes / 1e6 if file_bytes else None, 1),
+                     fmt(read, 1), fmt(first, 0), fmt(ratio(first, read), 1),
+                     fmt(whole, 0), fmt(f3d, 0), fmt(ratio(f3d, whole))])
     out.append(table(["sphere", "file MB", "one fread, ms", "first frame, ms",
                       "first frame / fread", "whole run to exit, ms", "F3D whole run, ms",
                       "F3D / ours"], rows))

@@ -1,4 +1,4 @@
-// What the two model-import fuzz targets share: a folder of small files a fuzzed model may
+// What the model-import fuzz targets share: a folder of small files a fuzzed model may
 // name (a material file, a picture, a buffer), and the promises every import must keep.
 #pragma once
 
@@ -71,10 +71,24 @@ void importOnce(Parse parse, const std::uint8_t* data, std::size_t size) {
     }
     LoadFailure recheck;
     fuzzCheck(checkModel(model, recheck), "a finished model passes the checks");
+    bool onlyTriangles = true;
+    for (const ModelPart& part : model.parts) {
+        onlyTriangles = onlyTriangles && part.primitive == PrimitiveKind::triangles;
+    }
     for (const ModelVertex& v : model.vertices) {
         const float lengthSquared = v.nx * v.nx + v.ny * v.ny + v.nz * v.nz;
-        fuzzCheck(read.hasNormals || (lengthSquared > 0.99f && lengthSquared < 1.01f),
-                  "a made normal has unit length");
+        fuzzCheck(
+            read.hasNormals || !onlyTriangles || (lengthSquared > 0.99f && lengthSquared < 1.01f),
+            "a made normal has unit length");
+    }
+    // Whatever normals the file gave, a triangle's corners draw with one of some length.
+    for (const ModelPart& part : model.parts) {
+        if (part.primitive != PrimitiveKind::triangles) continue;
+        for (std::size_t i = part.firstIndex; i < std::size_t{part.firstIndex} + part.indexCount;
+             ++i) {
+            fuzzCheck(hasSoundNormal(model.vertices[model.indices[i]]),
+                      "a triangle's normal is a number of some length");
+        }
     }
     fuzzCheck(model.extras.empty() || model.extras.size() == model.vertices.size(),
               "extras come one a vertex");
@@ -92,7 +106,9 @@ void importOnce(Parse parse, const std::uint8_t* data, std::size_t size) {
     }
     // Drawn out of its tree, as the converter writes it, the model is still one the checks
     // pass, or one refused for its size alone.
+    // (Drawn out, a model keeps only its triangles: one of points alone has none to check.)
     LoadFailure baking;
+    if (!onlyTriangles) return;
     if (bakeNodes(model, baking)) {
         fuzzCheck(checkModel(model, recheck), "a model drawn out of its tree passes the checks");
     } else {

@@ -32,5 +32,14 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
               LoadFailure& failure);
 bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder, ReadModel& read,
                LoadFailure& failure);
+// The program's own readers, built everywhere: STL (binary and ASCII) and PLY (ASCII and
+// binary of either byte order), the latter's vertices alone read as a cloud of points.
+bool readStl(const char* path, ReadModel& read, LoadFailure& failure);
+bool readPly(const char* path, ReadModel& read, LoadFailure& failure);
+// The same from the file's bytes, the model's allowance taken from folder.
+bool parseStl(const unsigned char* bytes, std::size_t size, ModelFolder& folder, ReadModel& read,
+              LoadFailure& failure);
+bool parsePly(const unsigned char* bytes, std::size_t size, ModelFolder& folder, ReadModel& read,
+              LoadFailure& failure);
 // Assimp, in a child process with limits on its memory and time (Linux).
 bool readWithAssimp(const char* path, ReadModel& read, LoadFailure& failure);

@@ -50,45 +50,6 @@ Vector faceNormal(const ImportedModel& model, std::size_t first) {
     return cross(b - a, c - a);
 }
 
-// The triangle each corner belongs to, numbered in index order. Where every part draws
-// triangles, corner c is one of triangle c / 3 and nothing is stored; among lines and points
-// a corner of theirs belongs to none (noTriangle).
-constexpr std::uint32_t noTriangle = UINT32_MAX;
-class TriangleCorners {
-public:
-    explicit TriangleCorners(const ImportedModel& model) {
-        for (const ModelPart& part : model.parts)
-            plain = plain && part.primitive == PrimitiveKind::triangles;
-        if (plain) {
-            count = model.indices.size() / 3;
-            return;
-        }
-        of.assign(model.indices.size(), noTriangle);
-        for (const ModelPart& part : model.parts) {
-            if (part.primitive != PrimitiveKind::triangles) continue;
-            for (std::size_t c = part.firstIndex;
-                 c + 3 <= std::size_t{part.firstIndex} + part.indexCount; c += 3) {
-                const auto triangle = static_cast<std::uint32_t>(first.size());
-                of[c] = of[c + 1] = of[c + 2] = triangle;
-                first.push_back(c);
-            }
-        }
-        count = first.size();
-    }
-    std::size_t triangles() const { return count; }
-    std::uint32_t triangleOf(std::size_t corner) const {
-        return plain ? static_cast<std::uint32_t>(corner / 3) : of[corner];
-    }
-    std::size_t firstCorner(std::size_t triangle) const {
-        return plain ? 3 * triangle : first[triangle];
-    }
-
-private:
-    bool plain = true;
-    std::size_t count = 0;
-    std::vector<std::uint32_t> of;
-    std::vector<std::size_t> first;
-};
 
 struct PositionKey {
     float x, y, z;
@@ -125,19 +86,17 @@ bool isSingleIdentityNode(const ImportedModel& model) {
                                    model.nodes[0].instanceCount == 0);
 }
 
-// The run of indices each mesh draws, one after another as checkModel has them; a model
-// without meshes is one run.
-struct IndexRange {
+// The parts each mesh draws, one run after another as checkModel has them; a model without
+// meshes is one run of all its parts.
+struct PartRange {
     std::size_t begin, end;
 };
-std::vector<IndexRange> meshRanges(const ImportedModel& model) {
-    if (model.meshes.empty()) return {{0, model.indices.size()}};
-    std::vector<IndexRange> ranges;
+std::vector<PartRange> meshPartRanges(const ImportedModel& model) {
+    if (model.meshes.empty()) return {{0, model.parts.size()}};
+    std::vector<PartRange> ranges;
     for (const ModelMesh& mesh : model.meshes) {
-        if (mesh.partCount == 0) continue;
-        const ModelPart& first = model.parts[mesh.firstPart];
-        const ModelPart& last = model.parts[mesh.firstPart + mesh.partCount - 1];
-        ranges.push_back({first.firstIndex, std::size_t{last.firstIndex} + last.indexCount});
+        if (mesh.partCount > 0)
+            ranges.push_back({mesh.firstPart, std::size_t{mesh.firstPart} + mesh.partCount});
     }
     return ranges;
 }
@@ -206,6 +165,18 @@ bool checkExtras(const ImportedModel& model, LoadFailure& failure) {
     return true;
 }
 
+// Whether a vertex that a triangle uses has a normal of no length or no number.
+bool someUnsoundNormal(const ImportedModel& model) {
+    for (const ModelPart& part : model.parts) {
+        if (part.primitive != PrimitiveKind::triangles) continue;
+        for (std::size_t i = part.firstIndex; i < std::size_t{part.firstIndex} + part.indexCount;
+             ++i) {
+            if (!hasSoundNormal(model.vertices[model.indices[i]])) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void turnUpright(ImportedModel& model, UpAxis up) {
@@ -263,19 +234,13 @@ void turnUpright(ImportedModel& model, UpAxis up) {
     }
 }
 
-bool makeNormals(ImportedModel& model, double creaseDegrees) {
-    // Lines and points have no faces: their vertices keep the normals they came with.
-    const TriangleCorners corners(model);
-    const std::size_t triangles = corners.triangles();
+bool hasSoundNormal(const ModelVertex& v) {
+    const float lengthSquared = v.nx * v.nx + v.ny * v.ny + v.nz * v.nz;
+    return std::isfinite(lengthSquared) && lengthSquared > 1e-12f;
+}
+
+bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which) {
     const double creaseCosine = std::cos(creaseDegrees * 3.14159265358979323846 / 180.0);
-    std::vector<Vector> faces(triangles);
-    std::vector<Vector> units(triangles);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        if (endAskedAt(t)) return false;
-        faces[t] = faceNormal(model, corners.firstCorner(t));
-        const double length = std::sqrt(dot(faces[t], faces[t]));
-        if (length > 0) units[t] = {faces[t].x / length, faces[t].y / length, faces[t].z / length};
-    }
     VertexList vertices;
     vertices.reserve(model.vertices.size());
     // A vertex split at a crease keeps what else it carries.
@@ -283,63 +248,87 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
     VertexExtraList extras;
     extras.reserve(model.extras.size());
     std::unordered_map<SplitKey, std::uint32_t, SplitHash> split;
+    const auto keep = [&](std::uint32_t index, const ModelVertex& vertex) {
+        const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
+        const auto [found, isNew] =
+            split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
+        if (isNew) {
+            vertices.push_back(vertex);
+            if (withExtras) extras.push_back(model.extras[index]);
+        }
+        return found->second;
+    };
     // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
     // point (or would, once placed) share nothing.
-    for (const IndexRange& range : meshRanges(model)) {
+    for (const PartRange& range : meshPartRanges(model)) {
+        // The mesh's triangles by their first corner: its parts of points and lines have no
+        // faces to make normals from.
+        std::vector<std::size_t> firsts;
+        for (std::size_t p = range.begin; p < range.end; ++p) {
+            const ModelPart& part = model.parts[p];
+            if (part.primitive != PrimitiveKind::triangles) continue;
+            for (std::size_t c = part.firstIndex;
+                 c + 3 <= std::size_t{part.firstIndex} + part.indexCount; c += 3) {
+                firsts.push_back(c);
+            }
+        }
+        const std::size_t triangles = firsts.size();
+        std::vector<Vector> faces(triangles);
+        std::vector<Vector> units(triangles);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            if (endAskedAt(t)) return false;
+            faces[t] = faceNormal(model, firsts[t]);
+            const double length = std::sqrt(dot(faces[t], faces[t]));
+            if (length > 0)
+                units[t] = {faces[t].x / length, faces[t].y / length, faces[t].z / length};
+        }
         // The triangles around each position, whatever vertex (texture seam) they use there:
         // a group a position, its triangles in one list in corner order. Flat lists rather
         // than a list a position, so that letting them go (also when the run ends halfway)
         // costs no more than a few frees.
-        const std::size_t cornerCount = range.end - range.begin;
-        std::vector<std::uint32_t> groupOfCorner(cornerCount);
+        const std::size_t corners = 3 * triangles;
+        const auto indexAt = [&](std::size_t corner) {
+            return model.indices[firsts[corner / 3] + corner % 3];
+        };
+        std::vector<std::uint32_t> groupOfCorner(corners);
         std::vector<std::size_t> groupStart;
         {
             std::unordered_map<PositionKey, std::uint32_t, PositionHash> groupOf;
             std::vector<std::uint32_t> groupSize;
-            for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+            for (std::size_t corner = 0; corner < corners; ++corner) {
                 if (endAskedAt(corner)) return false;
-                if (corners.triangleOf(corner) == noTriangle) continue;
-                const ModelVertex& v = model.vertices[model.indices[corner]];
+                const ModelVertex& v = model.vertices[indexAt(corner)];
                 const auto [found, isNew] = groupOf.try_emplace(
                     {v.x, v.y, v.z}, static_cast<std::uint32_t>(groupSize.size()));
                 if (isNew) groupSize.push_back(0);
                 ++groupSize[found->second];
-                groupOfCorner[corner - range.begin] = found->second;
+                groupOfCorner[corner] = found->second;
             }
             groupStart.assign(groupSize.size() + 1, 0);
             for (std::size_t g = 0; g < groupSize.size(); ++g) {
                 groupStart[g + 1] = groupStart[g] + groupSize[g];
             }
         }
-        std::vector<std::uint32_t> around(cornerCount);
+        std::vector<std::uint32_t> around(corners);
         {
             std::vector<std::size_t> filled(groupStart.begin(), groupStart.end() - 1);
-            for (std::size_t corner = range.begin; corner < range.end; ++corner) {
-                const std::uint32_t triangle = corners.triangleOf(corner);
-                if (triangle == noTriangle) continue;
-                const std::uint32_t group = groupOfCorner[corner - range.begin];
-                around[filled[group]++] = triangle;
+            for (std::size_t corner = 0; corner < corners; ++corner) {
+                around[filled[groupOfCorner[corner]]++] = static_cast<std::uint32_t>(corner / 3);
             }
         }
-        for (std::size_t corner = range.begin; corner < range.end; ++corner) {
+        for (std::size_t corner = 0; corner < corners; ++corner) {
             if (endAskedAt(corner)) return false;
-            const std::uint32_t index = model.indices[corner];
+            const std::uint32_t index = indexAt(corner);
             ModelVertex vertex = model.vertices[index];
-            const std::uint32_t own = corners.triangleOf(corner);
-            if (own == noTriangle) {
-                const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
-                const auto [found, isNew] =
-                    split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
-                if (isNew) {
-                    vertices.push_back(vertex);
-                    if (withExtras) extras.push_back(model.extras[index]);
-                }
-                model.indices[corner] = found->second;
+            std::uint32_t& stored = model.indices[firsts[corner / 3] + corner % 3];
+            if (which == NormalsMade::whereUnsound && hasSoundNormal(vertex)) {
+                stored = keep(index, vertex);
                 continue;
             }
+            const std::size_t own = corner / 3;
             // Faces weighted by their area, so a sliver does not tilt the normal.
             Vector sum;
-            const std::uint32_t group = groupOfCorner[corner - range.begin];
+            const std::uint32_t group = groupOfCorner[corner];
             const std::uint32_t* const others = around.data() + groupStart[group];
             const std::size_t otherCount = groupStart[group + 1] - groupStart[group];
             // Comparing every pair of faces at a point where very many meet would cost their
@@ -363,14 +352,16 @@ bool makeNormals(ImportedModel& model, double creaseDegrees) {
             } else {
                 vertex.nx = 0, vertex.ny = 1, vertex.nz = 0;
             }
-            const SplitKey key{index, vertex.nx, vertex.ny, vertex.nz};
-            const auto [found, isNew] =
-                split.try_emplace(key, static_cast<std::uint32_t>(vertices.size()));
-            if (isNew) {
-                vertices.push_back(vertex);
-                if (withExtras) extras.push_back(model.extras[index]);
-            }
-            model.indices[corner] = found->second;
+            stored = keep(index, vertex);
+        }
+    }
+    // Points and lines keep the normals they have, on vertices of their own numbering.
+    for (const ModelPart& part : model.parts) {
+        if (part.primitive == PrimitiveKind::triangles) continue;
+        for (std::size_t i = part.firstIndex; i < std::size_t{part.firstIndex} + part.indexCount;
+             ++i) {
+            if (endAskedAt(i)) return false;
+            model.indices[i] = keep(model.indices[i], model.vertices[model.indices[i]]);
         }
     }
     model.vertices = std::move(vertices);
@@ -401,6 +392,14 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
     }
     if (!treeCountsFit(model.nodes.size(), model.meshes.size(), model.materials.size(), failure))
         return false;
+    bool onlyTriangles = true;
+    for (const ModelPart& part : model.parts) {
+        onlyTriangles = onlyTriangles && part.primitive == PrimitiveKind::triangles;
+    }
+    if (onlyTriangles && model.indices.size() % 3 != 0) {
+        failure.set("%zu indices, not whole triangles", model.indices.size());
+        return false;
+    }
     for (const std::uint32_t index : model.indices) {
         if (index >= model.vertices.size()) {
             failure.set("index %u; the model has %zu vertices", index, model.vertices.size());
@@ -556,8 +555,12 @@ bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& m
     // The checks come first: the steps after them index the vertices.
     if (!checkModel(candidate, failure)) return false;
     turnUpright(candidate, options.upGiven ? options.up : read.up);
-    if (!read.hasNormals) {
-        if (!makeNormals(candidate, 60.0)) {
+    // Normals the file lacks are made for every vertex; those it gives that are zero or no
+    // number (some exporters write zeros) are made for those vertices alone.
+    const bool unsound = read.hasNormals && someUnsoundNormal(candidate);
+    if (!read.hasNormals || unsound) {
+        if (!makeNormals(candidate, 60.0,
+                         unsound ? NormalsMade::whereUnsound : NormalsMade::everywhere)) {
             failure.set("%s", endRequest::reason);
             return false;
         }

@@ -21,12 +21,21 @@ bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& m
 // none) has its vertices turned; a tree gets a new root carrying the turn above its roots.
 void turnUpright(ImportedModel& model, UpAxis up);
 
-// Gives every vertex the normal of the faces around its position that meet its own face at
-// less than creaseDegrees, splitting vertices where faces meet at a crease. Positions are
-// compared within each mesh, in its own space: no two meshes share a normal. False when the
-// run was asked to end before it was done (platform/EndRequest.h): the model is then half
-// made and not to be used.
-bool makeNormals(ImportedModel& model, double creaseDegrees);
+// Which vertices makeNormals gives normals: all, or those whose own are of no length or no
+// number.
+enum class NormalsMade { everywhere, whereUnsound };
+
+// Whether the vertex's normal is one to draw with: a number, of some length.
+bool hasSoundNormal(const ModelVertex& vertex);
+
+// Gives every vertex of a triangle (or, whereUnsound, every such vertex whose own normal is
+// unsound) the normal of the faces around its position that meet its own face at less than
+// creaseDegrees, splitting vertices where faces meet at a crease. Positions are compared
+// within each mesh, in its own space: no two meshes share a normal. The vertices of points
+// and lines keep theirs. False when the run was asked to end before it was done
+// (platform/EndRequest.h): the model is then half made and not to be used.
+bool makeNormals(ImportedModel& model, double creaseDegrees,
+                 NormalsMade which = NormalsMade::everywhere);
 
 // Nodes, meshes and materials within importLimits, or why not: asked of a file's own counts
 // before anything is made for them, and of the finished model.

@@ -10,6 +10,8 @@ enum class ModelFormat {
     obj,       // .obj, with its .mtl
     gltf,      // .gltf, with its buffers and images
     glb,       // .glb
+    stl,       // .stl, binary or ASCII, read by the program itself on every platform
+    ply,       // .ply, likewise
     assimp,    // any other extension Assimp knows (Linux builds with Assimp)
     unknown,
 };
@@ -30,8 +32,8 @@ enum class ModelFormat {
 //   (ImportedModel::warnings), which the caller says. A picture too large for what the model
 //   may hold refuses the model in the OBJ and glTF readers; the Assimp reader leaves that
 //   one out too.
-// - OBJ and glTF are read in this process; Assimp in a child process with limits on its
-//   memory and time.
+// - OBJ, glTF, STL and PLY are read in this process; Assimp in a child process with limits
+//   on its memory and time.
 // The mesh text is outside this contract: the program's own reader (import/own/ModelFile)
 // reads it, and importModel refuses it. It names no picture: the one it is drawn with is
 // the program's own TGA or --texture's, read apart, and one that cannot be read fails the

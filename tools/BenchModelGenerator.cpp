@@ -291,6 +291,37 @@ bool writeGlbFile(const char* path, const ModelSize& size) {
     return out.finish();
 }
 
+bool writeStlFile(const char* path, const ModelSize& size) {
+    const Sphere sphere(size);
+    const long long triangles = sphere.triangleCount();
+    std::vector<char> bytes;
+    bytes.reserve(84 + static_cast<std::size_t>(triangles) * 50);
+    const char header[80] = "binary STL of a sphere, written by torvex_make_bench_models";
+    bytes.insert(bytes.end(), header, header + 80);
+    appendWord(bytes, static_cast<std::uint32_t>(triangles));
+    sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
+        const Vertex corners[3] = {sphere.vertex(a), sphere.vertex(b), sphere.vertex(c)};
+        // The facet's own normal, as a CAD exporter writes it.
+        const double u[3] = {corners[1].x - corners[0].x, corners[1].y - corners[0].y,
+                             corners[1].z - corners[0].z};
+        const double w[3] = {corners[2].x - corners[0].x, corners[2].y - corners[0].y,
+                             corners[2].z - corners[0].z};
+        double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                       u[0] * w[1] - u[1] * w[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& value : n) value /= length;
+        for (const double value : n) appendValue(bytes, static_cast<float>(value));
+        for (const Vertex& v : corners) {
+            for (const double value : {v.x, v.y, v.z})
+                appendValue(bytes, static_cast<float>(value));
+        }
+        appendValue(bytes, std::uint16_t{0});
+    });
+    BlockWriter out(path);
+    out.append(bytes.data(), bytes.size());
+    return out.finish();
+}
+
 namespace {
 
 bool writeScaledMeshText(const char* path, const ModelSize& size, double radius) {

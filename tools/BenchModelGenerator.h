@@ -19,6 +19,9 @@ inline constexpr ModelSize modelSizes[] = {
     {"1m", 500},
 };
 
+// A scan's size, written only as a binary STL (150 MB): 4 x 867 x 866 = 3,003,288 triangles.
+inline constexpr ModelSize scanSize = {"3m", 867};
+
 long long triangleCount(const ModelSize& size);
 // Distinct vertices (position, normal and texture coordinates together) of the indexed forms.
 long long vertexCount(const ModelSize& size);
@@ -34,6 +37,9 @@ std::string modelFileName(const ModelSize& size, const char* form);
 // row a corner. False when the file cannot be written.
 bool writeObjFile(const char* path, const ModelSize& size);
 bool writeGlbFile(const char* path, const ModelSize& size);
+// Binary STL: each triangle with its facet normal, anticlockwise seen from outside, a corner
+// shared by six triangles written six times (form "stl").
+bool writeStlFile(const char* path, const ModelSize& size);
 bool writeMeshTextFile(const char* path, const ModelSize& size);
 // The mesh text of a sphere as large on screen, seen as written from ten units back, as the
 // others are when a viewer frames them (form "fitted.txt"): what the written shader pair

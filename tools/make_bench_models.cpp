@@ -1,13 +1,16 @@
-// torvex_make_bench_models: writes the benchmarks' model files into a directory.
+// torvex_make_bench_models: writes the benchmarks' model files into a directory; with --scan,
+// the 3 M-triangle binary STL alone.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "tools/BenchModelGenerator.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: torvex_make_bench_models <output directory>\n");
+    const bool scan = argc == 3 && std::string(argv[2]) == "--scan";
+    if (argc != 2 && !scan) {
+        std::fprintf(stderr, "usage: torvex_make_bench_models <output directory> [--scan]\n");
         return 2;
     }
     std::error_code error;
@@ -15,6 +18,13 @@ int main(int argc, char** argv) {
     if (error) {
         std::fprintf(stderr, "torvex_make_bench_models: %s: %s\n", argv[1],
                      error.message().c_str());
+        return 1;
+    }
+    if (scan) {
+        const std::string path =
+            std::string(argv[1]) + "/" + benchModels::modelFileName(benchModels::scanSize, "stl");
+        if (benchModels::writeStlFile(path.c_str(), benchModels::scanSize)) return 0;
+        std::fprintf(stderr, "torvex_make_bench_models: cannot write %s\n", path.c_str());
         return 1;
     }
     return benchModels::writeAllModels(argv[1]) ? 0 : 1;

@@ -24,8 +24,8 @@ cases() {
     cat <<'ROWS'
 textured-glb   | cube.glb   |          | linux windows | own_texture
 untextured-obj | torus.obj  |          | linux windows | clearly_visible
-z-up-stl       | tower.stl  | --up=+z  | linux         | standing
-z-up-stl-as-is | tower.stl  |          | linux         | lying
+z-up-stl       | tower.stl  | --up=+z  | linux windows | standing
+z-up-stl-as-is | tower.stl  |          | linux windows | lying
 ROWS
 }
 

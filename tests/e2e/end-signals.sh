@@ -70,11 +70,11 @@ run_case() {
         # one that hangs.
         if ! { mkdir "$root/bin" && cp "$program" "$root/bin/torvex" &&
             cp "$hanging_helper" "$root/bin/torvex-assimp" &&
-            cp "$E2E_DIR/../import/fixtures/box.stl" "$root/run/"; }; then
+            cp "$E2E_DIR/../import/fixtures/box.dae" "$root/run/"; }; then
             fail "cannot lay out $root/bin"
         fi
         start_program linux "$root/bin/torvex" "$root/run" TORVEX_ASSIMP_FAULT=hang \
-            TORVEX_ARGUMENTS=box.stl sh -c "$with_arguments"
+            TORVEX_ARGUMENTS=box.dae sh -c "$with_arguments"
         # shellcheck disable=SC2317  # called by poll_until
         child_started() { [ -n "$(pgrep -P "$PROGRAM_PID" -f "$root/bin/torvex-assimp")" ]; }
         poll_until 30 child_started || give_up "$PROGRAM_PID" "$PROGRAM_LOG" "no importer's child"
@@ -106,7 +106,7 @@ run_case() {
         ;;
     child-load | obj-load)
         # The line shows the signal came while the model loaded; no box followed it.
-        local model=box.stl
+        local model=box.dae
         [ "$where" = obj-load ] && model=grid.obj
         grep -q -x -F "$(ended_line "$model")" "$PROGRAM_LOG" ||
             fail "no line saying the load was ended: $(cat "$PROGRAM_LOG")"

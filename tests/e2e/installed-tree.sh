@@ -39,12 +39,12 @@ done
 # The installed converter reads Assimp's formats through the installed child, not the build's.
 converted=""
 if [ "$has_converter" = 1 ]; then
-    "$prefix/bin/torvex-convert" "$E2E_DIR/../import/fixtures/box.stl" "$root/box.txt" \
+    "$prefix/bin/torvex-convert" "$E2E_DIR/../import/fixtures/box.dae" "$root/box.txt" \
         2>"$root/convert.log" ||
-        fail "the installed converter could not convert box.stl: $(cat "$root/convert.log")"
+        fail "the installed converter could not convert box.dae: $(cat "$root/convert.log")"
     [ "$(head -n 1 "$root/box.txt")" = "Vertex Count: 36" ] ||
         fail "the installed converter wrote [$(head -n 1 "$root/box.txt")], expected 36 vertices"
-    converted="; the installed converter read box.stl through libexec/torvex/torvex-assimp"
+    converted="; the installed converter read box.dae through libexec/torvex/torvex-assimp"
 fi
 
 # NOTE: spinning-cube.sh starts the program from the folder its path names. A link to the

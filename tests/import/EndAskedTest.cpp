@@ -100,7 +100,9 @@ const Load loads[] = {
     {"MeshTextInParts", "strip.txt", writeMeshText,
      [](const char* path, LoadFailure& failure) { return readMeshText(path, 4, failure); }},
     {"ObjWithNormalsToMake", "grid.obj", writeObj, import},
-    {"ThroughTheImportersChild", "box.stl", nullptr, import},
+    {"ThroughTheImportersChild", "box.dae", nullptr, import},
+    {"Stl", "box.stl", nullptr, import},
+    {"Ply", "box-binary.ply", nullptr, import},
 };
 INSTANTIATE_TEST_SUITE_P(Readers, EndAsked, testing::ValuesIn(loads), caseName);
 

@@ -33,6 +33,8 @@ constexpr NameCase nameCases[] = {
     {"lastExtensionCounts", "model.txt.obj", ModelFormat::obj},
     {"gltf", "scene.gltf", ModelFormat::gltf},
     {"glbInCapitals", "scene.GLB", ModelFormat::glb},
+    {"stl", "model.STL", ModelFormat::stl},
+    {"ply", "scan.ply", ModelFormat::ply},
 };
 
 class ModelFormatOfName : public testing::TestWithParam<NameCase> {};
@@ -51,7 +53,7 @@ struct OtherCase {
 
 constexpr OtherCase otherCases[] = {
     {"fbx", "model.fbx"},
-    {"stl", "model.STL"},
+    {"dae", "model.DAE"},
     {"trailingDot", "model."},
     {"objBackup", "model.obj.bak"},
 };
@@ -74,9 +76,11 @@ TEST(ModelFormat, TheRefusalNamesExactlyWhatThisBuildOpens) {
     if (canImport(ModelFormat::obj)) expected += ", .obj";
     EXPECT_EQ(canImport(ModelFormat::gltf), canImport(ModelFormat::glb));
     if (canImport(ModelFormat::gltf)) expected += ", .gltf, .glb";
+    // The program's own readers, in every build.
+    EXPECT_TRUE(canImport(ModelFormat::stl) && canImport(ModelFormat::ply));
+    expected += ", .stl, .ply";
     if (canImport(ModelFormat::assimp)) {
-        expected +=
-            " and, through Assimp, .fbx, .ply, .stl, .dae, .3ds and the other formats it reads";
+        expected += " and, through Assimp, .fbx, .dae, .3ds and the other formats it reads";
     }
     EXPECT_EQ(formatsThisBuildOpens(), expected);
 }
@@ -84,8 +88,9 @@ TEST(ModelFormat, TheRefusalNamesExactlyWhatThisBuildOpens) {
 // Every format the import reads has its reader exactly where this build opens it; the mesh
 // text's is the program's own, apart from the table.
 TEST(ModelFormat, EachRowHasAReaderExactlyWhereThisBuildOpensIt) {
-    for (const ModelFormat format : {ModelFormat::meshText, ModelFormat::obj, ModelFormat::gltf,
-                                     ModelFormat::glb, ModelFormat::assimp, ModelFormat::unknown}) {
+    for (const ModelFormat format :
+         {ModelFormat::meshText, ModelFormat::obj, ModelFormat::gltf, ModelFormat::glb,
+          ModelFormat::stl, ModelFormat::ply, ModelFormat::assimp, ModelFormat::unknown}) {
         const ModelFormatRow& row = modelFormatRow(format);
         EXPECT_EQ(row.format, format);
         const bool imported = format != ModelFormat::meshText;
@@ -111,7 +116,8 @@ TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
     ImportedModel model;
     LoadFailure failure;
     EXPECT_FALSE(importModel("model.xyz-unknown", {}, model, failure));
-    EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb"), nullptr)
+    EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb, .stl, .ply"),
+              nullptr)
         << failure.text();
 }
 

@@ -587,8 +587,8 @@ TEST_P(MtlFields, AreReadOntoTheMaterial) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MtlFields, testing::ValuesIn(mtlCases), testing_support::caseName);
 
-// A PLY's vertex colours arrive through the importer's child.
-TEST(PlyColours, ArriveThroughAssimp) {
+// A PLY's vertex colours arrive on its vertices.
+TEST(PlyColours, ArriveOnTheVertices) {
     ScratchDir dir("torvex-ply-colours");
     writeText(dir.path() / "c.ply",
               "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"

@@ -174,8 +174,8 @@ bool convertModel(const std::string& path, const ModelChoices& choices, PlacedMe
     if (modelFormatOf(path.c_str()) == ModelFormat::meshText) {
         reason =
             "already the program's mesh text, or a name without an extension; the "
-            "converter reads .obj, .gltf, .glb and, through Assimp, .fbx, .ply, .stl, "
-            ".dae, .3ds and the other formats it reads";
+            "converter reads .obj, .gltf, .glb, .stl, .ply and, through Assimp, .fbx, .dae, "
+            ".3ds and the other formats it reads";
         return false;
     }
     ImportedModel model;
