@@ -475,18 +475,6 @@ struct Conversion {
     bool withColours = false;
 };
 
-// NOTE: the parser turns a skin weight's joint number into an int unchecked, undefined for a
-// large one. The program draws no skins: those lines become comments before parsing.
-void dropSkinWeights(std::vector<unsigned char>& text) {
-    bool lineStart = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = text[i];
-        if (lineStart && (c == ' ' || c == '\t')) continue;
-        if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
-        lineStart = c == '\n' || c == '\r';
-    }
-}
-
 // The parser's own arithmetic can still overflow on numbers the scan took (hundreds of
 // digits): what it made is checked too.
 bool allFinite(const tinyobj::attrib_t& attrib, LoadFailure& failure) {
