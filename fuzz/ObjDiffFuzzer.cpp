@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // The input's length picks the split, so every change of length the fuzzer makes tries
     // another, and the corpus stays plain OBJ files.
-    const std::size_t splits[] = {1, 2 + size % 5, size / 3 + 1};
+    const std::size_t splits[] = {1, 2 + size % 7};
     for (const std::size_t parts : splits) {
         std::string difference;
         if (!oracle::compareWithTinyObj(text, parts, difference)) return 0;

@@ -250,7 +250,20 @@ const char* lineAt(const char* p, const char* textEnd, const char*& lineEnd) {
     return q;
 }
 
-enum class Kind { none, position, normal, texcoord, line, points, face, usemtl, mtllib, group, object, smoothing };
+enum class Kind {
+    none,
+    position,
+    normal,
+    texcoord,
+    line,
+    points,
+    face,
+    usemtl,
+    mtllib,
+    group,
+    object,
+    smoothing
+};
 
 // What the line says, p moved past its keyword as tinyobjloader moves past it. Its order of
 // tests is tinyobjloader's: "usemtl" needs no blank after it, a group keeps its "g".
@@ -667,9 +680,9 @@ private:
         }
         for (const Corners& line : lines) {
             if (!allowCorners(line.count)) return true;
-            shape.shape.lines.indices.insert(shape.shape.lines.indices.end(),
-                                             pool.begin() + std::ptrdiff_t(line.first),
-                                             pool.begin() + std::ptrdiff_t(line.first + line.count));
+            shape.shape.lines.indices.insert(
+                shape.shape.lines.indices.end(), pool.begin() + std::ptrdiff_t(line.first),
+                pool.begin() + std::ptrdiff_t(line.first + line.count));
             shape.shape.lines.num_line_vertices.push_back(int(line.count));
         }
         for (const Corners& point : points) {
@@ -780,8 +793,8 @@ private:
                 v[1] = realOf(c, end, 0.0);
                 v[2] = realOf(c, end, 0.0);
                 float rgb[3];
-                const bool coloured =
-                    realInto(c, end, rgb[0]) && realInto(c, end, rgb[1]) && realInto(c, end, rgb[2]);
+                const bool coloured = realInto(c, end, rgb[0]) && realInto(c, end, rgb[1]) &&
+                                      realInto(c, end, rgb[2]);
                 colour(coloured, rgb);
                 return;
             }
@@ -825,8 +838,7 @@ private:
     void face(const char* c, const char* end) {
         std::size_t corners = 0;
         RawCorner raw;
-        tinyobj::index_t* const out =
-            mesh != nullptr ? mesh->indices.data() + cornerAt : nullptr;
+        tinyobj::index_t* const out = mesh != nullptr ? mesh->indices.data() + cornerAt : nullptr;
         const std::size_t room = mesh != nullptr ? mesh->indices.size() - cornerAt : 0;
         first[0] = first[1] = {};
         while (c < end && readCorner(c, end, raw)) {
@@ -946,9 +958,10 @@ bool parseObjText(const ObjParseInput& input, tinyobj::attrib_t& attrib,
                 return false;
             }
             if (shared.pastAllowance) {
-                failure.set("the file's groups, materials, lines and points take more than the "
-                            "%llu bytes left to the model",
-                            static_cast<unsigned long long>(input.allowance));
+                failure.set(
+                    "the file's groups, materials, lines and points take more than the "
+                    "%llu bytes left to the model",
+                    static_cast<unsigned long long>(input.allowance));
                 return false;
             }
         } else {
@@ -966,8 +979,8 @@ bool parseObjText(const ObjParseInput& input, tinyobj::attrib_t& attrib,
             failure.set("too little memory for the file's vertex colours");
             return false;
         }
-        const bool allColoured =
-            std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.allColoured; });
+        const bool allColoured = std::all_of(parts.begin(), parts.end(),
+                                             [](const Part& part) { return part.allColoured; });
         if (allColoured) {
             attrib.colors.reserve(3 * total.positions);
             for (Part& part : parts) {

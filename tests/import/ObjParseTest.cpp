@@ -94,7 +94,8 @@ TEST_P(ObjParseTest, ReadsAsTinyObjLoaderInAnyParts) {
     // Up to a few dozen parts, and one a character, whose nominal ends fall at every place
     // of every line (each then moved on to the line's end).
     std::vector<std::size_t> counts;
-    for (std::size_t parts = 2; parts <= 32 && parts < text.size(); ++parts) counts.push_back(parts);
+    for (std::size_t parts = 2; parts <= 32 && parts < text.size(); ++parts)
+        counts.push_back(parts);
     counts.push_back(std::max<std::size_t>(text.size(), 1));
     for (const std::size_t parts : counts) {
         oracle::compareWithTinyObj(text, parts, difference);

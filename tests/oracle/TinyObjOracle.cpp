@@ -112,8 +112,8 @@ bool compareWithTinyObj(std::string_view text, std::size_t parts, std::string& d
 
     if (taken != expectedTaken) {
         difference = std::string("tinyobjloader ") + (expectedTaken ? "takes" : "refuses") +
-                     " the text, ours " + (taken ? "takes" : "refuses") + " it: " +
-                     failure.text() + " / " + errors;
+                     " the text, ours " + (taken ? "takes" : "refuses") + " it: " + failure.text() +
+                     " / " + errors;
         return true;
     }
     if (!taken) {
