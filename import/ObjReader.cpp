@@ -1,5 +1,6 @@
-// OBJ through tinyobjloader, from our own reads: the .obj and every .mtl it names are read
-// whole through the model's folder and parsed from memory.
+// OBJ from our own reads: the .obj and every .mtl it names are read whole through the
+// model's folder; the .obj's text parsed by our own parser in parts (import/ObjParse), into
+// tinyobjloader's lists, the .mtl files by tinyobjloader.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "import/FormatReaders.h"
 #include "import/ImageReader.h"
 #include "import/ModelFolder.h"
+#include "import/ObjParse.h"
 #include "import/ObjScan.h"
 #include "import/PartAssembly.h"
 #include "import/PolygonCut.h"
@@ -142,13 +144,64 @@ struct CornerKey {
     }
 };
 
-struct CornerKeyHash {
-    std::size_t operator()(const CornerKey& key) const {
-        std::size_t hash = static_cast<std::size_t>(key.position) * 0x9E3779B97F4A7C15ull;
-        hash ^= static_cast<std::size_t>(key.texcoord) * 0xC2B2AE3D27D4EB4Full + (hash >> 29);
-        hash ^= static_cast<std::size_t>(key.normal) * 0x165667B19E3779F9ull + (hash >> 31);
-        return hash;
+// The model's vertex of each corner seen, in one flat table of open addressing: a slot holds
+// a vertex's index (its key kept beside the vertices, in the order they were made), and a
+// corner looks from its hash's slot on to the first slot that holds its key or none. Half
+// full at most, so a look takes a slot or two; doubled and filled again from the keys as
+// the vertices grow, which keeps the whole linear in the corners.
+class CornerTable {
+public:
+    // Room for about count vertices before the first doubling.
+    void reserve(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        slots.assign(size, empty);
+        keys.reserve(count);
     }
+
+    // The vertex of key, or the index it is to have, with isNew.
+    std::uint32_t find(const CornerKey& key, bool& isNew) {
+        if (slots.empty()) reserve(0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t held = slots[slot];
+            if (held == empty) {
+                isNew = true;
+                const std::uint32_t index = static_cast<std::uint32_t>(keys.size());
+                keys.push_back(key);
+                slots[slot] = index;
+                if (2 * keys.size() > slots.size()) grow();
+                return index;
+            }
+            if (keys[held] == key) {
+                isNew = false;
+                return held;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+
+    static std::size_t hashOf(const CornerKey& key) {
+        std::uint64_t hash = std::uint64_t(std::uint32_t(key.position)) * 0x9E3779B97F4A7C15ull;
+        hash ^= std::uint64_t(std::uint32_t(key.texcoord)) * 0xC2B2AE3D27D4EB4Full + (hash >> 29);
+        hash ^= std::uint64_t(std::uint32_t(key.normal)) * 0x165667B19E3779F9ull + (hash >> 31);
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
+
+    void grow() {
+        slots.assign(slots.size() * 2, empty);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t index = 0; index < keys.size(); ++index) {
+            std::size_t slot = hashOf(keys[index]) & mask;
+            while (slots[slot] != empty) slot = (slot + 1) & mask;
+            slots[slot] = index;
+        }
+    }
+
+    std::vector<std::uint32_t> slots;
+    std::vector<CornerKey> keys;  // of each vertex, by its index
 };
 
 // The materials' pictures, each decoded once, by file name.
@@ -333,12 +386,6 @@ private:
     std::unordered_set<std::string> missing;
 };
 
-// The parser's first line of complaint, for a file it could not read at all.
-std::string firstLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? text : text.substr(0, end);
-}
-
 // A vertex colour of the file, taken as linear and held to [0, 1].
 std::uint16_t colourChannel(float value) {
     value = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
@@ -349,7 +396,7 @@ struct Conversion {
     const tinyobj::attrib_t& attrib;
     ImportedModel& model;
     LoadFailure& failure;
-    std::unordered_map<CornerKey, std::uint32_t, CornerKeyHash> vertexOf;
+    CornerTable vertexOf;
     bool allHaveNormals = true;
     // Per material (index + 1, so that "none" is 0): whether every corner has a texcoord.
     std::vector<bool> allHaveTexcoords;
@@ -380,9 +427,8 @@ struct Conversion {
     // The model's vertex for a checked corner, made the first time the corner is seen.
     bool vertexFor(const tinyobj::index_t& corner, std::uint32_t& index) {
         const CornerKey key{corner.vertex_index, corner.texcoord_index, corner.normal_index};
-        const auto [found, isNew] =
-            vertexOf.try_emplace(key, static_cast<std::uint32_t>(model.vertices.size()));
-        index = found->second;
+        bool isNew;
+        index = vertexOf.find(key, isNew);
         if (!isNew) return true;
         if (model.vertices.size() >= importLimits::vertices) {
             failure.set("more than %llu vertices",
@@ -482,18 +528,6 @@ struct Conversion {
     bool withColours = false;
 };
 
-// NOTE: the parser turns a skin weight's joint number into an int unchecked, undefined for a
-// large one. The program draws no skins: those lines become comments before parsing.
-void dropSkinWeights(std::vector<unsigned char>& text) {
-    bool lineStart = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = text[i];
-        if (lineStart && (c == ' ' || c == '\t')) continue;
-        if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
-        lineStart = c == '\n' || c == '\r';
-    }
-}
-
 // The parser's own arithmetic can still overflow on numbers the scan took (hundreds of
 // digits): what it made is checked too.
 bool allFinite(const tinyobj::attrib_t& attrib, LoadFailure& failure) {
@@ -579,27 +613,31 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
-    std::string warnings, errors;
     FolderMaterialReader materialReader(folder, failure);
-    MemoryStreamBuffer buffer(bytes.data(), bytes.size());
-    std::istream stream(&buffer);
     ObjFaces faces;
     if (!scanObj(bytes, faces, failure)) return false;
     // Left whole, each face is cut here: the parser's own cut takes time quadratic in a
     // face's corners.
-    const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream,
-                                         &materialReader, false, false);
+    ObjParseInput input;
+    input.text = bytes.data();
+    input.size = bytes.size();
+    input.materials = &materialReader;
+    input.allowance = folder.allowanceLeft();
+    LoadFailure why;
+    const bool parsed = parseObjText(input, attrib, shapes, materials, why);
     if (materialReader.failed) return false;
     if (!parsed) {
-        failure.set(
-            "%s", errors.empty() ? "not an OBJ file the parser reads" : firstLine(errors).c_str());
+        failure = why;
         return false;
     }
+    // The text is not read again: its storage goes before the model's is made.
+    std::vector<unsigned char>().swap(bytes);
 
     ImportedModel& model = read.model;
     if (!allFinite(attrib, failure)) return false;
     Conversion conversion{attrib, model, failure, {}, true, {}, faces, 0, 0, {}, {}, {}};
     conversion.allHaveTexcoords.assign(materials.size() + 1, true);
+    conversion.vertexOf.reserve(attrib.vertices.size() / 3);
     conversion.withColours =
         !attrib.colors.empty() && attrib.colors.size() == attrib.vertices.size();
     model.extraKinds.colours = conversion.withColours;

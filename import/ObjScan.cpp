@@ -206,3 +206,13 @@ bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& fai
     }
     return true;
 }
+
+void dropSkinWeights(std::vector<unsigned char>& text) {
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        if (lineStart && (c == ' ' || c == '\t')) continue;
+        if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
+        lineStart = c == '\n' || c == '\r';
+    }
+}

@@ -23,3 +23,7 @@ struct ObjFaces {
 // past the start. Changes each '\' of an mtllib line that does not keep a space in a name to
 // '/'. Counts the faces into faces.
 bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& failure);
+
+// NOTE: tinyobjloader turns a skin weight's joint number into an int unchecked, undefined for
+// a large one. The program draws no skins: those lines become comments before parsing.
+void dropSkinWeights(std::vector<unsigned char>& text);
