@@ -20,6 +20,7 @@
 #include "import/ModelFinish.h"
 #include "import/ModelFolder.h"
 #include "import/PartAssembly.h"
+#include "import/PictureDecodes.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 
@@ -750,6 +751,7 @@ public:
             return false;
         std::vector<int> roots;
         if (!rootsOf(roots)) return false;
+        if (!decodePicturesAhead()) return false;
         if (!walk(roots)) return false;
         read.hasNormals = allHaveNormals;
         read.up = UpAxis::plusY;
@@ -770,6 +772,10 @@ private:
     static constexpr int notYet = -1;
     static constexpr int leftOut = -2;
     std::vector<int> imageOf;
+    // The pictures in buffer views decoded together before the walk, and which of them each
+    // glTF image is (SIZE_MAX for none).
+    std::vector<PictureDecode> ahead;
+    std::vector<std::size_t> aheadOf;
     // Model mesh of each glTF mesh, once made (-1 not yet): a mesh drawn by several nodes is
     // stored once.
     std::vector<int> meshOf;
@@ -1203,6 +1209,82 @@ private:
         return true;
     }
 
+    // The pictures in buffer views that the materials' textures show, decoded together on a
+    // few threads while none is yet taken: each then goes to the model where imageFor meets
+    // it, in the order the file's nodes name them, so that what is charged, refused and left
+    // out is what decoding them one after another gives. Those whose claimed sizes would pass
+    // the allowance together are left to imageFor, as is every picture in a file of its own.
+    bool decodePicturesAhead() {
+        aheadOf.assign(gltf.images.size(), SIZE_MAX);
+        std::vector<bool> shown(gltf.images.size(), false);
+        const GltfDecoders decoders = buildDecoders();
+        auto note = [&](int texture) {
+            if (texture < 0 || std::size_t(texture) >= gltf.textures.size()) return;
+            int source = -1;
+            LoadFailure ignored;
+            if (textureSource(gltf.textures[std::size_t(texture)], texture, decoders, source,
+                              ignored) &&
+                source >= 0 && std::size_t(source) < shown.size())
+                shown[std::size_t(source)] = true;
+        };
+        for (const tinygltf::Material& material : gltf.materials) {
+            note(material.pbrMetallicRoughness.baseColorTexture.index);
+            note(material.pbrMetallicRoughness.metallicRoughnessTexture.index);
+            note(material.normalTexture.index);
+            note(material.occlusionTexture.index);
+            note(material.emissiveTexture.index);
+        }
+        std::uint64_t claimed = 0;
+        for (std::size_t i = 0; i < gltf.images.size(); ++i) {
+            const tinygltf::Image& image = gltf.images[i];
+            if (!shown[i] || image.bufferView < 0 || leftOutInJson.count(int(i)) != 0 ||
+                std::size_t(image.bufferView) >= gltf.bufferViews.size())
+                continue;
+            const tinygltf::BufferView& view = gltf.bufferViews[std::size_t(image.bufferView)];
+            if (view.buffer < 0 || std::size_t(view.buffer) >= gltf.buffers.size()) continue;
+            const std::vector<unsigned char>& data = gltf.buffers[std::size_t(view.buffer)].data;
+            if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+                continue;
+            const unsigned char* bytes = data.data() + view.byteOffset;
+            int width = 0, height = 0;
+            if (!pictureSizeOf(bytes, view.byteLength, width, height) || width <= 0 || height <= 0)
+                continue;
+            const std::uint64_t cost =
+                pictureCostWithDecoder(std::uint64_t(width) * std::uint64_t(height) * 4);
+            if (cost > folder.allowanceLeft() - claimed) continue;
+            claimed += cost;
+            aheadOf[i] = ahead.size();
+            PictureDecode& picture = ahead.emplace_back();
+            picture.bytes = bytes;
+            picture.size = view.byteLength;
+        }
+        if (ahead.size() < 2) {
+            ahead.clear();
+            aheadOf.assign(gltf.images.size(), SIZE_MAX);
+            return true;
+        }
+        if (!decodePictures(ahead, folder.allowanceLeft())) {
+            failure.set("%s", endRequest::reason);
+            return false;
+        }
+        return true;
+    }
+
+    // The picture of glTF image index decoded ahead, where it decoded and what the model has
+    // left covers it as it covered the decode; false for imageFor to decode it itself.
+    bool takeAhead(int index, ModelImage& decoded) {
+        if (aheadOf.empty() || aheadOf[std::size_t(index)] == SIZE_MAX) return false;
+        PictureDecode& picture = ahead[aheadOf[std::size_t(index)]];
+        aheadOf[std::size_t(index)] = SIZE_MAX;
+        if (!picture.done || !picture.decoded ||
+            pictureCostWithDecoder(picture.image.pixels.size()) > folder.allowanceLeft()) {
+            picture.image = ModelImage{};
+            return false;
+        }
+        decoded = std::move(picture.image);
+        return true;
+    }
+
     // A primitive's points, or its lines with strips and loops written out as separate lines,
     // counted against the model's indices before any is made.
     template <typename VertexFor>
@@ -1281,8 +1363,10 @@ private:
                             image.bufferView, data.size());
                 return false;
             }
-            if (!decodeImage(data.data() + view.byteOffset, view.byteLength, decoded, why,
-                             folder.allowanceLeft(), &tooLarge)) {
+            if (takeAhead(index, decoded)) {
+                // Decoded before the walk, as this decode would have made it.
+            } else if (!decodeImage(data.data() + view.byteOffset, view.byteLength, decoded, why,
+                                    folder.allowanceLeft(), &tooLarge)) {
                 LoadFailure named;
                 named.set("image %d: %s", index, why.text());
                 if (!tooLarge) return leaveOut(index, named, out);

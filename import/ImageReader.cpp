@@ -1,4 +1,5 @@
-// stb_image behind a check of the picture's header.
+// The picture's decoder chosen by its first bytes: libspng and TurboJPEG where the build links
+// them, libwebp for WebP, stb_image for the rest; each behind the checks of its header.
 #include "import/ImageReader.h"
 
 #include <cctype>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "import/ImportLimits.h"
+#include "import/JpegImage.h"
 #include "import/ModelFolder.h"
+#include "import/PictureBounds.h"
+#include "import/PngImage.h"
 #include "import/WebpImage.h"
 #include "platform/LoadFailure.h"
 
@@ -129,9 +133,6 @@ void* decoderRealloc(void* pointer, std::size_t size) {
 
 namespace {
 
-constexpr std::size_t maxExpansion = 16384;
-constexpr std::size_t smallPicture = std::size_t{1} << 20;
-
 // A PNG's size from its header, for saying why stb_image refused it (it refuses a picture of
 // over a gigabyte without giving its size).
 bool pngSize(const unsigned char* bytes, std::size_t size, unsigned& width, unsigned& height) {
@@ -167,8 +168,6 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         failure.set("an empty picture");
         return false;
     }
-    const int length = static_cast<int>(size);
-    int width = 0, height = 0, channels = 0;
     unsigned pngWidth = 0, pngHeight = 0;
     if (pngSize(bytes, size, pngWidth, pngHeight) &&
         (pngWidth > unsigned(importLimits::imageSide) ||
@@ -178,44 +177,22 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         *tooLarge = true;
         return false;
     }
+    if (buildDecodesPngWithSpng() && isPng(bytes, size))
+        return decodePng(bytes, size, image, failure, byteLimit, *tooLarge);
+    if (isJpeg(bytes, size)) {
+        const JpegDecode jpeg = decodeJpeg(bytes, size, image, failure, byteLimit, *tooLarge);
+        if (jpeg != JpegDecode::notTaken) return jpeg == JpegDecode::decoded;
+    }
+    const int length = static_cast<int>(size);
+    int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         failure.set("not a picture this program decodes (%s)", stbi_failure_reason());
         return false;
     }
-    if (width <= 0 || height <= 0 || width > importLimits::imageSide ||
-        height > importLimits::imageSide) {
-        failure.set("a picture of %d x %d; each side may be at most %d", width, height,
-                    importLimits::imageSide);
-        *tooLarge = true;
+    if (!admitPicture(width, height, size, byteLimit, failure, *tooLarge) ||
+        !takePixelStorage(image, width, height, failure, *tooLarge))
         return false;
-    }
-    const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
-    // No format packs pixels tighter than about this (deflate at best 1032 to 1; a blank
-    // JPEG some thousands), and some decoders fill a short file's missing pixels rather than
-    // fail: so a few bytes claiming a large picture are refused before its storage is taken.
-    if (byteCount / maxExpansion > size + smallPicture / maxExpansion) {
-        failure.set("a picture of %d x %d from only %zu bytes, which cannot hold it", width, height,
-                    size);
-        *tooLarge = true;
-        return false;
-    }
-    if (byteCount > byteLimit) {
-        failure.set(
-            "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
-            "model may hold",
-            width, height, byteCount, static_cast<unsigned long long>(byteLimit));
-        *tooLarge = true;
-        return false;
-    }
-    // The picture's storage is taken first, whole, and lent to the decoder; its pages are
-    // not filled until the decoder writes them.
-    try {
-        image.pixels.resize(byteCount);
-    } catch (const std::bad_alloc&) {
-        failure.set("no storage for a picture of %d x %d", width, height);
-        *tooLarge = true;
-        return false;
-    }
+    const std::size_t byteCount = image.pixels.size();
     DecodeStorage storage;
     storage.lent = image.pixels.data();
     storage.lentSize = byteCount;
@@ -234,11 +211,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
     if (pixels == nullptr) {
         image = ModelImage{};
         if (storage.refused) {
-            failure.set(
-                "decoding a picture of %d x %d needs more than the %llu bytes left of what a "
-                "model may hold",
-                width, height, static_cast<unsigned long long>(byteLimit));
-            *tooLarge = true;
+            refuseDecoderStorage(width, height, byteLimit, failure, *tooLarge);
         } else {
             failure.set("the picture does not decode (%s)", stbi_failure_reason());
         }
@@ -257,6 +230,20 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
     (void)size;
     (void)byteLimit;
     failure.set("this build decodes no pictures (it was built without stb_image)");
+    return false;
+#endif
+}
+
+bool pictureSizeOf(const unsigned char* bytes, std::size_t size, int& width, int& height) {
+#ifdef TORVEX_HAVE_STB_IMAGE
+    int channels = 0;
+    return size > 0 && size <= static_cast<std::size_t>(INT_MAX) &&
+           stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) != 0;
+#else
+    (void)bytes;
+    (void)size;
+    (void)width;
+    (void)height;
     return false;
 #endif
 }

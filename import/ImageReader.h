@@ -1,5 +1,6 @@
 // Pictures of any kind stb_image decodes (PNG, JPEG, BMP, TGA of every type, GIF's first
-// frame, ...), into 8-bit RGBA with the top row first. The size is read from the header and
+// frame, ...) and WebP, into 8-bit RGBA with the top row first: PNG and JPEG through libspng
+// and TurboJPEG where the build links them. The size is read from the header and
 // held to importLimits::imageSide before any pixel storage is asked for, so a small file
 // that would inflate to gigabytes is refused at once.
 #pragma once
@@ -18,6 +19,10 @@ class LoadFailure;
 bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image,
                  LoadFailure& failure, std::uint64_t byteLimit = UINT64_MAX,
                  bool* tooLarge = nullptr);
+
+// The size a picture's header claims, read without decoding it; false where it does not read
+// (WebP among them).
+bool pictureSizeOf(const unsigned char* bytes, std::size_t size, int& width, int& height);
 
 // The picture file at path, read through DataFile.
 bool readImageFile(const char* path, ModelImage& image, LoadFailure& failure);

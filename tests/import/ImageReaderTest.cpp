@@ -67,24 +67,37 @@ TEST(ImageReader, EveryChannelCountDecodesToRgba) {
 }
 
 // What the decoder holds beside the pixels counts too: pixels that fit in what is left, but
-// not with the decoder's inflated rows beside them, are refused before they are made.
+// not with the decoder's own storage beside them, are refused before they are made. libspng
+// holds a few rows and its inflate state beside the pixels, stb_image its inflated rows;
+// stb_image's TGA of three channels is widened in a second block.
 TEST(ImageReader, TheDecodersOwnStorageCountsTowardsTheAllowance) {
     constexpr int side = 512;
     constexpr std::uint64_t pixelBytes = std::uint64_t{side} * side * 4;
-    const std::vector<unsigned char> png =
-        encodePicture("png", side, side, std::vector<unsigned char>(pixelBytes, 90));
-    ModelImage image;
-    LoadFailure failure;
-    EXPECT_FALSE(decodeImage(png.data(), png.size(), image, failure, pixelBytes + pixelBytes / 2));
-    EXPECT_NE(std::strstr(failure.text(), "decoding a picture of 512 x 512 needs more than"),
-              nullptr)
-        << failure.text();
-    EXPECT_TRUE(image.pixels.empty());
+    const struct {
+        const char* format;
+        int channels;
+        std::uint64_t tooLittle;
+    } cases[] = {{"png", 4, pixelBytes + 1024}, {"tga", 3, pixelBytes + pixelBytes / 2}};
+    for (const auto& c : cases) {
+        const std::vector<unsigned char> bytes = encodePicture(
+            c.format, side, side,
+            std::vector<unsigned char>(std::size_t(side) * side * c.channels, 90), c.channels);
+        ModelImage image;
+        LoadFailure failure;
+        EXPECT_FALSE(decodeImage(bytes.data(), bytes.size(), image, failure, c.tooLittle))
+            << c.format;
+        EXPECT_NE(std::strstr(failure.text(), "decoding a picture of 512 x 512 needs more than"),
+                  nullptr)
+            << c.format << ": " << failure.text();
+        EXPECT_TRUE(image.pixels.empty()) << c.format;
 
-    ASSERT_TRUE(decodeImage(png.data(), png.size(), image, failure, 3 * pixelBytes))
-        << failure.text();
-    ASSERT_EQ(image.pixels.size(), pixelBytes);
-    EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 90), std::ptrdiff_t(pixelBytes));
+        ASSERT_TRUE(decodeImage(bytes.data(), bytes.size(), image, failure, 3 * pixelBytes))
+            << c.format << ": " << failure.text();
+        ASSERT_EQ(image.pixels.size(), pixelBytes) << c.format;
+        EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 90),
+                  std::ptrdiff_t(side) * side * c.channels)
+            << c.format;
+    }
 }
 
 // A decoded picture costs the model its pixels and the driver's copy with its mipmaps: one

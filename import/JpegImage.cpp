@@ -1,0 +1,132 @@
+// TurboJPEG behind the picture bounds.
+#include "import/JpegImage.h"
+
+#include <cstring>
+#include <memory>
+
+#include "import/PictureBounds.h"
+#include "platform/LoadFailure.h"
+
+#ifdef TORVEX_HAVE_TURBOJPEG
+#include <turbojpeg.h>
+#endif
+
+bool isJpeg(const unsigned char* bytes, std::size_t size) {
+    return size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+#ifdef TORVEX_HAVE_TURBOJPEG
+namespace {
+
+// What the frame header and the first scan's say about what libjpeg will hold beside the
+// pixels: a progressive picture, or one whose components come in scans of their own, is
+// held whole as coefficients (two bytes a sample) until its last scan.
+struct JpegLayout {
+    int components = 0;
+    bool buffered = false;
+};
+
+JpegLayout layoutOf(const unsigned char* bytes, std::size_t size) {
+    JpegLayout layout;
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xff) return layout;
+        const unsigned char marker = bytes[at + 1];
+        if (marker == 0xff) {  // fill bytes before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;
+            continue;
+        }
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        const std::size_t body = at + 4;
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame && body + 6 <= size) {
+            layout.components = bytes[body + 5];
+            if (marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce)
+                layout.buffered = true;
+        } else if (marker == 0xda && body < size) {
+            if (bytes[body] < layout.components) layout.buffered = true;
+            return layout;
+        }
+        at += 2 + length;
+    }
+    return layout;
+}
+
+struct HandleEnd {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Decompressor = std::unique_ptr<void, HandleEnd>;
+
+// One decompressor a thread, made at its first picture: pictures decode on several at once.
+tjhandle threadDecompressor() {
+    thread_local Decompressor handle{tjInitDecompress()};
+    return handle.get();
+}
+
+// libjpeg's warning for a stream that stops short; it fills the rest with grey and carries on.
+bool endsShort(const char* message) {
+    return std::strstr(message, "Premature end") != nullptr;
+}
+
+}  // namespace
+#endif
+
+JpegDecode decodeJpeg(const unsigned char* bytes, std::size_t size, ModelImage& image,
+                      LoadFailure& failure, std::uint64_t byteLimit, bool& tooLarge) {
+    image = ModelImage{};
+    tooLarge = false;
+#ifdef TORVEX_HAVE_TURBOJPEG
+    tjhandle handle = threadDecompressor();
+    if (handle == nullptr) return JpegDecode::notTaken;
+    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+    if (tjDecompressHeader3(handle, bytes, static_cast<unsigned long>(size), &width, &height,
+                            &subsampling, &colourSpace) != 0 ||
+        colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK)
+        return JpegDecode::notTaken;
+    if (!admitPicture(width, height, size, byteLimit, failure, tooLarge))
+        return JpegDecode::refused;
+    const std::uint64_t byteCount = std::uint64_t(width) * std::uint64_t(height) * 4;
+    const JpegLayout layout = layoutOf(bytes, size);
+    // libjpeg takes its blocks from the system, not through us: what it will hold is worked
+    // out from the header instead, a few rows of every component, or all of its coefficients.
+    const std::uint64_t components = layout.components > 0 ? std::uint64_t(layout.components) : 4;
+    std::uint64_t decoderBytes = std::uint64_t(width) * components * 64;
+    if (layout.buffered)
+        decoderBytes += std::uint64_t(width) * std::uint64_t(height) * components * 2;
+    if (decoderBytes > byteLimit - byteCount) {
+        refuseDecoderStorage(width, height, byteLimit, failure, tooLarge);
+        return JpegDecode::refused;
+    }
+    if (!takePixelStorage(image, width, height, failure, tooLarge)) return JpegDecode::refused;
+    if (tjDecompress2(handle, bytes, static_cast<unsigned long>(size), image.pixels.data(), width,
+                      width * 4, height, TJPF_RGBA, TJFLAG_LIMITSCANS) != 0) {
+        const char* message = tjGetErrorStr2(handle);
+        const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
+        if (warning && !endsShort(message)) {
+            // A stray byte between markers and the like: the pixels are whole.
+        } else {
+            image = ModelImage{};
+            if (endsShort(message)) {
+                failure.set("the picture does not decode (the JPEG ends before its pixels do)");
+            } else {
+                failure.set("the picture does not decode (libjpeg-turbo: %s)", message);
+            }
+            return JpegDecode::refused;
+        }
+    }
+    image.width = width;
+    image.height = height;
+    return JpegDecode::decoded;
+#else
+    (void)bytes;
+    (void)size;
+    (void)failure;
+    (void)byteLimit;
+    return JpegDecode::notTaken;
+#endif
+}
