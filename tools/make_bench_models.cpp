@@ -1,9 +1,13 @@
-// torvex_make_bench_models: writes the benchmarks' model files into a directory.
+// torvex_make_bench_models: writes the benchmarks' model files into a directory, the
+// compressed forms too where the tools link their encoders.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "tools/BenchModelGenerator.h"
+#ifdef TORVEX_BENCH_COMPRESSED
+#include "tools/CompressedBenchModels.h"
+#endif
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,5 +21,9 @@ int main(int argc, char** argv) {
                      error.message().c_str());
         return 1;
     }
-    return benchModels::writeAllModels(argv[1]) ? 0 : 1;
+    if (!benchModels::writeAllModels(argv[1])) return 1;
+#ifdef TORVEX_BENCH_COMPRESSED
+    if (!benchModels::writeCompressedModels(argv[1])) return 1;
+#endif
+    return 0;
 }
