@@ -193,6 +193,30 @@ int appendAccessor(tinygltf::Model& gltf, const tinygltf::Accessor& like, int vi
     return static_cast<int>(gltf.accessors.size() - 1);
 }
 
+// The decoder leaves its quantized attributes as floats, laid out as the accessor has them: those
+// are copied as they lie, a whole block where each point is its own value, instead of converted
+// one value at a time. False where the attribute is laid out otherwise.
+bool copyFloats(const draco::PointAttribute& attribute, int components, std::size_t points,
+                unsigned char* out) {
+    const std::size_t stride = std::size_t(components) * 4;
+    const draco::DataBuffer* buffer = attribute.buffer();
+    if (attribute.data_type() != draco::DT_FLOAT32 || attribute.num_components() != components ||
+        attribute.byte_stride() != std::int64_t(stride) || attribute.byte_offset() != 0 ||
+        buffer == nullptr || buffer->data_size() / stride < attribute.size())
+        return false;
+    const unsigned char* values = buffer->data();
+    if (attribute.is_mapping_identity() && attribute.size() >= points) {
+        std::memcpy(out, values, points * stride);
+        return true;
+    }
+    for (std::size_t p = 0; p < points; ++p) {
+        const std::size_t at = attribute.mapped_index(draco::PointIndex(std::uint32_t(p))).value();
+        if (at >= attribute.size()) return false;
+        std::memcpy(out + p * stride, values + at * stride, stride);
+    }
+    return true;
+}
+
 bool decodeDracoPrimitive(tinygltf::Model& gltf, std::size_t meshIndex, std::size_t primitiveIndex,
                           const tinygltf::Value& extension, ModelFolder& folder,
                           LoadFailure& failure) {
@@ -269,6 +293,12 @@ bool decodeDracoPrimitive(tinygltf::Model& gltf, std::size_t meshIndex, std::siz
         // Integers the file calls normalised are read as the fractions they stand for.
         attribute->set_normalized(accessor.normalized || attribute->normalized());
         std::vector<unsigned char> values(points * std::size_t(components) * 4);
+        if (copyFloats(*attribute, components, points, values.data())) {
+            const tinygltf::Accessor like = accessor;
+            const int made = appendView(gltf, std::move(values), 0);
+            accessorIndex = appendAccessor(gltf, like, made, TINYGLTF_COMPONENT_TYPE_FLOAT, points);
+            continue;
+        }
         float value[4];
         for (std::size_t p = 0; p < points; ++p) {
             const draco::AttributeValueIndex at =
