@@ -227,6 +227,8 @@ bool copyFloats(const draco::PointAttribute& attribute, int components, std::siz
         attribute.byte_stride() != std::int64_t(stride) || attribute.byte_offset() != 0 ||
         buffer == nullptr || buffer->data_size() / stride < attribute.size())
         return false;
+    // Nothing to copy: an empty vector's storage may be no storage at all.
+    if (points == 0) return true;
     const unsigned char* values = buffer->data();
     if (attribute.is_mapping_identity() && attribute.size() >= points) {
         std::memcpy(out, values, points * stride);
