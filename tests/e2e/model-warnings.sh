@@ -4,7 +4,8 @@
 # without it", the model still drawn in its window, Escape ending it with exit code 0. A
 # Draco-compressed GLB: the Linux program draws it; the Windows one, which does not decode
 # Draco, says one line naming KHR_draco_mesh_compression and what to do, then shows the model
-# box as for any model it cannot open, and ends with exit code 0 once the box is dismissed.
+# box with that line below its text as for any model file it cannot open, and ends with exit
+# code 0 once the box is dismissed.
 # Usage: model-warnings.sh linux|windows PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -32,7 +33,7 @@ said() {
 open_and_close() {
     local id
     start_program "$platform" "$program" "$work" TORVEX_FILE="$1" \
-        sh -c 'exec "$0" --windowed=640x480 "$TORVEX_FILE"'
+        sh -c 'exec "$0" "$@" --windowed=640x480 "$TORVEX_FILE"'
     id=$(wait_for_window "$PROGRAM_PID" "$bound" Torvex) ||
         give_up "$PROGRAM_PID" "$PROGRAM_LOG" "$1: no Torvex window shown"
     press_key "$id" Escape
@@ -60,7 +61,7 @@ fi
 # The Windows program refuses the Draco GLB as any model it cannot open: the line, then the
 # model box, and exit code 0.
 start_program "$platform" "$program" "$work" WINEDEBUG=trace+msgbox TORVEX_FILE=grid-draco.glb \
-    sh -c 'exec "$0" --windowed=640x480 "$TORVEX_FILE"'
+    sh -c 'exec "$0" "$@" --windowed=640x480 "$TORVEX_FILE"'
 titles=$(dismiss_boxes_until_exit "$PROGRAM_PID" "$bound" Torvex) ||
     give_up "$PROGRAM_PID" "$PROGRAM_LOG" "grid-draco.glb: still running after $bound s"
 wait "$PROGRAM_PID"
@@ -71,6 +72,9 @@ lines=$(said)
 [ "$lines" = "$expected" ] || fail "grid-draco.glb: said [$lines], expected [$expected]"
 [ "$titles" = "$(box_caption model)" ] ||
     fail "grid-draco.glb: boxes [$titles], expected one titled $(box_caption model)"
-[ "$(wine_box_lines "$PROGRAM_LOG")" = "$(box_log_line windows model)" ] ||
-    fail "grid-draco.glb: box [$(wine_box_lines "$PROGRAM_LOG")], expected [$(box_log_line windows model)]"
+# The box of a model file opened directly says why below its text, as for any other such file
+# (Wine's trace shows the line break as \n).
+box_line="MSGBOX_OnInit L\"$(box_text model)\\n$expected\""
+[ "$(wine_box_lines "$PROGRAM_LOG")" = "$box_line" ] ||
+    fail "grid-draco.glb: box [$(wine_box_lines "$PROGRAM_LOG")], expected [$box_line]"
 echo "PASS ($platform, draco): [$lines], then the model box; exit code 0"
