@@ -5,7 +5,8 @@
 // 3 M-triangle scan as a binary STL). Then, for the
 // 1 M-triangle sphere, what its buffers take on the GPU indexed and one vertex a corner
 // (the mesh text of the same triangles), and the frames a second the program shows of each;
-// and of the glTF in an 800 x 600 window, multisampled and with one sample a pixel.
+// and of the glTF in an 800 x 600 window, multisampled and with one sample a pixel. Last, the
+// same GLB Draco- and meshopt-compressed to the first frame, against the plain one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* openedForms[] = {"obj", "glb"};
 constexpr const char* framedForms[] = {"glb", "txt"};
 constexpr std::string_view framedSize = "1m";
+// The compressed GLBs, written by torvex_make_bench_models where it links the encoders.
+constexpr const char* compressedForms[] = {"draco.glb", "meshopt.glb"};
 
 // Long enough that the reads are repeated several times in each repetition.
 constexpr double minimumReadSeconds = 1.0;
@@ -247,6 +250,21 @@ void registerFrames(const std::string& name, const BenchSetup& setup, std::strin
 
 }  // namespace
 
+// The first frame of a compressed form; a machine whose tool wrote none skips it, saying so.
+void registerCompressedFirstFrame(const std::string& name, const BenchSetup& setup,
+                                  std::string path, double triangles) {
+    std::error_code error;
+    if (fs::exists(path, error)) {
+        registerFirstFrame(name, setup, path, triangles);
+        return;
+    }
+    benchmark::RegisterBenchmark(name.c_str(), [path](benchmark::State& state) {
+        state.SkipWithError((path + " was not written: torvex_make_bench_models lacks the "
+                                    "Draco and meshopt encoders on this machine")
+                                .c_str());
+    });
+}
+
 void registerModelBenchmarks(const BenchSetup& setup) {
     for (const benchModels::ModelSize& size : benchModels::modelSizes) {
         const double triangles = static_cast<double>(benchModels::triangleCount(size));
@@ -291,6 +309,14 @@ void registerModelBenchmarks(const BenchSetup& setup) {
         for (const auto& shading : shadings) {
             registerFrames(std::string("shading/") + size.name + "/" + shading.shading + "/800x600",
                            setup, modelPath(setup, size, shading.form), triangles, frameWindows[2]);
+        }
+    }
+    for (const benchModels::ModelSize& size : benchModels::modelSizes) {
+        const double triangles = static_cast<double>(benchModels::triangleCount(size));
+        for (const char* form : compressedForms) {
+            registerCompressedFirstFrame(
+                std::string("model/") + size.name + "/" + form + "/program", setup,
+                modelPath(setup, size, form), triangles);
         }
     }
 }

@@ -9,6 +9,9 @@ OPENED = [(size, form) for size in MODEL_SIZES for form in OPENED_FORMS] + [("3m
 FRAMED_SIZE = "1m"
 # (form, what it is) for the frames table; the first is the indexed one.
 FRAMED_FORMS = [("glb", "GLB, indexed"), ("txt", "mesh text, a vertex a corner")]
+# The compressed GLBs, to the first frame against the plain GLB; the goal is at most this.
+COMPRESSED_FORMS = [("draco.glb", "Draco"), ("meshopt.glb", "meshopt")]
+COMPRESSED_BOUND = 1.5
 
 
 def model_tables(time, counter, fmt, ratio, table):
@@ -50,4 +53,17 @@ def model_tables(time, counter, fmt, ratio, table):
     indexed, corners = (per_triangle[form] for form, _ in FRAMED_FORMS)
     out.append(f"\nOne vertex a corner takes {fmt(ratio(corners, indexed))} times the bytes "
                f"of the indexed form.")
+
+    out.append("\nCompressed GLBs to the first frame, against the plain GLB "
+               f"(goal: at most {COMPRESSED_BOUND}):\n")
+    rows = []
+    for size in MODEL_SIZES:
+        plain = time(f"model/{size}/glb/program")
+        for form, what in COMPRESSED_FORMS:
+            base = f"model/{size}/{form}/"
+            first = time(base + "program")
+            share = ratio(first, plain)
+            met = "" if share is None else ("yes" if share <= COMPRESSED_BOUND else "NO")
+            rows.append([f"{size} {what}", fmt(first, 0), fmt(plain, 0), fmt(share), met])
+    out.append(table(["sphere", "first frame, ms", "plain GLB's, ms", "ratio", "met"], rows))
     return out

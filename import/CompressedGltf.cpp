@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "import/DracoHeader.h"
 #include "import/ImportLimits.h"
 #include "import/MeshoptDecoder.h"
 #include "import/ModelFolder.h"
@@ -165,6 +166,11 @@ bool decodeMeshoptView(tinygltf::Model& gltf, std::size_t index, const tinygltf:
 }
 
 #ifdef TORVEX_HAVE_DRACO
+// What libdraco holds while it decodes, beyond its input: its corner tables and the attributes'
+// quantized and restored values. The 1 M-triangle sphere's decode peaks near 100 bytes a face.
+constexpr std::uint64_t dracoBytesPerFace = 96;
+constexpr std::uint64_t dracoBytesPerPoint = 32;
+
 // Decoded bytes as a view of their own, on a buffer of their own; the view's index.
 int appendView(tinygltf::Model& gltf, std::vector<unsigned char>&& bytes, std::size_t stride) {
     tinygltf::Buffer buffer;
@@ -193,6 +199,49 @@ int appendAccessor(tinygltf::Model& gltf, const tinygltf::Accessor& like, int vi
     return static_cast<int>(gltf.accessors.size() - 1);
 }
 
+// The kinds of number a glTF accessor holds; a stream may claim others (truth values among
+// them, whose bytes need not be 0 or 1), which no attribute of a model is made of.
+bool glTFComponents(draco::DataType type) {
+    switch (type) {
+        case draco::DT_INT8:
+        case draco::DT_UINT8:
+        case draco::DT_INT16:
+        case draco::DT_UINT16:
+        case draco::DT_INT32:
+        case draco::DT_UINT32:
+        case draco::DT_FLOAT32:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The decoder leaves its quantized attributes as floats, laid out as the accessor has them: those
+// are copied as they lie, a whole block where each point is its own value, instead of converted
+// one value at a time. False where the attribute is laid out otherwise.
+bool copyFloats(const draco::PointAttribute& attribute, int components, std::size_t points,
+                unsigned char* out) {
+    const std::size_t stride = std::size_t(components) * 4;
+    const draco::DataBuffer* buffer = attribute.buffer();
+    if (attribute.data_type() != draco::DT_FLOAT32 || attribute.num_components() != components ||
+        attribute.byte_stride() != std::int64_t(stride) || attribute.byte_offset() != 0 ||
+        buffer == nullptr || buffer->data_size() / stride < attribute.size())
+        return false;
+    // Nothing to copy: an empty vector's storage may be no storage at all.
+    if (points == 0) return true;
+    const unsigned char* values = buffer->data();
+    if (attribute.is_mapping_identity() && attribute.size() >= points) {
+        std::memcpy(out, values, points * stride);
+        return true;
+    }
+    for (std::size_t p = 0; p < points; ++p) {
+        const std::size_t at = attribute.mapped_index(draco::PointIndex(std::uint32_t(p))).value();
+        if (at >= attribute.size()) return false;
+        std::memcpy(out + p * stride, values + at * stride, stride);
+    }
+    return true;
+}
+
 bool decodeDracoPrimitive(tinygltf::Model& gltf, std::size_t meshIndex, std::size_t primitiveIndex,
                           const tinygltf::Value& extension, ModelFolder& folder,
                           LoadFailure& failure) {
@@ -217,6 +266,25 @@ bool decodeDracoPrimitive(tinygltf::Model& gltf, std::size_t meshIndex, std::siz
     }
     const unsigned char* data =
         gltf.buffers[std::size_t(view.buffer)].data.data() + view.byteOffset;
+    // The counts the data claims, held to the model's limits and the allowance before the
+    // library allocates for any of them.
+    DracoHeader header;
+    LoadFailure why;
+    if (!readDracoHeader(data, view.byteLength, header, why)) {
+        failure.set("mesh %zu: %s", meshIndex, why.text());
+        return false;
+    }
+    if (header.faces > importLimits::indices / 3 || header.points > importLimits::vertices) {
+        failure.set(
+            "mesh %zu: Draco data claiming %llu points and %llu triangles, more than a model "
+            "may have",
+            meshIndex, static_cast<unsigned long long>(header.points),
+            static_cast<unsigned long long>(header.faces));
+        return false;
+    }
+    if (!folder.take(header.faces * dracoBytesPerFace + header.points * dracoBytesPerPoint,
+                     "decoding its Draco-compressed triangles", failure))
+        return false;
     draco::DecoderBuffer buffer;
     buffer.Init(reinterpret_cast<const char*>(data), view.byteLength);
     std::unique_ptr<draco::Mesh> mesh;
@@ -266,9 +334,20 @@ bool decodeDracoPrimitive(tinygltf::Model& gltf, std::size_t meshIndex, std::siz
             return false;
         }
         draco::PointAttribute* attribute = mesh->attribute(attributeId);
+        if (!glTFComponents(attribute->data_type())) {
+            failure.set("mesh %zu: its Draco attribute %s holds values of a kind glTF has not",
+                        meshIndex, name.c_str());
+            return false;
+        }
         // Integers the file calls normalised are read as the fractions they stand for.
         attribute->set_normalized(accessor.normalized || attribute->normalized());
         std::vector<unsigned char> values(points * std::size_t(components) * 4);
+        if (copyFloats(*attribute, components, points, values.data())) {
+            const tinygltf::Accessor like = accessor;
+            const int made = appendView(gltf, std::move(values), 0);
+            accessorIndex = appendAccessor(gltf, like, made, TINYGLTF_COMPONENT_TYPE_FLOAT, points);
+            continue;
+        }
         float value[4];
         for (std::size_t p = 0; p < points; ++p) {
             const draco::AttributeValueIndex at =

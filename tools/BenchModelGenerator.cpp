@@ -241,32 +241,35 @@ bool writeObjFile(const char* path, const ModelSize& size) {
     return out.finish();
 }
 
-bool writeGlbFile(const char* path, const ModelSize& size) {
+SphereBuffers sphereBuffers(const ModelSize& size) {
     const Sphere sphere(size);
-    const long long vertices = sphere.vertexCount();
-    const long long indices = 3 * sphere.triangleCount();
-    std::vector<float> positions, normals, texcoords;
-    positions.reserve(static_cast<std::size_t>(vertices) * 3);
-    texcoords.reserve(static_cast<std::size_t>(vertices) * 2);
-    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    SphereBuffers out;
+    out.positions.reserve(static_cast<std::size_t>(sphere.vertexCount()) * 3);
+    out.texcoords.reserve(static_cast<std::size_t>(sphere.vertexCount()) * 2);
+    out.indices.reserve(static_cast<std::size_t>(sphere.triangleCount()) * 3);
     sphere.forEachVertex([&](GridPoint p) {
         const Vertex v = sphere.vertex(p);
         const float position[3] = {float(v.x), float(v.y), float(v.z)};
         for (int k = 0; k < 3; ++k) {
-            positions.push_back(position[k]);
-            low[k] = std::fmin(low[k], position[k]);
-            high[k] = std::fmax(high[k], position[k]);
+            out.positions.push_back(position[k]);
+            out.low[k] = std::fmin(out.low[k], position[k]);
+            out.high[k] = std::fmax(out.high[k], position[k]);
         }
         // glTF counts v from the picture's top row.
-        texcoords.push_back(float(v.u));
-        texcoords.push_back(float(1.0 - v.v));
+        out.texcoords.push_back(float(v.u));
+        out.texcoords.push_back(float(1.0 - v.v));
     });
-    normals = positions;
+    out.normals = out.positions;
+    sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
+        for (GridPoint corner : {a, b, c})
+            out.indices.push_back(static_cast<std::uint32_t>(sphere.vertexIndex(corner)));
+    });
+    return out;
+}
 
-    std::string json = glbJson(vertices, indices, low, high);
+bool writeGlbContainer(const char* path, std::string json, const std::vector<char>& binary) {
     json.append((4 - json.size() % 4) % 4, ' ');
-    const std::size_t binBytes = (positions.size() + normals.size() + texcoords.size()) * 4 +
-                                 static_cast<std::size_t>(indices) * 4;
+    const std::size_t binBytes = (binary.size() + 3) / 4 * 4;
     std::vector<char> bytes;
     bytes.reserve(12 + 8 + json.size() + 8 + binBytes);
     appendWord(bytes, glbMagic);
@@ -277,14 +280,8 @@ bool writeGlbFile(const char* path, const ModelSize& size) {
     bytes.insert(bytes.end(), json.begin(), json.end());
     appendWord(bytes, static_cast<std::uint32_t>(binBytes));
     appendWord(bytes, glbBinChunk);
-    for (const std::vector<float>* attribute : {&positions, &normals, &texcoords}) {
-        for (float value : *attribute) appendValue(bytes, value);
-    }
-    sphere.forEachTriangle([&](GridPoint a, GridPoint b, GridPoint c) {
-        for (GridPoint corner : {a, b, c}) {
-            appendValue(bytes, static_cast<std::uint32_t>(sphere.vertexIndex(corner)));
-        }
-    });
+    bytes.insert(bytes.end(), binary.begin(), binary.end());
+    bytes.resize(bytes.size() + (binBytes - binary.size()), 0);
 
     BlockWriter out(path);
     out.append(bytes.data(), bytes.size());
@@ -320,6 +317,24 @@ bool writeStlFile(const char* path, const ModelSize& size) {
     BlockWriter out(path);
     out.append(bytes.data(), bytes.size());
     return out.finish();
+}
+
+bool writeGlbFile(const char* path, const ModelSize& size) {
+    const SphereBuffers sphere = sphereBuffers(size);
+    const long long vertices = static_cast<long long>(sphere.positions.size() / 3);
+    std::vector<char> binary;
+    binary.reserve((sphere.positions.size() + sphere.normals.size() + sphere.texcoords.size() +
+                    sphere.indices.size()) *
+                   4);
+    for (const std::vector<float>* attribute :
+         {&sphere.positions, &sphere.normals, &sphere.texcoords}) {
+        for (float value : *attribute) appendValue(binary, value);
+    }
+    for (std::uint32_t index : sphere.indices) appendValue(binary, index);
+    return writeGlbContainer(
+        path,
+        glbJson(vertices, static_cast<long long>(sphere.indices.size()), sphere.low, sphere.high),
+        binary);
 }
 
 namespace {

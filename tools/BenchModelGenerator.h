@@ -4,7 +4,9 @@
 // committed, the same on every machine.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace benchModels {
 
@@ -45,6 +47,19 @@ bool writeMeshTextFile(const char* path, const ModelSize& size);
 // others are when a viewer frames them (form "fitted.txt"): what the written shader pair
 // shades, pixel for pixel, against the viewer's own shading of the GLB.
 bool writeFittedMeshTextFile(const char* path, const ModelSize& size);
+
+// The sphere's vertices and triangles as the GLB holds them: each attribute's floats, 32-bit
+// indices, and the positions' bounds. What the compressed forms encode
+// (tools/CompressedBenchModels.h).
+struct SphereBuffers {
+    std::vector<float> positions, normals, texcoords;
+    std::vector<std::uint32_t> indices;
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+};
+SphereBuffers sphereBuffers(const ModelSize& size);
+
+// A GLB of this JSON and binary chunk (each padded to 4 bytes), written to path.
+bool writeGlbContainer(const char* path, std::string json, const std::vector<char>& binary);
 
 // Every size in every form into directory (which must exist); stops at the first file that
 // cannot be written, saying which on stderr.

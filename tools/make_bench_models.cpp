@@ -1,11 +1,15 @@
-// torvex_make_bench_models: writes the benchmarks' model files into a directory; with --scan,
-// the 3 M-triangle binary STL alone.
+// torvex_make_bench_models: writes the benchmarks' model files into a directory, the
+// compressed forms too where the tools link their encoders; with --scan, the 3 M-triangle
+// binary STL alone.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "tools/BenchModelGenerator.h"
+#ifdef TORVEX_BENCH_COMPRESSED
+#include "tools/CompressedBenchModels.h"
+#endif
 
 int main(int argc, char** argv) {
     const bool scan = argc == 3 && std::string(argv[2]) == "--scan";
@@ -27,5 +31,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvex_make_bench_models: cannot write %s\n", path.c_str());
         return 1;
     }
-    return benchModels::writeAllModels(argv[1]) ? 0 : 1;
+    if (!benchModels::writeAllModels(argv[1])) return 1;
+#ifdef TORVEX_BENCH_COMPRESSED
+    if (!benchModels::writeCompressedModels(argv[1])) return 1;
+#endif
+    return 0;
 }

@@ -3,10 +3,12 @@
 screenshot of one shows.
 
   models.py write DIR      writes the fixtures into DIR (cube.glb, torus.obj, tower.stl,
-                           box.obj with box.mtl and box.png)
+                           box.obj with box.mtl and box.png, lost-picture.glb naming a
+                           picture that is not there, grid-draco.glb)
   models.py look SHOT.png  prints the drawn area and its colours, one "name value" a line
 """
 import json
+import os
 import math
 import struct
 import subprocess
@@ -35,8 +37,9 @@ CUBE_FACES = [((1, 0, 0), (0, 0, -1), (0, 1, 0)), ((-1, 0, 0), (0, 0, 1), (0, 1,
               ((0, 0, 1), (1, 0, 0), (0, 1, 0)), ((0, 0, -1), (-1, 0, 0), (0, 1, 0))]
 
 
-def cube_glb(path):
-    """A textured cube: the picture's left half red, its right half blue, on every face."""
+def cube_glb(path, picture_uri=None):
+    """A textured cube: the picture's left half red, its right half blue, on every face; or,
+    with picture_uri, the picture named beside the file instead of held in it."""
     positions, normals, uvs, indices = [], [], [], []
     for n, right, up in CUBE_FACES:
         base = len(positions)
@@ -50,7 +53,9 @@ def cube_glb(path):
     blobs = [b"".join(struct.pack("<3f", *p) for p in positions),
              b"".join(struct.pack("<3f", *n) for n in normals),
              b"".join(struct.pack("<2f", *t) for t in uvs),
-             b"".join(struct.pack("<H", i) for i in indices), picture]
+             b"".join(struct.pack("<H", i) for i in indices)]
+    if picture_uri is None:
+        blobs.append(picture)
     views, data = [], b""
     for blob in blobs:
         views.append({"buffer": 0, "byteOffset": len(data), "byteLength": len(blob)})
@@ -63,7 +68,8 @@ def cube_glb(path):
                                     "indices": 3, "material": 0}]}],
         "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
         "textures": [{"source": 0}],
-        "images": [{"bufferView": 4, "mimeType": "image/png"}],
+        "images": [{"bufferView": 4, "mimeType": "image/png"} if picture_uri is None
+                   else {"uri": picture_uri}],
         "accessors": [
             {"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
              "min": [-1, -1, -1], "max": [1, 1, 1]},
@@ -72,6 +78,38 @@ def cube_glb(path):
             {"bufferView": 3, "componentType": 5123, "count": len(indices), "type": "SCALAR"}],
         "bufferViews": views,
         "buffers": [{"byteLength": len(data)}],
+    }
+    text = json.dumps(gltf).encode()
+    text += b" " * (-len(text) % 4)
+    body = (struct.pack("<I4s", len(text), b"JSON") + text +
+            struct.pack("<I4s", len(data), b"BIN\0") + data)
+    with open(path, "wb") as out:
+        out.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)
+
+
+def draco_glb(path):
+    """A 3 x 3 grid of quads in KHR_draco_mesh_compression (grid.drc, written by libdraco's
+    encoder: positions and texture coordinates, the sequential method), its accessors without
+    data of their own."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "grid.drc"), "rb") as f:
+        draco = f.read()
+    data = draco + b"\0" * (-len(draco) % 4)
+    gltf = {
+        "asset": {"version": "2.0"},
+        "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+        "meshes": [{"primitives": [{
+            "attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2,
+            "extensions": {"KHR_draco_mesh_compression": {
+                "bufferView": 0, "attributes": {"POSITION": 0, "TEXCOORD_0": 1}}}}]}],
+        "accessors": [
+            {"componentType": 5126, "count": 16, "type": "VEC3", "min": [0, 0, 0],
+             "max": [3, 3, 2]},
+            {"componentType": 5126, "count": 16, "type": "VEC2"},
+            {"componentType": 5125, "count": 54, "type": "SCALAR"}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": len(draco)}],
+        "buffers": [{"byteLength": len(data)}],
+        "extensionsUsed": ["KHR_draco_mesh_compression"],
+        "extensionsRequired": ["KHR_draco_mesh_compression"],
     }
     text = json.dumps(gltf).encode()
     text += b" " * (-len(text) % 4)
@@ -156,6 +194,8 @@ def look(shot):
 if __name__ == "__main__":
     if sys.argv[1] == "write":
         cube_glb(sys.argv[2] + "/cube.glb")
+        cube_glb(sys.argv[2] + "/lost-picture.glb", picture_uri="lost.png")
+        draco_glb(sys.argv[2] + "/grid-draco.glb")
         torus_obj(sys.argv[2] + "/torus.obj")
         tower_stl(sys.argv[2] + "/tower.stl")
         box_obj(sys.argv[2])

@@ -526,6 +526,25 @@ TEST_F(CompressedFiles, DracoCutShortIsRefusedWithItsLine) {
         << failure.text();
 }
 
+// The sequential method's face count, at byte 11, made as large as the number holds: the
+// claim alone is refused, before the library allocates for it. The count of the cube's 12
+// faces takes the one byte a count below 128 does.
+TEST_F(CompressedFiles, DracoClaimingTooManyFacesIsRefusedBeforeDecoding) {
+    std::vector<unsigned char> draco = dracoCubeBytes();
+    ASSERT_EQ(draco.at(11), 12);
+    const unsigned char huge[] = {0xff, 0xff, 0xff, 0xff, 0x0f};
+    draco.erase(draco.begin() + 11);
+    draco.insert(draco.begin() + 11, std::begin(huge), std::end(huge));
+    ImportedModel model;
+    LoadFailure failure;
+    ASSERT_FALSE(open(dracoCubeGlb(draco), model, failure));
+    const std::string text = failure.text();
+    EXPECT_EQ(text.find("mesh 0: Draco data claiming "), 0u) << text;
+    EXPECT_NE(text.find(" points and 4294967295 triangles, more than a model may have"),
+              std::string::npos)
+        << text;
+}
+
 // ---- a build without the decoders ----
 
 tinygltf::Value object(
