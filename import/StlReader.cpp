@@ -48,21 +48,23 @@ double lengthOf(Vec3 n) {
 }
 
 // The facet's normal, unit length, in the file's frame. The file's own is taken where it is a
-// number of some length on the front of the corners' winding; older exporters write zeros, and
-// some write normals that disagree with the corners, which decide what is culled. Otherwise
-// the corners give it; a triangle of no area, which draws nothing, takes +z.
+// number of some length on the front of the corners' winding. Older exporters write zeros (or
+// nothing that is a number): such a facet gets no normal here, so that its corners are shared
+// with their neighbours and the finishing steps make normals across them with the crease, as
+// for any model without. Some exporters write normals that disagree with the corners, which
+// decide what is culled: such a facet is flat, as the corners give it; a triangle of no area,
+// which draws nothing, takes +z.
 Vec3 facetNormal(Vec3 given, const Vec3 (&corners)[3]) {
     const Vec3 wound = windingNormal(corners);
     const double woundLength = lengthOf(wound);
     const double givenLength = lengthOf(given);
     const bool woundUsable = std::isfinite(woundLength) && woundLength > 0;
-    if (std::isfinite(givenLength) && givenLength > 1e-6) {
-        const double agree =
-            double{given.x} * wound.x + double{given.y} * wound.y + double{given.z} * wound.z;
-        if (!woundUsable || agree > 0) {
-            return {float(given.x / givenLength), float(given.y / givenLength),
-                    float(given.z / givenLength)};
-        }
+    if (!(std::isfinite(givenLength) && givenLength > 1e-6)) return {0.0f, 0.0f, 0.0f};
+    const double agree =
+        double{given.x} * wound.x + double{given.y} * wound.y + double{given.z} * wound.z;
+    if (!woundUsable || agree > 0) {
+        return {float(given.x / givenLength), float(given.y / givenLength),
+                float(given.z / givenLength)};
     }
     if (woundUsable) {
         return {float(wound.x / woundLength), float(wound.y / woundLength),

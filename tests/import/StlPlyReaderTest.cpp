@@ -182,15 +182,65 @@ INSTANTIATE_TEST_SUITE_P(
                     return text;
                 }()},
         StlCase{"AsciiWithAUtf8Name", "solid bo\xc3\xaete\n" + asciiStl(boxFacets()).substr(10)},
-        // Older exporters write zero normals: the corners give them.
-        StlCase{"ZeroNormals", binaryStl(withNormals(boxFacets(), 0, 0, 0))},
-        StlCase{"NaNNormals", binaryStl(withNormals(boxFacets(), NAN, 0, 0))},
-        StlCase{"AsciiZeroNormals", asciiStl(withNormals(boxFacets(), 0, 0, 0))},
         // Normals against the corners' winding: the winding decides what is culled, so it wins.
         StlCase{"NormalsAgainstTheWinding", binaryStl(turnedInward(boxFacets()))},
         // Bytes after the triangles, as some exporters pad.
         StlCase{"BinaryPadded", binaryStl(boxFacets()) + std::string(7, '\0')}),
     caseName);
+
+// Older exporters write zero normals (or nothing that is a number): the corners are shared by
+// position and the normals made across them with the crease, so a box keeps its edges.
+class StlWithoutNormals : public testing::TestWithParam<StlCase> {};
+
+TEST_P(StlWithoutNormals, SharesCornersAndTheCreaseKeepsTheBoxsEdges) {
+    ScratchDir dir("torvex-stl");
+    const fs::path path = dir.path() / "box.stl";
+    writeText(path, GetParam().bytes);
+    ReadModel read;
+    LoadFailure failure;
+    ASSERT_TRUE(readStl(path.c_str(), read, failure)) << failure.text();
+    EXPECT_EQ(read.model.vertices.size(), 8u);
+    for (const ModelVertex& v : read.model.vertices)
+        EXPECT_EQ(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 0.0f);
+    ImportedModel model;
+    ASSERT_TRUE(importModel(path.c_str(), ImportOptions{}, model, failure)) << failure.text();
+    expectBoxFlatAndFacingOut(model);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StlWithoutNormals,
+    testing::Values(StlCase{"ZeroNormals", binaryStl(withNormals(boxFacets(), 0, 0, 0))},
+                    StlCase{"NaNNormals", binaryStl(withNormals(boxFacets(), NAN, 0, 0))},
+                    StlCase{"AsciiZeroNormals", asciiStl(withNormals(boxFacets(), 0, 0, 0))}),
+    caseName);
+
+// Two facets meeting at a shallow fold, without normals: where they meet the surface is
+// smooth, one normal between the two faces', as a curved scan should look.
+TEST(StlWithoutNormals, AShallowFoldIsSmoothWhereItsFacetsMeet) {
+    // A roof over z = 0, its ridge along y, each side 10 degrees from level.
+    const float rise = std::tan(10.0f * 3.14159265f / 180.0f);
+    std::vector<Facet> facets = {
+        {{0, 0, 0}, {{-1, -1, 0}, {0, -1, rise}, {0, 1, rise}}},
+        {{0, 0, 0}, {{-1, -1, 0}, {0, 1, rise}, {-1, 1, 0}}},
+        {{0, 0, 0}, {{0, -1, rise}, {1, -1, 0}, {1, 1, 0}}},
+        {{0, 0, 0}, {{0, -1, rise}, {1, 1, 0}, {0, 1, rise}}},
+    };
+    ScratchDir dir("torvex-stl");
+    const fs::path path = dir.path() / "fold.stl";
+    writeText(path, binaryStl(facets));
+    ImportedModel model;
+    LoadFailure failure;
+    ASSERT_TRUE(importModel(path.c_str(), ImportOptions{}, model, failure)) << failure.text();
+    bool sawRidge = false;
+    for (const ModelVertex& v : model.vertices) {
+        if (std::abs(v.x) > 1e-5f) continue;
+        sawRidge = true;
+        // On the ridge the normal lies between the two sides' (each leans 0.17 in x).
+        EXPECT_LT(std::abs(v.nx), 0.1f) << v.y;
+        EXPECT_NEAR(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 1.0f, 1e-4f);
+    }
+    EXPECT_TRUE(sawRidge);
+}
 
 // A flat grid large enough to be welded on several threads: every corner on one plane with
 // one normal, so each grid point is one vertex, numbered in the order the corners first use
