@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 // Only tinygltf's writers use it (never called here); without its default file callbacks
 // the library does not include it itself.
 #include <fstream>
@@ -89,6 +90,206 @@ bool checkGlbLayout(const unsigned char* bytes, std::size_t size, LoadFailure& f
         return false;
     }
     return true;
+}
+
+// Where each buffer's bytes lie: the library's own storage, or for a GLB's buffer 0 the
+// binary chunk where it lies in the file.
+using BufferBytes = std::vector<std::span<const unsigned char>>;
+
+// The spans of a JSON text the binary chunk's lending needs (see lendBinaryChunk), found by
+// a walk that takes the text as valid, the precheck having parsed it. Anything it does not
+// follow exactly (a key written with escapes, buffers named twice) leaves it unfound.
+class JsonWalk {
+public:
+    JsonWalk(const unsigned char* text, std::size_t size) : text(text), size(size) {}
+
+    // The root object's "buffers", when it is an array whose first element is an object:
+    // where that object's "byteLength" values lie (all of them, should it name one twice),
+    // and whether it names a uri; and whether an image names a buffer view.
+    bool firstBuffer(std::vector<std::pair<std::size_t, std::size_t>>& lengths, bool& named,
+                     bool& imageInView) {
+        std::size_t at = space(0);
+        if (at >= size || text[at] != '{') return false;
+        bool found = false;
+        return members(at,
+                       [&](std::size_t key, std::size_t keyEnd, std::size_t value) {
+                           if (isKey(key, keyEnd, "images")) {
+                               if (value >= size || text[value] != '[') return skip(value);
+                               return elements(value, [&](std::size_t element) {
+                                   if (text[element] != '{') return skip(element);
+                                   return members(element, [&](std::size_t k, std::size_t kEnd,
+                                                               std::size_t v) {
+                                       if (isKey(k, kEnd, "bufferView")) imageInView = true;
+                                       return skip(v);
+                                   });
+                               });
+                           }
+                           if (!isKey(key, keyEnd, "buffers")) return skip(value);
+                           if (found || value >= size || text[value] != '[') return npos;
+                           found = true;
+                           const std::size_t first = space(value + 1);
+                           if (first >= size || text[first] != '{') return npos;
+                           const std::size_t after =
+                               members(first, [&](std::size_t k, std::size_t kEnd, std::size_t v) {
+                                   if (isKey(k, kEnd, "uri")) named = true;
+                                   if (!isKey(k, kEnd, "byteLength")) return skip(v);
+                                   std::size_t end = v;
+                                   while (end < size && text[end] >= '0' && text[end] <= '9') ++end;
+                                   lengths.emplace_back(v, end);
+                                   return skip(v);
+                               });
+                           return after == npos ? npos : skip(value);
+                       }) != npos &&
+               found;
+    }
+
+private:
+    static constexpr std::size_t npos = std::size_t(-1);
+    const unsigned char* text;
+    std::size_t size;
+    bool escaped = false;
+
+    std::size_t space(std::size_t at) const {
+        while (at < size &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+            ++at;
+        return at;
+    }
+    // Past the string that opens at `at`.
+    std::size_t string(std::size_t at) {
+        for (++at; at < size; ++at) {
+            if (text[at] == '\\') {
+                escaped = true;
+                ++at;
+            } else if (text[at] == '"') {
+                return at + 1;
+            }
+        }
+        return npos;
+    }
+    // Past the value at `at`, nested ones included.
+    std::size_t skip(std::size_t at) {
+        int depth = 0;
+        for (; at < size; ++at) {
+            const unsigned char c = text[at];
+            if (c == '"') {
+                at = string(at);
+                if (at == npos) return npos;
+                if (depth == 0) return at;
+                --at;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth < 0) return at;
+                if (depth == 0) return at + 1;
+            } else if (depth == 0 &&
+                       (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+                return at;
+            }
+        }
+        return npos;
+    }
+    bool isKey(std::size_t key, std::size_t keyEnd, const char* name) const {
+        const std::size_t length = std::strlen(name);
+        return keyEnd - key == length + 2 && std::memcmp(text + key + 1, name, length) == 0;
+    }
+    // Each element of the array opening at `at`, given where it begins; the visit returns
+    // where it ends. Past the array, or npos.
+    template <typename Visit>
+    std::size_t elements(std::size_t at, Visit visit) {
+        at = space(at + 1);
+        if (at < size && text[at] == ']') return at + 1;
+        while (at < size) {
+            const std::size_t end = visit(at);
+            if (end == npos) return npos;
+            at = space(end);
+            if (at < size && text[at] == ']') return at + 1;
+            if (at >= size || text[at] != ',') return npos;
+            at = space(at + 1);
+        }
+        return npos;
+    }
+    // Each member of the object opening at `at`, given where its key and its value begin;
+    // the visit returns where the value ends. Past the object, or npos.
+    template <typename Visit>
+    std::size_t members(std::size_t at, Visit visit) {
+        at = space(at + 1);
+        if (at < size && text[at] == '}') return at + 1;
+        while (at < size && text[at] == '"') {
+            const bool before = escaped;
+            escaped = false;
+            const std::size_t keyEnd = string(at);
+            if (keyEnd == npos || escaped) return npos;
+            escaped = before;
+            const std::size_t colon = space(keyEnd);
+            if (colon >= size || text[colon] != ':') return npos;
+            const std::size_t end = visit(at, keyEnd, space(colon + 1));
+            if (end == npos) return npos;
+            at = space(end);
+            if (at < size && text[at] == '}') return at + 1;
+            if (at >= size || text[at] != ',') return npos;
+            at = space(at + 1);
+        }
+        return npos;
+    }
+};
+
+// A GLB's buffer 0 read where it lies. The library copies the binary chunk into buffer 0's
+// storage; it is handed instead the file's header and JSON with buffer 0's length written as
+// 1, over a binary chunk of 4 bytes (standInFor), and buffer 0 is then the file's own chunk.
+// Only where the library would have taken the chunk as it is (its checks of the chunk, made
+// here first), buffer 0 names no file and no picture lies in a buffer view (the library takes
+// a picture's bytes from its buffer's storage); false otherwise, the file then read by the
+// library as it is.
+struct LentChunk {
+    std::span<const unsigned char> chunk;                      // buffer 0's bytes in the file
+    std::vector<std::pair<std::size_t, std::size_t>> lengths;  // its byteLength values' text
+    std::size_t standInSize = 0;
+};
+
+bool lendBinaryChunk(const unsigned char* bytes, std::size_t size, LentChunk& lent) {
+    const std::uint64_t length = littleEndian32(bytes + 8);
+    const std::uint64_t jsonLength = littleEndian32(bytes + 12);
+    const std::uint64_t binary = 20 + jsonLength;
+    if (binary + 12 > length || length > size) return false;
+    const std::uint64_t chunkLength = littleEndian32(bytes + binary);
+    if (chunkLength < 4 || chunkLength % 4 != 0 || chunkLength > length - binary - 8 ||
+        std::memcmp(bytes + binary + 4, "BIN\0", 4) != 0)
+        return false;
+    bool named = false;
+    bool imageInView = false;
+    JsonWalk walk(bytes + 20, std::size_t(jsonLength));
+    if (!walk.firstBuffer(lent.lengths, named, imageInView) || named || imageInView ||
+        lent.lengths.empty())
+        return false;
+    std::uint64_t declared = 0;
+    for (const auto& [start, end] : lent.lengths) {
+        // Plain digits only, as the library reads them; a length it would refuse is left to it.
+        if (end == start || end - start > 10) return false;
+        std::uint64_t value = 0;
+        for (std::size_t i = start; i < end; ++i) value = value * 10 + (bytes[20 + i] - '0');
+        const unsigned char next = end < jsonLength ? bytes[20 + end] : '}';
+        if (next == '.' || next == 'e' || next == 'E') return false;
+        declared = value;
+    }
+    if (declared == 0 || declared > chunkLength) return false;
+    lent.chunk = {bytes + binary + 8, std::size_t(declared)};
+    lent.standInSize = std::size_t(binary) + 12;
+    return true;
+}
+
+void standInFor(const unsigned char* bytes, const LentChunk& lent,
+                std::vector<unsigned char>& standIn) {
+    const std::size_t binary = lent.standInSize - 12;
+    standIn.assign(bytes, bytes + binary);
+    for (const auto& [start, end] : lent.lengths) {
+        standIn[20 + start] = '1';
+        std::memset(standIn.data() + 20 + start + 1, ' ', end - start - 1);
+    }
+    const unsigned char placeholder[12] = {4, 0, 0, 0, 'B', 'I', 'N', 0, 0, 0, 0, 0};
+    standIn.insert(standIn.end(), placeholder, placeholder + sizeof placeholder);
+    for (std::size_t i = 0; i < 4; ++i)
+        standIn[8 + i] = static_cast<unsigned char>(standIn.size() >> (8 * i));
 }
 
 // What parsing the JSON will take, worked out from its text before it is parsed. The
@@ -384,21 +585,21 @@ int componentsOf(int type) {
 // Where count elements of elementSize bytes, stride apart (0: side by side), lie in buffer
 // view index from byteOffset on, each range checked against its view and buffer so that no
 // product can wrap.
-bool rangeOf(const tinygltf::Model& gltf, int index, std::size_t byteOffset, std::size_t count,
-             std::size_t elementSize, std::size_t stride, const char* what,
-             const unsigned char*& base, LoadFailure& failure) {
+bool rangeOf(const tinygltf::Model& gltf, const BufferBytes& buffers, int index,
+             std::size_t byteOffset, std::size_t count, std::size_t elementSize, std::size_t stride,
+             const char* what, const unsigned char*& base, LoadFailure& failure) {
     if (index < 0 || std::size_t(index) >= gltf.bufferViews.size()) {
         failure.set("%s names buffer view %d; the file has %zu", what, index,
                     gltf.bufferViews.size());
         return false;
     }
     const tinygltf::BufferView& bufferView = gltf.bufferViews[std::size_t(index)];
-    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= gltf.buffers.size()) {
+    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= buffers.size()) {
         failure.set("buffer view %d names buffer %d; the file has %zu", index, bufferView.buffer,
-                    gltf.buffers.size());
+                    buffers.size());
         return false;
     }
-    const std::vector<unsigned char>& data = gltf.buffers[std::size_t(bufferView.buffer)].data;
+    const std::span<const unsigned char> data = buffers[std::size_t(bufferView.buffer)];
     if (bufferView.byteOffset > data.size() ||
         bufferView.byteLength > data.size() - bufferView.byteOffset) {
         failure.set("buffer view %d runs past its buffer's %zu bytes", index, data.size());
@@ -419,8 +620,9 @@ bool rangeOf(const tinygltf::Model& gltf, int index, std::size_t byteOffset, std
 
 // A sparse accessor's values put into its elements (made already, from its buffer view or
 // zero), each of its indices held to the accessor's count.
-bool applySparse(const tinygltf::Model& gltf, int accessorIndex, const tinygltf::Accessor& accessor,
-                 std::size_t elementSize, AccessorView& view, LoadFailure& failure) {
+bool applySparse(const tinygltf::Model& gltf, const BufferBytes& buffers, int accessorIndex,
+                 const tinygltf::Accessor& accessor, std::size_t elementSize, AccessorView& view,
+                 LoadFailure& failure) {
     const auto& sparse = accessor.sparse;
     char what[48];
     std::snprintf(what, sizeof what, "accessor %d's sparse indices", accessorIndex);
@@ -446,13 +648,13 @@ bool applySparse(const tinygltf::Model& gltf, int accessorIndex, const tinygltf:
     indices.componentType = indexType;
     indices.componentSize = componentSizeOf(indexType);
     indices.stride = indices.componentSize;
-    if (!rangeOf(gltf, sparse.indices.bufferView, std::size_t(sparse.indices.byteOffset), count,
-                 indices.componentSize, 0, what, indices.base, failure))
+    if (!rangeOf(gltf, buffers, sparse.indices.bufferView, std::size_t(sparse.indices.byteOffset),
+                 count, indices.componentSize, 0, what, indices.base, failure))
         return false;
     std::snprintf(what, sizeof what, "accessor %d's sparse values", accessorIndex);
     const unsigned char* values = nullptr;
-    if (!rangeOf(gltf, sparse.values.bufferView, std::size_t(sparse.values.byteOffset), count,
-                 elementSize, 0, what, values, failure))
+    if (!rangeOf(gltf, buffers, sparse.values.bufferView, std::size_t(sparse.values.byteOffset),
+                 count, elementSize, 0, what, values, failure))
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t element = indices.index(i);
@@ -467,8 +669,9 @@ bool applySparse(const tinygltf::Model& gltf, int accessorIndex, const tinygltf:
     return true;
 }
 
-bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, const char* what,
-            ModelFolder& folder, AccessorView& view, LoadFailure& failure) {
+bool viewOf(const tinygltf::Model& gltf, const BufferBytes& buffers, int accessorIndex,
+            int components, const char* what, ModelFolder& folder, AccessorView& view,
+            LoadFailure& failure) {
     if (accessorIndex < 0 || std::size_t(accessorIndex) >= gltf.accessors.size()) {
         failure.set("%s names accessor %d; the file has %zu", what, accessorIndex,
                     gltf.accessors.size());
@@ -503,8 +706,8 @@ bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, cons
                 : 0;
         char named[32];
         std::snprintf(named, sizeof named, "accessor %d", accessorIndex);
-        if (!rangeOf(gltf, accessor.bufferView, accessor.byteOffset, view.count, elementSize,
-                     stride, named, view.base, failure))
+        if (!rangeOf(gltf, buffers, accessor.bufferView, accessor.byteOffset, view.count,
+                     elementSize, stride, named, view.base, failure))
             return false;
         view.stride = stride != 0 ? stride : elementSize;
         if (whole) return true;
@@ -532,7 +735,7 @@ bool viewOf(const tinygltf::Model& gltf, int accessorIndex, int components, cons
     view.base = view.made.data();
     view.stride = elementSize;
     return !accessor.sparse.isSparse ||
-           applySparse(gltf, accessorIndex, accessor, elementSize, view, failure);
+           applySparse(gltf, buffers, accessorIndex, accessor, elementSize, view, failure);
 }
 
 // A node's transform local to its parent as glTF writes it: column-major, for column vectors,
@@ -736,10 +939,12 @@ AlphaMode alphaModeOf(const std::string& mode) {
 
 class Conversion {
 public:
-    Conversion(const tinygltf::Model& gltf, std::vector<ModelImage>& decodedInJson,
+    Conversion(const tinygltf::Model& gltf, const BufferBytes& buffers,
+               std::vector<ModelImage>& decodedInJson,
                const std::unordered_map<int, LoadFailure>& leftOutInJson, ModelFolder& folder,
                ReadModel& read, LoadFailure& failure)
         : gltf(gltf),
+          buffers(buffers),
           decodedInJson(decodedInJson),
           leftOutInJson(leftOutInJson),
           folder(folder),
@@ -760,6 +965,7 @@ public:
 
 private:
     const tinygltf::Model& gltf;
+    const BufferBytes& buffers;
     // Pictures held in the JSON itself, decoded while it was parsed, by glTF image index.
     std::vector<ModelImage>& decodedInJson;
     // Those that did not decode, and why.
@@ -875,8 +1081,8 @@ private:
                 failure.set("node %d: its instances' %s names no accessor", index, names[a]);
                 return false;
             }
-            if (!viewOf(gltf, accessor.GetNumberAsInt(), a == 1 ? 4 : 3, names[a], folder, views[a],
-                        failure))
+            if (!viewOf(gltf, buffers, accessor.GetNumberAsInt(), a == 1 ? 4 : 3, names[a], folder,
+                        views[a], failure))
                 return false;
             const AccessorView& view = views[a];
             // A rotation of whole numbers would be no unit quaternion.
@@ -990,7 +1196,8 @@ private:
                       AccessorView& view, bool& present) {
         const auto found = primitive.attributes.find(name);
         present = found != primitive.attributes.end();
-        return !present || viewOf(gltf, found->second, components, name, folder, view, failure);
+        return !present ||
+               viewOf(gltf, buffers, found->second, components, name, folder, view, failure);
     }
 
     // The model's extras made for the vertices so far, the first time a primitive has any,
@@ -1027,11 +1234,12 @@ private:
             return false;
         }
         AccessorView positions, normals, texcoords, indices;
-        if (!viewOf(gltf, position->second, 3, "POSITION", folder, positions, failure))
+        if (!viewOf(gltf, buffers, position->second, 3, "POSITION", folder, positions, failure))
             return false;
         const auto normal = primitive.attributes.find("NORMAL");
         const bool hasNormals = normal != primitive.attributes.end();
-        if (hasNormals && !viewOf(gltf, normal->second, 3, "NORMAL", folder, normals, failure))
+        if (hasNormals &&
+            !viewOf(gltf, buffers, normal->second, 3, "NORMAL", folder, normals, failure))
             return false;
         // Lines and points have no faces to make normals from: without the file's they are
         // drawn in their colour alone.
@@ -1074,7 +1282,8 @@ private:
         // again with the normals the finishing steps make.
         if (!hasNormals) hasTangents = false;
         const bool indexed = primitive.indices >= 0;
-        if (indexed && !viewOf(gltf, primitive.indices, 0, "indices", folder, indices, failure))
+        if (indexed &&
+            !viewOf(gltf, buffers, primitive.indices, 0, "indices", folder, indices, failure))
             return false;
         const std::size_t cornerCount = indexed ? indices.count : positions.count;
         const bool withExtras =
@@ -1352,12 +1561,12 @@ private:
                 return false;
             }
             const tinygltf::BufferView& view = gltf.bufferViews[std::size_t(image.bufferView)];
-            if (view.buffer < 0 || std::size_t(view.buffer) >= gltf.buffers.size()) {
+            if (view.buffer < 0 || std::size_t(view.buffer) >= buffers.size()) {
                 failure.set("buffer view %d names buffer %d; the file has %zu", image.bufferView,
-                            view.buffer, gltf.buffers.size());
+                            view.buffer, buffers.size());
                 return false;
             }
-            const std::vector<unsigned char>& data = gltf.buffers[std::size_t(view.buffer)].data;
+            const std::span<const unsigned char> data = buffers[std::size_t(view.buffer)];
             if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
                 failure.set("image %d: buffer view %d runs past its buffer's %zu bytes", index,
                             image.bufferView, data.size());
@@ -1513,7 +1722,8 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
     // What is neither a GLB nor JSON is said at once, with what it begins with instead.
     if (!binary && !startsAsGltfJson(bytes, size, failure)) return false;
     JsonCost cost;
-    // The library copies the binary chunk into its buffer.
+    // What the library copies of the file: the binary chunk into its buffer, or the header and
+    // JSON where the chunk is lent instead.
     std::uint64_t copied = 0;
     const unsigned char* json = bytes;
     std::size_t jsonSize = size;
@@ -1529,13 +1739,31 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         copied = littleEndian32(bytes + 8) - 20 - jsonSize;
     }
     if (!scanJson(json, jsonSize, cost, failure)) return false;
+    // Any GLB but a compressed one is read from its binary chunk where it lies, which is held
+    // as long as the copy was, and the stand-in the library parses instead.
+    const bool compressed = namesCompression(json, jsonSize);
+    LentChunk lent;
+    if (binary && !compressed && lendBinaryChunk(bytes, size, lent))
+        copied = lent.chunk.size() + lent.standInSize;
     if (!folder.take(cost.total() + copied, "parsing its JSON", failure)) return false;
     // Its shape and the extensions it requires, in the program's words, before the library
     // reads a buffer or names one of its own checks.
     if (!precheckGltfJson(json, jsonSize, failure)) return false;
-    // Compressed files are first made readable to the parser (see import/CompressedGltf.h).
+    // Compressed files are first made readable to the parser (see import/CompressedGltf.h),
+    // their buffers copied by it; any other GLB's binary chunk is used where it lies.
     PreparedGltf prepared;
-    if (namesCompression(json, jsonSize)) {
+    std::vector<unsigned char> standIn;
+    if (!lent.chunk.empty()) {
+        try {
+            standInFor(bytes, lent, standIn);
+        } catch (const std::bad_alloc&) {
+            failure.set("no storage for its JSON's %zu bytes", jsonSize);
+            return false;
+        }
+        bytes = standIn.data();
+        size = standIn.size();
+    }
+    if (compressed) {
         if (!prepareCompressedGltf(bytes, size, cost.tree(), folder, prepared, failure))
             return false;
         if (!prepared.bytes.empty()) {
@@ -1575,13 +1803,18 @@ bool parseGltf(const unsigned char* bytes, std::size_t size, ModelFolder& folder
         }
     }
     if (!decodeCompressedGltf(gltf, prepared.held, buildDecoders(), folder, failure)) return false;
-    return Conversion(gltf, context.decodedInJson, context.leftOutInJson, folder, read, failure)
+    standIn = {};
+    BufferBytes buffers(gltf.buffers.size());
+    for (std::size_t i = 0; i < buffers.size(); ++i) buffers[i] = gltf.buffers[i].data;
+    if (!lent.chunk.empty() && !buffers.empty()) buffers[0] = lent.chunk;
+    return Conversion(gltf, buffers, context.decodedInJson, context.leftOutInJson, folder, read,
+                      failure)
         .run();
 }
 
 bool readGltf(const char* path, ReadModel& read, LoadFailure& failure) {
     ModelFolder folder;
-    std::vector<unsigned char> bytes;
+    FileBytes bytes;
     if (!folder.openFor(path, failure) ||
         !readWholeFile(path, importLimits::fileBytes, bytes, failure))
         return false;

@@ -7,8 +7,11 @@
 #include "platform/DataFile.h"
 #include "platform/LoadFailure.h"
 
-bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
-                   LoadFailure& failure, bool* tooLarge) {
+namespace {
+
+template <typename Bytes>
+bool readWhole(const char* path, std::uint64_t limit, Bytes& bytes, LoadFailure& failure,
+               bool* tooLarge) {
     DataFile file;
     if (!file.open(path, &failure)) return false;
     if (file.size() > limit) {
@@ -26,6 +29,18 @@ bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned c
         return false;
     }
     return file.read(bytes.data(), bytes.size(), &failure) && file.close(&failure);
+}
+
+}  // namespace
+
+bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
+                   LoadFailure& failure, bool* tooLarge) {
+    return readWhole(path, limit, bytes, failure, tooLarge);
+}
+
+bool readWholeFile(const char* path, std::uint64_t limit, FileBytes& bytes, LoadFailure& failure,
+                   bool* tooLarge) {
+    return readWhole(path, limit, bytes, failure, tooLarge);
 }
 
 bool ModelFolder::openFor(const char* modelPath, LoadFailure& failure) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/ImportLimits.h"
+#include "import/ImportedModel.h"
 
 class LoadFailure;
 
@@ -46,3 +47,7 @@ private:
 // before storage for it is asked for (and saying so in tooLarge, where given).
 bool readWholeFile(const char* path, std::uint64_t limit, std::vector<unsigned char>& bytes,
                    LoadFailure& failure, bool* tooLarge = nullptr);
+// A file's bytes whose storage is not filled before the read fills it.
+using FileBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+bool readWholeFile(const char* path, std::uint64_t limit, FileBytes& bytes, LoadFailure& failure,
+                   bool* tooLarge = nullptr);
