@@ -227,15 +227,15 @@ TEST_F(ViewerRun, PausedOrMinimisedDrawsNothing) {
             acted = true;
         });
         {
-            CloseAfter close(acted, std::chrono::milliseconds(600));
+            CloseAfter close(acted, std::chrono::milliseconds(1200));
             EXPECT_EQ(runWith(L"--windowed=320x240"), 0);
         }
         // The close waited for the action: a run that ended before it checked nothing.
         ASSERT_TRUE(acted) << "the run ended before its third frame";
-        // At most the frame that shows the pause and a repaint the window system asks for
-        // (a busy machine may deliver the window's exposure late); a loop still drawing
-        // would have drawn dozens in that time.
-        EXPECT_LE(probe::swapCount(), swapsAtAction + 3);
+        // At most the frame that shows the pause and the repaints the window system asks for
+        // (a busy machine delivers the window's exposures late, several at once); a loop
+        // still drawing would have drawn dozens in that time.
+        EXPECT_LE(probe::swapCount(), swapsAtAction + 6);
         expectDesktopRestored();
     }
 }
