@@ -28,7 +28,7 @@ constexpr std::size_t binaryTriangleBytes = 50;
 // vertex 0 0 0 vertex 0 0 0 endloop endfacet"), which bounds its triangles by its size.
 constexpr std::size_t asciiFacetBytes = 84;
 // How much of the start is looked at to tell text from a binary header that says "solid".
-constexpr std::size_t textProbeBytes = 512;
+constexpr std::size_t textLookBytes = 512;
 
 struct Vec3 {
     float x, y, z;
@@ -557,8 +557,8 @@ bool isAscii(const unsigned char* bytes, std::size_t size) {
                                     std::uint64_t{bytes[82]} << 16 | std::uint64_t{bytes[83]} << 24;
         if (binaryHeaderBytes + count * binaryTriangleBytes == size) return false;
     }
-    const std::size_t probe = size < textProbeBytes ? size : textProbeBytes;
-    for (std::size_t i = 0; i < probe; ++i) {
+    const std::size_t looked = size < textLookBytes ? size : textLookBytes;
+    for (std::size_t i = 0; i < looked; ++i) {
         const unsigned char c = bytes[i];
         // A solid's name may be UTF-8; a binary header or facet holds control bytes (a zero
         // in nearly every float of a CAD model's normals).

@@ -22,7 +22,8 @@ public:
                     std::map<std::string, int>* indices, std::string*, std::string*) override {
         asked.push_back(name);
         if (!name.empty() && name[0] == 'x') return false;
-        tinyobj::material_t material;
+        // Value-initialised: the library leaves its texture options unset until it reads a file.
+        tinyobj::material_t material{};
         material.name = name;
         (*indices)[name] = static_cast<int>(materials->size());
         materials->push_back(material);
