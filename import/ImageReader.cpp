@@ -183,6 +183,10 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         const JpegDecode jpeg = decodeJpeg(bytes, size, image, failure, byteLimit, *tooLarge);
         if (jpeg != JpegDecode::notTaken) return jpeg == JpegDecode::decoded;
     }
+    if (isJpeg(bytes, size) && !jpegTablesFit(bytes, size)) {
+        failure.set("the picture does not decode (a JPEG Huffman table of more than 256 codes)");
+        return false;
+    }
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {

@@ -1,6 +1,7 @@
 // TurboJPEG behind the picture bounds.
 #include "import/JpegImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,44 @@
 
 bool isJpeg(const unsigned char* bytes, std::size_t size) {
     return size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+bool jpegTablesFit(const unsigned char* bytes, std::size_t size) {
+    std::size_t at = 2;  // past the start of image
+    while (at + 1 < size) {
+        if (bytes[at] != 0xff) {
+            // Entropy-coded data after a scan's header: on to the next marker, a 0xff that is
+            // neither a stuffed zero nor a restart.
+            ++at;
+            continue;
+        }
+        const unsigned char marker = bytes[at + 1];
+        if (marker == 0xff || marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7)) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9) return true;  // end of image
+        if (marker == 0xd8 || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > size) return true;
+        const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (length < 2) return true;
+        const std::size_t end = std::min(size, at + 2 + length);
+        if (marker == 0xc4) {
+            // Huffman tables: a class and number, sixteen counts, then that many codes.
+            std::size_t table = at + 4;
+            while (table + 17 <= end) {
+                std::size_t codes = 0;
+                for (int i = 1; i <= 16; ++i) codes += bytes[table + i];
+                if (codes > 256) return false;
+                table += 17 + codes;
+            }
+        }
+        at += 2 + length;
+    }
+    return true;
 }
 
 #ifdef TORVEX_HAVE_TURBOJPEG

@@ -12,6 +12,11 @@ class LoadFailure;
 // Whether the bytes begin as a JPEG stream does (its start-of-image marker).
 bool isJpeg(const unsigned char* bytes, std::size_t size);
 
+// Whether every Huffman table the stream defines holds at most the 256 codes a table can:
+// stb_image trusts the counts and writes past its table for more. A stream whose tables
+// cannot be found (cut short, say) passes: the decoder refuses it on its own.
+bool jpegTablesFit(const unsigned char* bytes, std::size_t size);
+
 enum class JpegDecode {
     decoded,
     refused,

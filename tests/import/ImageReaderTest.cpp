@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "import/ImageReader.h"
+#include "import/JpegImage.h"
 #include "import/ModelFolder.h"
 #include "platform/LoadFailure.h"
 #include "tests/import/ModelFixtures.h"
@@ -155,6 +156,22 @@ TEST(ImageReader, APictureOverTheAllowanceIsRefusedBeforeDecoding) {
     LoadFailure failure;
     EXPECT_FALSE(decodeImage(png.data(), png.size(), image, failure, 23));
     EXPECT_NE(std::strstr(failure.text(), "3 x 2 needs 24 bytes"), nullptr) << failure.text();
+}
+
+// A Huffman table of more codes than a table holds is found before stb_image trusts it
+// (it writes past its table); a sound stream, or one cut short, is left to the decoder.
+TEST(ImageReader, AJpegTableOfTooManyCodesIsFoundBeforeTheDecoder) {
+    const std::vector<unsigned char> sound = encodePicture("jpg", 3, 2, marked());
+    EXPECT_TRUE(jpegTablesFit(sound.data(), sound.size()));
+    EXPECT_TRUE(jpegTablesFit(sound.data(), sound.size() / 2)) << "cut short";
+    // The first table's sixteen counts raised to 257 codes in all.
+    std::vector<unsigned char> bloated = sound;
+    std::size_t at = 2;
+    while (at + 4 < bloated.size() && !(bloated[at] == 0xff && bloated[at + 1] == 0xc4))
+        at += 2 + (std::size_t{bloated[at + 2]} << 8 | bloated[at + 3]);
+    ASSERT_LT(at + 21, bloated.size()) << "no Huffman table";
+    for (int i = 0; i < 16; ++i) bloated[at + 5 + i] = i < 15 ? 16 : 17;
+    EXPECT_FALSE(jpegTablesFit(bloated.data(), bloated.size()));
 }
 
 }  // namespace
