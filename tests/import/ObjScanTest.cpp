@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct ScanText {
     const char* refusal;        // the reason of the whole text scanned at once; "" for none
     std::size_t mostParts = 0;  // 0: up to a few dozen parts and one a character
 };
+
+// A failing case is named by what it holds, not by its bytes.
+void PrintTo(const ScanText& text, std::ostream* out) {
+    *out << text.what;
+}
 
 std::string vertices(int count) {
     std::string text;
