@@ -6,7 +6,8 @@
 // 1 M-triangle sphere, what its buffers take on the GPU indexed and one vertex a corner
 // (the mesh text of the same triangles), and the frames a second the program shows of each;
 // and of the glTF in an 800 x 600 window, multisampled and with one sample a pixel. Last, the
-// same GLB Draco- and meshopt-compressed to the first frame, against the plain one.
+// same GLB Draco- and meshopt-compressed to the first frame, against the plain one. Beside
+// each GLB's program row, its floor: the least that shows the same file's first frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -166,10 +167,41 @@ void registerFirstFrame(const std::string& name, const BenchSetup& setup, std::s
                                                            run.result.startedNs) *
                                        1e-9);
                 wholeRuns += run.startSeconds();
+                state.counters["peak_bytes"] = static_cast<double>(run.result.values["peak_bytes"]);
                 setBufferCounters(state, run.result, triangles);
             }
             state.counters["whole_run_s"] =
                 benchmark::Counter(wholeRuns, benchmark::Counter::kAvgIterations);
+            state.counters["triangles"] = triangles;
+        })
+        ->Iterations(startsPerRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The GLB's floor (torvex_bench_glb_floor) to its first frame, as the program's row is taken:
+// the manual time the first frame's, peak_bytes the most resident until then.
+void registerFloor(const std::string& name, const BenchSetup& setup, std::string path,
+                   double triangles) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&setup, path, triangles](benchmark::State& state) {
+            for (auto _ : state) {
+                ChildRequest request;
+                request.program = setup.programDirectory + "/torvex_bench_glb_floor";
+                request.arguments = {path};
+                request.timeoutSeconds = startTimeoutSeconds;
+                ChildResult result;
+                if (!runChild(request, result) || !result.values.count("first_frame_ns")) {
+                    state.SkipWithError(result.failure.empty()
+                                            ? "torvex_bench_glb_floor: no frame was presented"
+                                            : result.failure.c_str());
+                    break;
+                }
+                state.SetIterationTime(
+                    static_cast<double>(result.values["first_frame_ns"] - result.startedNs) * 1e-9);
+                state.counters["peak_bytes"] = static_cast<double>(result.values["peak_bytes"]);
+            }
             state.counters["triangles"] = triangles;
         })
         ->Iterations(startsPerRun)
@@ -273,8 +305,25 @@ void registerModelBenchmarks(const BenchSetup& setup) {
             const std::string path = modelPath(setup, size, form);
             registerRead(base + "read", path);
             registerFirstFrame(base + "program", setup, path, triangles);
+            if (std::string_view(form) == "glb")
+                registerFloor(base + "floor", setup, path, triangles);
             registerF3d(base + "f3d", setup, path,
                         setup.dataDirectory + "/f3d-" + size.name + "-" + form + ".png");
+        }
+    }
+    // The 10 M-triangle sphere where torvex_make_bench_models --large wrote it: the program
+    // opening its OBJ and GLB, and the GLB's floor.
+    {
+        const benchModels::ModelSize& size = benchModels::largeSize;
+        const double triangles = static_cast<double>(benchModels::triangleCount(size));
+        for (const char* form : openedForms) {
+            const std::string base = std::string("model/") + size.name + "/" + form + "/";
+            const std::string path = modelPath(setup, size, form);
+            std::error_code error;
+            if (!fs::exists(path, error)) continue;
+            registerFirstFrame(base + "program", setup, path, triangles);
+            if (std::string_view(form) == "glb")
+                registerFloor(base + "floor", setup, path, triangles);
         }
     }
     // The 3 M-triangle scan as a binary STL, read by the program's own reader.
@@ -312,6 +361,7 @@ void registerModelBenchmarks(const BenchSetup& setup) {
         }
     }
     for (const benchModels::ModelSize& size : benchModels::modelSizes) {
+        if (!size.everyForm) continue;
         const double triangles = static_cast<double>(benchModels::triangleCount(size));
         for (const char* form : compressedForms) {
             registerCompressedFirstFrame(

@@ -1,8 +1,11 @@
 """The tables of the model benchmarks (bench/ModelBench.cpp) in one run's results: opening
-a model file directly against one fread of it and against F3D, and the 1 M-triangle
-sphere's GPU bytes and frames, indexed and one vertex a corner."""
+a model file directly against one fread of it and against F3D, the program's first frame
+against the GLB's floor, and the 1 M-triangle sphere's GPU bytes and frames, indexed and one
+vertex a corner."""
 
-MODEL_SIZES = ["100k", "1m"]
+MODEL_SIZES = ["100k", "1m", "4m"]
+# The sizes written in every form, the compressed ones among them.
+EVERY_FORM_SIZES = ["100k", "1m"]
 OPENED_FORMS = ["obj", "glb"]
 # Opened as well: the 3 M-triangle scan, a binary STL.
 OPENED = [(size, form) for size in MODEL_SIZES for form in OPENED_FORMS] + [("3m", "stl")]
@@ -12,6 +15,12 @@ FRAMED_FORMS = [("glb", "GLB, indexed"), ("txt", "mesh text, a vertex a corner")
 # The compressed GLBs, to the first frame against the plain GLB; the goal is at most this.
 COMPRESSED_FORMS = [("draco.glb", "Draco"), ("meshopt.glb", "meshopt")]
 COMPRESSED_BOUND = 1.5
+# The program against the least that shows the same GLB's first frame (bench/GlbFloor.cpp),
+# in time and in peak memory, from 1 M triangles on; and its OBJ against that floor.
+# The 10 M-triangle rows are there where torvex_make_bench_models --large wrote the files.
+FLOOR_SIZES = ["1m", "4m", "10m"]
+GLB_FLOOR_BOUND = 1.2
+OBJ_FLOOR_BOUND = 2.0
 
 
 def model_tables(time, counter, fmt, ratio, table):
@@ -33,6 +42,39 @@ def model_tables(time, counter, fmt, ratio, table):
     out.append(table(["sphere", "file MB", "one fread, ms", "first frame, ms",
                       "first frame / fread", "whole run to exit, ms", "F3D whole run, ms",
                       "F3D / ours"], rows))
+
+    out.append("\nThe program's first frame against the GLB's floor "
+               f"(goal: GLB at most {GLB_FLOOR_BOUND}x in time and peak memory, "
+               f"OBJ at most {OBJ_FLOOR_BOUND}x in time):\n")
+    rows = []
+
+    def met(share, bound):
+        return "" if share is None else ("yes" if share <= bound else "NO")
+
+    for size in MODEL_SIZES + ["10m"]:
+        floor = time(f"model/{size}/glb/floor")
+        floor_peak = counter(f"model/{size}/glb/floor", "peak_bytes")
+        glb = time(f"model/{size}/glb/program")
+        glb_peak = counter(f"model/{size}/glb/program", "peak_bytes")
+        obj = time(f"model/{size}/obj/program")
+        obj_peak = counter(f"model/{size}/obj/program", "peak_bytes")
+        if floor is None and glb is None and obj is None:
+            continue
+        bounded = size in FLOOR_SIZES
+        time_share = ratio(glb, floor)
+        peak_share = ratio(glb_peak, floor_peak)
+        obj_share = ratio(obj, floor)
+        rows.append([size, fmt(floor, 0), fmt(floor_peak / 1e6 if floor_peak else None, 0),
+                     fmt(glb, 0), fmt(glb_peak / 1e6 if glb_peak else None, 0),
+                     fmt(time_share), fmt(peak_share),
+                     met(time_share, GLB_FLOOR_BOUND) if bounded else "",
+                     met(peak_share, GLB_FLOOR_BOUND) if bounded else "",
+                     fmt(obj, 0), fmt(obj_peak / 1e6 if obj_peak else None, 0),
+                     fmt(obj_share), met(obj_share, OBJ_FLOOR_BOUND) if bounded else ""])
+    out.append(table(["sphere", "GLB floor, ms", "floor peak MB", "GLB program, ms",
+                      "GLB peak MB", "GLB / floor, time", "GLB / floor, peak", "time met",
+                      "peak met", "OBJ program, ms", "OBJ peak MB", "OBJ / GLB floor",
+                      "met"], rows))
 
     out.append(f"\nThe {FRAMED_SIZE} sphere on the GPU and its frames:\n")
     rows = []
@@ -57,7 +99,7 @@ def model_tables(time, counter, fmt, ratio, table):
     out.append("\nCompressed GLBs to the first frame, against the plain GLB "
                f"(goal: at most {COMPRESSED_BOUND}):\n")
     rows = []
-    for size in MODEL_SIZES:
+    for size in EVERY_FORM_SIZES:
         plain = time(f"model/{size}/glb/program")
         for form, what in COMPRESSED_FORMS:
             base = f"model/{size}/{form}/"

@@ -3,6 +3,7 @@
 // made plain, and each face's count of corners kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,8 +22,11 @@ struct ObjFaces {
 // the faces, refusing (with the line and the text it could not read) one that is no number,
 // not finite as a float, or an index out of the int's range, naming 0, or counting back
 // past the start. Changes each '\' of an mtllib line that does not keep a space in a name to
-// '/'. Counts the faces into faces.
-bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& failure);
+// '/'. Counts the faces into faces. The text is scanned in parts on several threads (parts
+// of them; 0 for as many as its size is worth), cut at line ends: the result, the reason of
+// the first line refused and the faces before it included, is the same for every cut.
+bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& failure,
+             std::size_t parts = 0);
 
 // NOTE: tinyobjloader turns a skin weight's joint number into an int unchecked, undefined for
 // a large one. The program draws no skins: those lines become comments before parsing.

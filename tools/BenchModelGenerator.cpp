@@ -375,17 +375,35 @@ bool writeAllModels(const std::string& directory) {
     const struct {
         const char* form;
         Writer write;
-    } writers[] = {{"obj", writeObjFile},
-                   {"glb", writeGlbFile},
-                   {"txt", writeMeshTextFile},
-                   {"fitted.txt", writeFittedMeshTextFile}};
+        bool everySize;
+    } writers[] = {{"obj", writeObjFile, true},
+                   {"glb", writeGlbFile, true},
+                   {"txt", writeMeshTextFile, false},
+                   {"fitted.txt", writeFittedMeshTextFile, false}};
     for (const ModelSize& size : modelSizes) {
         for (const auto& writer : writers) {
+            if (!size.everyForm && !writer.everySize) continue;
             const std::string path = directory + "/" + modelFileName(size, writer.form);
             if (!writer.write(path.c_str(), size)) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool writeLargeModels(const std::string& directory) {
+    using Writer = bool (*)(const char*, const ModelSize&);
+    const struct {
+        const char* form;
+        Writer write;
+    } writers[] = {{"obj", writeObjFile}, {"glb", writeGlbFile}};
+    for (const auto& writer : writers) {
+        const std::string path = directory + "/" + modelFileName(largeSize, writer.form);
+        if (!writer.write(path.c_str(), largeSize)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return false;
         }
     }
     return true;

@@ -13,13 +13,21 @@ namespace benchModels {
 struct ModelSize {
     const char* name;  // in file and benchmark names
     int rings;         // bands from pole to pole; twice as many segments around
+    // Written in every form; a larger size only as OBJ and GLB, its mesh text near a
+    // gigabyte and its compressed forms slow to encode.
+    bool everyForm = true;
 };
 
-// 4 x rings x (rings - 1) triangles: 100,488 and 998,000.
+// 4 x rings x (rings - 1) triangles: 100,488, 998,000 and 3,996,000.
 inline constexpr ModelSize modelSizes[] = {
     {"100k", 159},
     {"1m", 500},
+    {"4m", 1000, false},
 };
+
+// Written only when asked (torvex_make_bench_models --large), as OBJ and GLB (1.1 GB and
+// 280 MB): 4 x 1581 x 1580 = 9,991,920 triangles.
+inline constexpr ModelSize largeSize = {"10m", 1581, false};
 
 // A scan's size, written only as a binary STL (150 MB): 4 x 867 x 866 = 3,003,288 triangles.
 inline constexpr ModelSize scanSize = {"3m", 867};
@@ -64,5 +72,7 @@ bool writeGlbContainer(const char* path, std::string json, const std::vector<cha
 // Every size in every form into directory (which must exist); stops at the first file that
 // cannot be written, saying which on stderr.
 bool writeAllModels(const std::string& directory);
+// The large size's OBJ and GLB, likewise.
+bool writeLargeModels(const std::string& directory);
 
 }  // namespace benchModels

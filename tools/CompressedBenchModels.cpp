@@ -181,6 +181,7 @@ bool writeCompressedModels(const std::string& directory) {
         Writer write;
     } writers[] = {{"draco.glb", writeDracoGlbFile}, {"meshopt.glb", writeMeshoptGlbFile}};
     for (const ModelSize& size : modelSizes) {
+        if (!size.everyForm) continue;
         for (const auto& writer : writers) {
             const std::string path = directory + "/" + modelFileName(size, writer.form);
             if (!writer.write(path.c_str(), size)) {
