@@ -2,6 +2,7 @@
 // thread of its own, the file's shapes and materials then worked out in the file's order,
 // and each part parsed straight into its place in the lists.
 #include "import/ObjParse.h"
+#include "import/PartThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -395,23 +396,6 @@ struct Shared {
     std::atomic<bool> outOfMemory{false};
     std::atomic<bool> pastAllowance{false};
 };
-
-// Runs work(0) ... work(parts - 1), each on a thread of its own where one can be had and
-// on this thread otherwise; returns when all are done.
-template <typename Work>
-void runParts(std::size_t parts, const Work& work) {
-    std::vector<std::thread> threads;
-    std::size_t started = 0;
-    try {
-        threads.reserve(parts - 1);
-        for (; started + 1 < parts; ++started) threads.emplace_back(work, started + 1);
-    } catch (...) {
-        // No thread (or no room to keep one): the parts not started run here.
-    }
-    work(0);
-    for (std::size_t part = started + 1; part < parts; ++part) work(part);
-    for (std::thread& thread : threads) thread.join();
-}
 
 bool endAsked(std::size_t line, Shared& shared) {
     if (line % linesBetweenEndChecks != 0 || !endRequest::wasAsked()) return false;

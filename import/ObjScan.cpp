@@ -1,6 +1,7 @@
 // The OBJ text checked line by line, with the parser's own idea of a line: it ends at '\n',
 // "\r\n" or '\r', and a NUL ends what the parser reads of it.
 #include "import/ObjScan.h"
+#include "import/PartThreads.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -292,23 +293,6 @@ void scanPart(Part& part, const Counts* known) {
         part.lines = line;
         start = next;
     }
-}
-
-// Runs work(0) ... work(parts - 1), each on a thread of its own where one can be had and
-// on this thread otherwise; returns when all are done.
-template <typename Work>
-void runParts(std::size_t parts, const Work& work) {
-    std::vector<std::thread> threads;
-    std::size_t started = 0;
-    try {
-        threads.reserve(parts - 1);
-        for (; started + 1 < parts; ++started) threads.emplace_back(work, started + 1);
-    } catch (...) {
-        // No thread (or no room to keep one): the parts not started run here.
-    }
-    work(0);
-    for (std::size_t part = started + 1; part < parts; ++part) work(part);
-    for (std::thread& thread : threads) thread.join();
 }
 
 // The text cut into count parts of about equal size, each moved on to a line's start.

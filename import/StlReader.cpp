@@ -14,6 +14,7 @@
 #include "import/FormatReaders.h"
 #include "import/ImportLimits.h"
 #include "import/ModelFolder.h"
+#include "import/PartThreads.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 #include "platform/Processors.h"
@@ -122,23 +123,6 @@ inline void prefetch(const void* address) {
 // Below this many triangles one thread welds about as fast as several start.
 constexpr std::uint64_t trianglesPerThread = std::uint64_t{1} << 16;
 constexpr unsigned maximumThreads = 8;
-
-// Runs work(0) ... work(parts - 1), each on a thread of its own where one can be had and on
-// this thread otherwise; returns when all are done.
-template <typename Work>
-void runParts(std::size_t parts, const Work& work) {
-    std::vector<std::thread> threads;
-    std::size_t started = 0;
-    try {
-        threads.reserve(parts - 1);
-        for (; started + 1 < parts; ++started) threads.emplace_back(work, started + 1);
-    } catch (...) {
-        // No thread (or no room to keep one): the parts not started run here.
-    }
-    work(0);
-    for (std::size_t part = started + 1; part < parts; ++part) work(part);
-    for (std::thread& thread : threads) thread.join();
-}
 
 // A corner as a vertex: its position and its facet's normal, in the program's frame, -0 made
 // the +0 it equals so that the two share a vertex.
