@@ -2,7 +2,6 @@
 // thread of its own, the file's shapes and materials then worked out in the file's order,
 // and each part parsed straight into its place in the lists.
 #include "import/ObjParse.h"
-#include "import/PartThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "import/ImportLimits.h"
+#include "import/PartThreads.h"
 #include "import/own/PartedParse.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"

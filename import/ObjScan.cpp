@@ -1,7 +1,6 @@
 // The OBJ text checked line by line, with the parser's own idea of a line: it ends at '\n',
 // "\r\n" or '\r', and a NUL ends what the parser reads of it.
 #include "import/ObjScan.h"
-#include "import/PartThreads.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "import/PartThreads.h"
 #include "import/own/PartedParse.h"
 #include "platform/LoadFailure.h"
 
