@@ -21,8 +21,8 @@ public:
     EarlyImport& operator=(const EarlyImport&) = delete;
     ~EarlyImport() { finish(); }
 
-    // Begins reading files.model, unless it is the mesh text, whose reading stays where it
-    // always was. False when nothing was begun: the scene then reads the file itself.
+    // Begins reading files.model on a thread of its own, unless it is the mesh text, whose
+    // reading stays where it always was: false for that, and the scene reads it itself.
     bool start(const SceneFiles& files);
     // The model as read, waiting for the thread; read here where no thread could be made.
     bool take(ImportedModel& model, LoadFailure& failure) override;
@@ -36,8 +36,8 @@ private:
     std::string path;
     ImportOptions options;
     std::thread reader;
-    // A load under way from the start until the file is read, which the end of the session
-    // stops rather than waits for.
+    // Counted as a load under way from the start until the file is read, which the end of
+    // the session stops rather than waits for.
     bool counted = false;
     bool threaded = false;
     bool imported = false;

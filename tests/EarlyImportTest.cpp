@@ -204,15 +204,16 @@ TEST_P(EarlyImportFailure, ShowsTheBoxesOfTheStartInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(EachStart, EarlyImportFailure, testing::ValuesIn(brokenStarts), caseName);
 
-// Asked to end (as a signal asks: the flag, then the quit) while the window is made and the
-// grid is read: the run ends with the load's one line and no box, the reading thread done.
+// Asked to end (the flag a signal sets; its quit message is left out, as the run never reaches
+// the loop that would take it and the thread's queue outlives the run) while the window is
+// made and the grid is read: the run ends with the load's one line and no box, the reading
+// thread done.
 TEST_F(EarlyImportRun, EndingTheRunDuringTheReadEndsItWithTheThreadJoined) {
     const std::string path = grid();
     bool underWay = false;
     probe::atCall("CreateWindowExW", runWindow, [&] {
         underWay = endRequest::loadIsUnderWay();
         endRequest::ask();
-        PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
     });
     testing::internal::CaptureStderr();
     EXPECT_EQ(runWith("--windowed=320x240 " + path), 0);
