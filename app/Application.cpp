@@ -44,6 +44,9 @@ void countFrame(FrameStats& stats, StatsOutput& output, const PerformanceClock& 
 }  // namespace
 
 bool Application::initialize() {
+    // A model file of the user's is read while the windows and the context are made; the
+    // scene takes it where it would read it, so a failure is told as late as it was.
+    const bool readingAhead = earlyImport.start(*sceneFiles);
     device = tryMake<GlDevice>();
     if (!device) return false;
 
@@ -62,7 +65,8 @@ bool Application::initialize() {
     if (!renderer) return false;
     if (options->backgroundGiven) renderer->chooseBackground(options->background);
     SceneFailure failure;
-    if (!renderer->initialize(device.get(), *sceneFiles, failure)) {
+    if (!renderer->initialize(device.get(), *sceneFiles, failure,
+                              readingAhead ? &earlyImport : nullptr)) {
         showStartFailure(window, failure);
         return false;
     }
@@ -131,6 +135,8 @@ void Application::drawFrameNow() {
 }
 
 void Application::shutdown() {
+    // A start that failed before the scene took its model still waits for its reading.
+    earlyImport.finish();
     if (renderer) {
         renderer->shutdown();
         renderer.reset();

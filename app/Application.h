@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/EarlyImport.h"
 #include "app/KeyState.h"
 #include "app/StartOptions.h"
 #include "app/ViewInput.h"
@@ -83,6 +84,8 @@ private:
     std::unique_ptr<GlDevice> device;
     std::unique_ptr<KeyState> keys;
     std::unique_ptr<SceneRenderer> renderer;
+    // The model file named on the command line, read on a thread of its own from the start.
+    EarlyImport earlyImport;
     // The model's angle in radians, 0 at the start: advanced once a frame by
     // the loop and drawn at by the renderer.
     float rotationAngle = 0.0f;

@@ -47,6 +47,7 @@ struct FaultState {
     std::map<std::string, int, std::less<>> uses;
     std::set<std::pair<std::string, int>, std::less<>> failingUses;
     std::set<std::string, std::less<>> missingEntryPoints;
+    std::map<std::pair<std::string, int>, std::function<void()>, std::less<>> actions;
 };
 
 FaultState& state() {
@@ -63,23 +64,42 @@ bool failsNow(std::string_view function) {
         use = faults.uses.emplace(std::string(function), 0).first;
     }
     ++use->second;
-    return faults.failingUses.count(std::make_pair(use->first, use->second)) != 0;
+    const auto key = std::make_pair(use->first, use->second);
+    if (const auto act = faults.actions.find(key); act != faults.actions.end()) {
+        const std::function<void()> action = std::move(act->second);
+        faults.actions.erase(act);
+        action();
+    }
+    return faults.failingUses.count(key) != 0;
 }
 
 bool entryPointMissing(std::string_view name) {
     return state().missingEntryPoints.count(name) != 0;
 }
 
-void failOnUse(const std::string& function, int nthUse) {
+namespace {
+
+void checkUse(const char* asker, const std::string& function, int nthUse) {
     if (std::find(std::begin(failableCalls), std::end(failableCalls), function) ==
         std::end(failableCalls)) {
-        throw std::invalid_argument("probe::failCall: " + function +
+        throw std::invalid_argument(std::string(asker) + ": " + function +
                                     " is not a call the platform layer can fail");
     }
     if (nthUse < 1) {
-        throw std::invalid_argument("probe::failCall: uses are counted from 1");
+        throw std::invalid_argument(std::string(asker) + ": uses are counted from 1");
     }
+}
+
+}  // namespace
+
+void failOnUse(const std::string& function, int nthUse) {
+    checkUse("probe::failCall", function, nthUse);
     state().failingUses.emplace(function, nthUse);
+}
+
+void actOnUse(const std::string& function, int nthUse, std::function<void()> action) {
+    checkUse("probe::atCall", function, nthUse);
+    state().actions[std::make_pair(function, nthUse)] = std::move(action);
 }
 
 void markMissing(const std::string& name) {

@@ -232,6 +232,10 @@ void missingEntryPoint(const std::string& name) {
     faults::markMissing(name);
 }
 
+void atCall(const std::string& function, int nthUse, std::function<void()> action) {
+    faults::actOnUse(function, nthUse, std::move(action));
+}
+
 void offerPixelFormats(std::vector<PixelFormatRecord> formats) {
     layer().pixelFormats = std::move(formats);
 }

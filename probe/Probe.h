@@ -81,6 +81,9 @@ void failCall(const std::string& function, int nthUse);  // that use returns the
 void missingEntryPoint(const std::string& name);         // wglGetProcAddress returns null
 void offerPixelFormats(std::vector<PixelFormatRecord> formats);
 void setDisplayAvailable(bool available);  // false: as if no display could be opened
+// What the program does meanwhile: action runs once, on the program's thread, at that use of
+// one of the calls failCall takes, before the call decides.
+void atCall(const std::string& function, int nthUse, std::function<void()> action);
 
 // What GetCommandLineW returns from now on. A fact of the process, which a
 // reset keeps: a test that sets it puts the old line back.

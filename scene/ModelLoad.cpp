@@ -34,9 +34,12 @@ bool readMeshTextModel(const SceneFiles& files, ImportedModel& model, SceneFailu
 
 // Any other format, as the format table's reader for it reads it; one this build does not
 // open is refused saying what it opens.
-bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& failure) {
+bool readImported(const SceneFiles& files, ImportInAdvance* inAdvance, ImportedModel& model,
+                  SceneFailure& failure) {
     LoadFailure why;
-    if (!importModel(files.model, files.importOptions, model, why)) {
+    const bool read = inAdvance ? inAdvance->take(model, why)
+                                : importModel(files.model, files.importOptions, model, why);
+    if (!read) {
         failure.set(files.model, why);
         return false;
     }
@@ -46,12 +49,12 @@ bool readImported(const SceneFiles& files, ImportedModel& model, SceneFailure& f
 }  // namespace
 
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
-               SceneFailure& failure, ModelOpening opening) {
+               SceneFailure& failure, ModelOpening opening, ImportInAdvance* inAdvance) {
     const endRequest::LoadUnderWay underWay;
     const bool meshText = modelFormatOf(files.model) == ModelFormat::meshText;
     ImportedModel source;
     if (!(meshText ? readMeshTextModel(files, source, failure)
-                   : readImported(files, source, failure)))
+                   : readImported(files, inAdvance, source, failure)))
         return false;
     // Asked to end as the reading finished: nothing goes to the GPU that is not drawn.
     if (endRequest::wasAsked()) {

@@ -9,6 +9,8 @@
 #include "scene/Model.h"
 
 class GlDevice;
+class LoadFailure;
+struct ImportedModel;
 struct SceneFailure;
 struct SceneFiles;
 
@@ -26,8 +28,23 @@ struct LoadedModel {
 // otherwise.
 enum class ModelOpening { atStart, later };
 
+// A model file's import begun before the scene asks for it (at the start of a run, while
+// the window is made): the scene takes its result where it would have imported the file,
+// so what it says of a failure, and when, stays the same.
+class ImportInAdvance {
+public:
+    // The file the scene loads, read as importModel reads it, waiting for it where it is
+    // still being read. Taken once.
+    virtual bool take(ImportedModel& model, LoadFailure& failure) = 0;
+
+protected:
+    ~ImportInAdvance() = default;
+};
+
 // Reads files.model, and the picture files.texture where the model wears it (the mesh text
 // always; any other model as opening says). The format is told here, once, from the format
 // table. On failure failure says which file failed and why, and nothing is left on the GPU.
+// A file other than the mesh text comes from inAdvance where one is given.
 bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loaded,
-               SceneFailure& failure, ModelOpening opening = ModelOpening::atStart);
+               SceneFailure& failure, ModelOpening opening = ModelOpening::atStart,
+               ImportInAdvance* inAdvance = nullptr);

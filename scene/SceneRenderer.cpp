@@ -30,14 +30,14 @@ bool fitsPathCapacity(const char* path, SceneFailure& failure) {
 }  // namespace
 
 bool SceneRenderer::initialize(GlDevice* glDevice, const SceneFiles& sceneFiles,
-                               SceneFailure& failure) {
+                               SceneFailure& failure, ImportInAdvance* inAdvance) {
     device = glDevice;
     currentFiles = sceneFiles;
     writtenPlanes = {device->getNearPlane(), device->getFarPlane()};
     camera.setPosition(0.0f, 0.0f, -writtenEyeDistance);
 
     LoadedModel loaded;
-    if (!loadModel(*device, sceneFiles, loaded, failure)) {
+    if (!loadModel(*device, sceneFiles, loaded, failure, ModelOpening::atStart, inAdvance)) {
         failure.object = SceneFailure::Object::model;
         failure.fileNamed =
             (sceneFiles.modelNamed && std::strcmp(failure.file, sceneFiles.model) == 0) ||

@@ -35,8 +35,10 @@ public:
     ~SceneRenderer() { shutdown(); }
 
     // The camera, then the model from its files, the light shader, the light. On failure
-    // failure says which object could not be made, the file that failed and why.
-    bool initialize(GlDevice* device, const SceneFiles& files, SceneFailure& failure);
+    // failure says which object could not be made, the file that failed and why. A model
+    // file other than the mesh text comes from inAdvance where one is given.
+    bool initialize(GlDevice* device, const SceneFiles& files, SceneFailure& failure,
+                    ImportInAdvance* inAdvance = nullptr);
     // One frame with the model turned by rotationAngle radians about its vertical axis,
     // presented.
     void render(float rotationAngle);
