@@ -1,0 +1,458 @@
+// Normals made from a model's faces with a crease angle: the corners at each position found
+// through flat tables sized before they fill, the faces and each corner's sum over threads.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "import/ModelFinish.h"
+#include "platform/EndRequest.h"
+
+namespace {
+
+constexpr std::size_t maxFacesCompared = 1024;
+
+// The long loops look whether the run was asked to end once every this many items: a few
+// milliseconds of work apart, and nothing measurable beside the work itself.
+constexpr std::size_t endCheckEvery = std::size_t{1} << 16;
+
+bool endAskedAt(std::size_t item) {
+    return item % endCheckEvery == 0 && endRequest::wasAsked();
+}
+
+// More threads than this gain little on the sums, which wait on memory.
+constexpr unsigned mostThreads = 8;
+// Fewer items than this a range are not worth a thread's start.
+constexpr std::size_t leastItemsPerThread = std::size_t{1} << 15;
+// The corners whose normals are held at once between their sums and their vertices.
+constexpr std::size_t cornersAtOnce = std::size_t{1} << 20;
+
+unsigned threadsFor(unsigned asked) {
+    const unsigned hardware = asked > 0 ? asked : std::thread::hardware_concurrency();
+    return std::clamp(hardware, 1u, mostThreads);
+}
+
+// Runs work(begin, end) over [0, count) in fixed ranges, the first on this thread. Each
+// item's result depends on nothing but the item, so how it is split changes only the time.
+// False when a range stopped because the run was asked to end.
+template <class Work>
+bool overRanges(std::size_t count, unsigned threads, const Work& work) {
+    const std::size_t ranges =
+        std::min<std::size_t>(threads, (count + leastItemsPerThread - 1) / leastItemsPerThread);
+    if (ranges <= 1) return work(std::size_t{0}, count);
+    const std::size_t step = (count + ranges - 1) / ranges;
+    std::atomic<bool> stopped{false};
+    const auto run = [&](std::size_t range) {
+        const std::size_t begin = std::min(count, range * step);
+        const std::size_t end = std::min(count, begin + step);
+        if (!work(begin, end)) stopped.store(true, std::memory_order_relaxed);
+    };
+    std::vector<std::thread> running;
+    running.reserve(ranges - 1);
+    std::size_t started = 1;
+    try {
+        for (; started < ranges; ++started) running.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ranges left are worked here.
+    }
+    run(0);
+    for (std::size_t range = started; range < ranges; ++range) run(range);
+    for (std::thread& thread : running) thread.join();
+    return !stopped.load();
+}
+
+struct Vector {
+    double x = 0, y = 0, z = 0;
+};
+
+Vector operator-(Vector a, Vector b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector cross(Vector a, Vector b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(Vector a, Vector b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector positionOf(const ModelVertex& v) {
+    return {v.x, v.y, v.z};
+}
+
+// Three floats by their bits: 0 and -0 are two keys, and a key with no number in it is equal
+// to none, itself included.
+struct FloatBits {
+    std::uint32_t x, y, z;
+};
+FloatBits bitsOf(float x, float y, float z) {
+    FloatBits bits;
+    std::memcpy(&bits.x, &x, 4);
+    std::memcpy(&bits.y, &y, 4);
+    std::memcpy(&bits.z, &z, 4);
+    return bits;
+}
+bool operator==(FloatBits a, FloatBits b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool isNumber(float x, float y, float z) {
+    return !std::isnan(x) && !std::isnan(y) && !std::isnan(z);
+}
+std::uint64_t mixed(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t h = (a ^ (b << 32 | b >> 32)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+std::uint64_t hashOf(FloatBits bits, std::uint32_t with = 0) {
+    return mixed((std::uint64_t{bits.x} << 32) | bits.y, (std::uint64_t{bits.z} << 32) | with);
+}
+
+std::size_t powerOfTwoAtLeast(std::size_t n) {
+    std::size_t size = 16;
+    while (size < n) size *= 2;
+    return size;
+}
+
+constexpr std::uint32_t none = UINT32_MAX;
+
+// The positions of one mesh, each given the number of its group in the order first seen:
+// open addressing sized to twice the mesh's vertices before it fills, so it never grows.
+class PositionGroups {
+public:
+    explicit PositionGroups(std::size_t most) : slots_(powerOfTwoAtLeast(2 * most)) {}
+
+    std::uint32_t groupOf(FloatBits position) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hashOf(position) & mask;; s = (s + 1) & mask) {
+            Slot& slot = slots_[s];
+            if (slot.group == none) {
+                slot = {position, groups_};
+                return groups_++;
+            }
+            if (slot.position == position) return slot.group;
+        }
+    }
+    // A group of its own, for a position that equals none.
+    std::uint32_t lonelyGroup() { return groups_++; }
+    std::uint32_t groups() const { return groups_; }
+
+private:
+    struct Slot {
+        FloatBits position{};
+        std::uint32_t group = none;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t groups_ = 0;
+};
+
+// The vertices made: one a vertex and the normal it was kept with, in the order first asked
+// for. Most vertices are kept with one normal, found beside the vertex; the others of a
+// vertex split at a crease are in a table of open addressing that grows as they come.
+class VertexSplits {
+public:
+    VertexSplits(const ImportedModel& model, VertexList& vertices, VertexExtraList& extras)
+        : model_(model),
+          vertices_(vertices),
+          extras_(extras),
+          withExtras_(!model.extras.empty()),
+          first_(model.vertices.size()),
+          slots_(1024) {}
+
+    // The made vertex of the model's vertex index with this normal.
+    std::uint32_t keep(std::uint32_t index, float nx, float ny, float nz) {
+        const FloatBits normal = bitsOf(nx, ny, nz);
+        if (!isNumber(nx, ny, nz)) return made(index, nx, ny, nz);
+        First& first = first_[index];
+        if (first.made == none) {
+            first = {normal, made(index, nx, ny, nz)};
+            return first.made;
+        }
+        if (first.normal == normal) return first.made;
+        std::size_t mask = slots_.size() - 1;
+        std::size_t s = hashOf(normal, index) & mask;
+        for (;; s = (s + 1) & mask) {
+            const Slot& slot = slots_[s];
+            if (slot.made == none) break;
+            if (slot.index == index && slot.normal == normal) return slot.made;
+        }
+        if (2 * (used_ + 1) > slots_.size()) {
+            grow();
+            mask = slots_.size() - 1;
+            for (s = hashOf(normal, index) & mask; slots_[s].made != none; s = (s + 1) & mask) {
+            }
+        }
+        ++used_;
+        slots_[s] = {normal, index, made(index, nx, ny, nz)};
+        return slots_[s].made;
+    }
+
+private:
+    struct First {
+        FloatBits normal{};
+        std::uint32_t made = none;
+    };
+    struct Slot {
+        FloatBits normal{};
+        std::uint32_t index = 0;
+        std::uint32_t made = none;
+    };
+
+    std::uint32_t made(std::uint32_t index, float nx, float ny, float nz) {
+        ModelVertex vertex = model_.vertices[index];
+        vertex.nx = nx, vertex.ny = ny, vertex.nz = nz;
+        vertices_.push_back(vertex);
+        if (withExtras_) extras_.push_back(model_.extras[index]);
+        return static_cast<std::uint32_t>(vertices_.size() - 1);
+    }
+
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.made == none) continue;
+            std::size_t s = hashOf(slot.normal, slot.index) & mask;
+            while (slots_[s].made != none) s = (s + 1) & mask;
+            slots_[s] = slot;
+        }
+    }
+
+    const ImportedModel& model_;
+    VertexList& vertices_;
+    VertexExtraList& extras_;
+    const bool withExtras_;
+    std::vector<First> first_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// The parts each mesh draws, one run after another as checkModel has them; a model without
+// meshes is one run of all its parts.
+struct PartRange {
+    std::size_t begin, end;
+};
+std::vector<PartRange> meshPartRanges(const ImportedModel& model) {
+    if (model.meshes.empty()) return {{0, model.parts.size()}};
+    std::vector<PartRange> ranges;
+    for (const ModelMesh& mesh : model.meshes) {
+        if (mesh.partCount > 0)
+            ranges.push_back({mesh.firstPart, std::size_t{mesh.firstPart} + mesh.partCount});
+    }
+    return ranges;
+}
+
+struct MadeNormal {
+    float x, y, z;
+};
+
+// One mesh's triangles, the faces around each of their corners' positions, and the normal
+// each corner is given.
+class MeshNormals {
+public:
+    MeshNormals(const ImportedModel& model, double creaseCosine, NormalsMade which,
+                unsigned threads)
+        : model_(model), creaseCosine_(creaseCosine), which_(which), threads_(threads) {}
+
+    // The mesh's triangles by their first corner: its parts of points and lines have no
+    // faces to make normals from.
+    void takeTriangles(const PartRange& range) {
+        firsts_.clear();
+        for (std::size_t p = range.begin; p < range.end; ++p) {
+            const ModelPart& part = model_.parts[p];
+            if (part.primitive != PrimitiveKind::triangles) continue;
+            for (std::size_t c = part.firstIndex;
+                 c + 3 <= std::size_t{part.firstIndex} + part.indexCount; c += 3) {
+                firsts_.push_back(c);
+            }
+        }
+    }
+
+    std::size_t corners() const { return 3 * firsts_.size(); }
+    std::uint32_t indexAt(std::size_t corner) const {
+        return model_.indices[firsts_[corner / 3] + corner % 3];
+    }
+    std::size_t slotAt(std::size_t corner) const { return firsts_[corner / 3] + corner % 3; }
+
+    // Front faces run clockwise in this left-handed space, so each cross product points out
+    // of the front of its triangle; its length is twice its area.
+    bool makeFaces() {
+        const std::size_t triangles = firsts_.size();
+        faces_.assign(triangles, Vector{});
+        units_.assign(triangles, Vector{});
+        return overRanges(triangles, threads_, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t t = begin; t < end; ++t) {
+                if (endAskedAt(t)) return false;
+                const std::size_t first = firsts_[t];
+                const Vector a = positionOf(model_.vertices[model_.indices[first]]);
+                const Vector b = positionOf(model_.vertices[model_.indices[first + 1]]);
+                const Vector c = positionOf(model_.vertices[model_.indices[first + 2]]);
+                faces_[t] = cross(b - a, c - a);
+                const double length = std::sqrt(dot(faces_[t], faces_[t]));
+                if (length > 0)
+                    units_[t] = {faces_[t].x / length, faces_[t].y / length, faces_[t].z / length};
+            }
+            return true;
+        });
+    }
+
+    // The triangles around each position, whatever vertex (texture seam) they use there: a
+    // group a position, its triangles in one list in corner order. A position is looked up
+    // once a vertex of the mesh (meshStamp tells the vertices seen in this mesh), not once a
+    // corner.
+    bool groupCorners(std::uint32_t meshStamp, std::vector<std::uint32_t>& stampOfVertex,
+                      std::vector<std::uint32_t>& groupOfVertex) {
+        const std::size_t count = corners();
+        std::vector<std::uint32_t> seen;
+        for (std::size_t corner = 0; corner < count; ++corner) {
+            if (endAskedAt(corner)) return false;
+            const std::uint32_t index = indexAt(corner);
+            if (stampOfVertex[index] == meshStamp) continue;
+            stampOfVertex[index] = meshStamp;
+            seen.push_back(index);
+        }
+        PositionGroups groups(seen.size());
+        for (const std::uint32_t index : seen) {
+            const ModelVertex& v = model_.vertices[index];
+            groupOfVertex[index] =
+                isNumber(v.x, v.y, v.z) ? groups.groupOf(bitsOf(v.x, v.y, v.z)) : none;
+        }
+        seen = {};
+        groupOfCorner_.resize(count);
+        std::vector<std::uint32_t> groupSize(groups.groups(), 0);
+        for (std::size_t corner = 0; corner < count; ++corner) {
+            if (endAskedAt(corner)) return false;
+            std::uint32_t group = groupOfVertex[indexAt(corner)];
+            // A position that is no number is equal to none, the corner's own included.
+            if (group == none) {
+                group = groups.lonelyGroup();
+                groupSize.push_back(0);
+            }
+            ++groupSize[group];
+            groupOfCorner_[corner] = group;
+        }
+        groupStart_.assign(groupSize.size() + 1, 0);
+        for (std::size_t g = 0; g < groupSize.size(); ++g) {
+            groupStart_[g + 1] = groupStart_[g] + groupSize[g];
+        }
+        around_.resize(count);
+        std::vector<std::size_t> filled(groupStart_.begin(), groupStart_.end() - 1);
+        for (std::size_t corner = 0; corner < count; ++corner) {
+            around_[filled[groupOfCorner_[corner]]++] = static_cast<std::uint32_t>(corner / 3);
+        }
+        return true;
+    }
+
+    // The normals of corners [begin, begin + made.size()), each worked out alone.
+    bool normalsOf(std::size_t begin, std::span<MadeNormal> made) {
+        return overRanges(made.size(), threads_, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (endAskedAt(begin + i)) return false;
+                made[i] = normalOf(begin + i);
+            }
+            return true;
+        });
+    }
+
+    void release() {
+        faces_ = {};
+        units_ = {};
+        groupOfCorner_ = {};
+        groupStart_ = {};
+        around_ = {};
+    }
+
+private:
+    MadeNormal normalOf(std::size_t corner) const {
+        const ModelVertex& vertex = model_.vertices[indexAt(corner)];
+        if (which_ == NormalsMade::whereUnsound && hasSoundNormal(vertex))
+            return {vertex.nx, vertex.ny, vertex.nz};
+        const std::size_t own = corner / 3;
+        // Faces weighted by their area, so a sliver does not tilt the normal.
+        Vector sum;
+        const std::uint32_t group = groupOfCorner_[corner];
+        const std::uint32_t* const others = around_.data() + groupStart_[group];
+        const std::size_t otherCount = groupStart_[group + 1] - groupStart_[group];
+        // Comparing every pair of faces at a point where very many meet would cost their
+        // square: there the corner keeps its own face's normal.
+        if (otherCount <= maxFacesCompared) {
+            for (const std::uint32_t other : std::span(others, otherCount)) {
+                if (dot(units_[own], units_[other]) >= creaseCosine_) {
+                    sum.x += faces_[other].x, sum.y += faces_[other].y, sum.z += faces_[other].z;
+                }
+            }
+        }
+        double length = std::sqrt(dot(sum, sum));
+        if (!(length > 0)) {
+            sum = units_[own];
+            length = std::sqrt(dot(sum, sum));
+        }
+        if (length > 0)
+            return {float(sum.x / length), float(sum.y / length), float(sum.z / length)};
+        return {0, 1, 0};
+    }
+
+    const ImportedModel& model_;
+    const double creaseCosine_;
+    const NormalsMade which_;
+    const unsigned threads_;
+    std::vector<std::size_t> firsts_;
+    std::vector<Vector> faces_, units_;
+    std::vector<std::uint32_t> groupOfCorner_;
+    std::vector<std::size_t> groupStart_;
+    std::vector<std::uint32_t> around_;
+};
+
+}  // namespace
+
+bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, unsigned threads) {
+    const double creaseCosine = std::cos(creaseDegrees * 3.14159265358979323846 / 180.0);
+    threads = threadsFor(threads);
+    VertexList vertices;
+    vertices.reserve(model.vertices.size());
+    // A vertex split at a crease keeps what else it carries.
+    VertexExtraList extras;
+    extras.reserve(model.extras.size());
+    VertexSplits splits(model, vertices, extras);
+    std::vector<std::uint32_t> stampOfVertex(model.vertices.size(), none);
+    std::vector<std::uint32_t> groupOfVertex(model.vertices.size(), none);
+    std::vector<MadeNormal> made;
+    MeshNormals mesh(model, creaseCosine, which, threads);
+    // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
+    // point (or would, once placed) share nothing.
+    std::uint32_t meshStamp = 0;
+    for (const PartRange& range : meshPartRanges(model)) {
+        mesh.takeTriangles(range);
+        if (!mesh.makeFaces() || !mesh.groupCorners(meshStamp++, stampOfVertex, groupOfVertex))
+            return false;
+        const std::size_t corners = mesh.corners();
+        made.resize(std::min(corners, cornersAtOnce));
+        // The normals a run of corners at a time over the threads, then their vertices in
+        // corner order, so that the vertices come in the order their corners do.
+        for (std::size_t begin = 0; begin < corners; begin += cornersAtOnce) {
+            const std::span run(made.data(), std::min(cornersAtOnce, corners - begin));
+            if (!mesh.normalsOf(begin, run)) return false;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                const std::size_t corner = begin + i;
+                if (endAskedAt(corner)) return false;
+                std::uint32_t& stored = model.indices[mesh.slotAt(corner)];
+                stored = splits.keep(stored, run[i].x, run[i].y, run[i].z);
+            }
+        }
+        mesh.release();
+    }
+    // Points and lines keep the normals they have, on vertices of their own numbering.
+    for (const ModelPart& part : model.parts) {
+        if (part.primitive == PrimitiveKind::triangles) continue;
+        for (std::size_t i = part.firstIndex; i < std::size_t{part.firstIndex} + part.indexCount;
+             ++i) {
+            if (endAskedAt(i)) return false;
+            const ModelVertex& vertex = model.vertices[model.indices[i]];
+            model.indices[i] = splits.keep(model.indices[i], vertex.nx, vertex.ny, vertex.nz);
+        }
+    }
+    model.vertices = std::move(vertices);
+    model.extras = std::move(extras);
+    return true;
+}
