@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -41,9 +42,10 @@ unsigned threadsFor(unsigned asked) {
 // item's result depends on nothing but the item, so how it is split changes only the time.
 // False when a range stopped because the run was asked to end.
 template <class Work>
-bool overRanges(std::size_t count, unsigned threads, const Work& work) {
+bool overRanges(std::size_t count, unsigned threads, const Work& work,
+                std::size_t leastItems = leastItemsPerThread) {
     const std::size_t ranges =
-        std::min<std::size_t>(threads, (count + leastItemsPerThread - 1) / leastItemsPerThread);
+        std::min<std::size_t>(threads, (count + leastItems - 1) / leastItems);
     if (ranges <= 1) return work(std::size_t{0}, count);
     const std::size_t step = (count + ranges - 1) / ranges;
     std::atomic<bool> stopped{false};
@@ -134,8 +136,6 @@ public:
             if (slot.position == position) return slot.group;
         }
     }
-    // A group of its own, for a position that equals none.
-    std::uint32_t lonelyGroup() { return groups_++; }
     std::uint32_t groups() const { return groups_; }
 
 private:
@@ -256,35 +256,47 @@ public:
         : model_(model), creaseCosine_(creaseCosine), which_(which), threads_(threads) {}
 
     // The mesh's triangles by their first corner: its parts of points and lines have no
-    // faces to make normals from.
+    // faces to make normals from. Where they follow one another in the indices (most meshes)
+    // the first corners are worked out rather than listed.
     void takeTriangles(const PartRange& range) {
         firsts_.clear();
+        triangles_ = 0;
+        inOneRun_ = true;
         for (std::size_t p = range.begin; p < range.end; ++p) {
             const ModelPart& part = model_.parts[p];
             if (part.primitive != PrimitiveKind::triangles) continue;
-            for (std::size_t c = part.firstIndex;
-                 c + 3 <= std::size_t{part.firstIndex} + part.indexCount; c += 3) {
-                firsts_.push_back(c);
+            if (triangles_ == 0) runStart_ = part.firstIndex;
+            const std::size_t count = part.indexCount / 3;
+            if (inOneRun_ && part.firstIndex != runStart_ + 3 * triangles_) {
+                inOneRun_ = false;
+                for (std::size_t t = 0; t < triangles_; ++t) firsts_.push_back(runStart_ + 3 * t);
             }
+            if (!inOneRun_) {
+                for (std::size_t t = 0; t < count; ++t) firsts_.push_back(part.firstIndex + 3 * t);
+            }
+            triangles_ += count;
         }
     }
 
-    std::size_t corners() const { return 3 * firsts_.size(); }
-    std::uint32_t indexAt(std::size_t corner) const {
-        return model_.indices[firsts_[corner / 3] + corner % 3];
+    std::size_t corners() const { return 3 * triangles_; }
+    std::size_t firstOf(std::size_t triangle) const {
+        return inOneRun_ ? runStart_ + 3 * triangle : firsts_[triangle];
     }
-    std::size_t slotAt(std::size_t corner) const { return firsts_[corner / 3] + corner % 3; }
+    std::size_t slotAt(std::size_t corner) const {
+        return inOneRun_ ? runStart_ + corner : firsts_[corner / 3] + corner % 3;
+    }
+    std::uint32_t indexAt(std::size_t corner) const { return model_.indices[slotAt(corner)]; }
 
     // Front faces run clockwise in this left-handed space, so each cross product points out
     // of the front of its triangle; its length is twice its area.
     bool makeFaces() {
-        const std::size_t triangles = firsts_.size();
+        const std::size_t triangles = triangles_;
         faces_.assign(triangles, Vector{});
         units_.assign(triangles, Vector{});
         return overRanges(triangles, threads_, [&](std::size_t begin, std::size_t end) {
             for (std::size_t t = begin; t < end; ++t) {
                 if (endAskedAt(t)) return false;
-                const std::size_t first = firsts_[t];
+                const std::size_t first = firstOf(t);
                 const Vector a = positionOf(model_.vertices[model_.indices[first]]);
                 const Vector b = positionOf(model_.vertices[model_.indices[first + 1]]);
                 const Vector c = positionOf(model_.vertices[model_.indices[first + 2]]);
@@ -299,34 +311,146 @@ public:
 
     // The triangles around each position, whatever vertex (texture seam) they use there: a
     // group a position, its triangles in one list in corner order. A position is looked up
-    // once a vertex of the mesh (meshStamp tells the vertices seen in this mesh), not once a
-    // corner.
+    // once a vertex of the mesh, not once a corner: where the mesh's corners use most of a run
+    // of the model's vertices, the whole run, else those meshStamp marks as seen in this mesh.
     bool groupCorners(std::uint32_t meshStamp, std::vector<std::uint32_t>& stampOfVertex,
                       std::vector<std::uint32_t>& groupOfVertex) {
         const std::size_t count = corners();
+        std::uint32_t low = none, high = 0;
+        std::mutex together;
+        if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
+                std::uint32_t least = none, most = 0;
+                for (std::size_t corner = begin; corner < end; ++corner) {
+                    if (endAskedAt(corner)) return false;
+                    const std::uint32_t index = indexAt(corner);
+                    least = std::min(least, index), most = std::max(most, index);
+                }
+                const std::lock_guard lock(together);
+                low = std::min(low, least), high = std::max(high, most);
+                return true;
+            }))
+            return false;
+        const bool run = count > 0 && std::size_t{high - low} < 2 * count;
         std::vector<std::uint32_t> seen;
-        for (std::size_t corner = 0; corner < count; ++corner) {
+        for (std::size_t corner = 0; !run && corner < count; ++corner) {
             if (endAskedAt(corner)) return false;
             const std::uint32_t index = indexAt(corner);
             if (stampOfVertex[index] == meshStamp) continue;
             stampOfVertex[index] = meshStamp;
             seen.push_back(index);
         }
-        PositionGroups groups(seen.size());
-        for (const std::uint32_t index : seen) {
-            const ModelVertex& v = model_.vertices[index];
-            groupOfVertex[index] =
-                isNumber(v.x, v.y, v.z) ? groups.groupOf(bitsOf(v.x, v.y, v.z)) : none;
-        }
+        const std::size_t placed = run ? std::size_t{high - low} + 1 : seen.size();
+        const auto vertexOf = [&](std::size_t i) {
+            return run ? low + static_cast<std::uint32_t>(i) : seen[i];
+        };
+        std::uint32_t groupCount = 0;
+        bool lonely = false;
+        if (!groupPositions(placed, vertexOf, groupOfVertex, groupCount, lonely)) return false;
         seen = {};
+        return lonely || threads_ == 1 ? listCornersInOrder(groupOfVertex, groupCount)
+                                       : listCornersOverThreads(groupOfVertex, groupCount);
+    }
+
+    // The groups of vertices [0, count) (as vertexOf numbers them) by their positions, into
+    // groupOfVertex, numbered [0, groups); lonely where some position is no number (its
+    // vertex then in none). Over threads the positions are dealt out by their hash, each
+    // thread's share in a table of its own.
+    template <class VertexOf>
+    bool groupPositions(std::size_t count, const VertexOf& vertexOf,
+                        std::vector<std::uint32_t>& groupOfVertex, std::uint32_t& groups,
+                        bool& lonely) {
+        const auto positionOf = [&](std::size_t i, FloatBits& bits) {
+            const ModelVertex& v = model_.vertices[vertexOf(i)];
+            bits = bitsOf(v.x, v.y, v.z);
+            return isNumber(v.x, v.y, v.z);
+        };
+        const unsigned shares = count < 4 * leastItemsPerThread ? 1 : threads_;
+        if (shares == 1) {
+            PositionGroups table(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (endAskedAt(i)) return false;
+                FloatBits bits;
+                const bool number = positionOf(i, bits);
+                lonely = lonely || !number;
+                groupOfVertex[vertexOf(i)] = number ? table.groupOf(bits) : none;
+            }
+            groups = table.groups();
+            return true;
+        }
+        constexpr std::uint8_t noShare = 0xFF;
+        const auto shareOf = [&](FloatBits bits) {
+            return static_cast<std::uint8_t>(((hashOf(bits) >> 32) * shares) >> 32);
+        };
+        std::vector<std::uint8_t> share(count);
+        std::size_t inShare[mostThreads] = {};
+        std::atomic<bool> someLonely{false};
+        std::mutex together;
+        if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
+                std::size_t counted[mostThreads] = {};
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (endAskedAt(i)) return false;
+                    FloatBits bits;
+                    if (!positionOf(i, bits)) {
+                        share[i] = noShare;
+                        someLonely.store(true, std::memory_order_relaxed);
+                        continue;
+                    }
+                    share[i] = shareOf(bits);
+                    ++counted[share[i]];
+                }
+                const std::lock_guard lock(together);
+                for (unsigned s = 0; s < shares; ++s) inShare[s] += counted[s];
+                return true;
+            }))
+            return false;
+        std::uint32_t groupsInShare[mostThreads] = {};
+        if (!overRanges(
+                shares, shares,
+                [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t s = begin; s < end; ++s) {
+                        PositionGroups table(inShare[s]);
+                        for (std::size_t i = 0; i < count; ++i) {
+                            if (share[i] != s) continue;
+                            if (endAskedAt(i)) return false;
+                            FloatBits bits;
+                            positionOf(i, bits);
+                            groupOfVertex[vertexOf(i)] = table.groupOf(bits);
+                        }
+                        groupsInShare[s] = table.groups();
+                    }
+                    return true;
+                },
+                1))
+            return false;
+        std::uint32_t firstOfShare[mostThreads] = {};
+        for (unsigned s = 1; s < shares; ++s) {
+            firstOfShare[s] = firstOfShare[s - 1] + groupsInShare[s - 1];
+        }
+        groups = firstOfShare[shares - 1] + groupsInShare[shares - 1];
+        lonely = someLonely.load();
+        return overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (endAskedAt(i)) return false;
+                std::uint32_t& group = groupOfVertex[vertexOf(i)];
+                group = share[i] == noShare ? none : group + firstOfShare[share[i]];
+            }
+            return true;
+        });
+    }
+
+    // The corners of each group in corner order, one after another on this thread; a
+    // position that is no number is equal to none, the corner's own included.
+    bool listCornersInOrder(const std::vector<std::uint32_t>& groupOfVertex,
+                            std::uint32_t groupCount) {
+        const std::size_t count = corners();
+        std::uint32_t groups = groupCount;
         groupOfCorner_.resize(count);
-        std::vector<std::uint32_t> groupSize(groups.groups(), 0);
+        std::vector<std::uint32_t> groupSize(groupCount, 0);
         for (std::size_t corner = 0; corner < count; ++corner) {
             if (endAskedAt(corner)) return false;
             std::uint32_t group = groupOfVertex[indexAt(corner)];
-            // A position that is no number is equal to none, the corner's own included.
             if (group == none) {
-                group = groups.lonelyGroup();
+                group = groups++;
                 groupSize.push_back(0);
             }
             ++groupSize[group];
@@ -344,6 +468,57 @@ public:
         return true;
     }
 
+    // The same lists over threads: the corners counted and placed through atomic counts, in
+    // whatever order the threads come, then each group's list sorted back into corner order.
+    bool listCornersOverThreads(const std::vector<std::uint32_t>& groupOfVertex,
+                                std::uint32_t groupCount) {
+        const std::size_t count = corners();
+        groupOfCorner_.resize(count);
+        std::vector<std::uint32_t> filled(groupCount, 0);
+        if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t corner = begin; corner < end; ++corner) {
+                    if (endAskedAt(corner)) return false;
+                    const std::uint32_t group = groupOfVertex[indexAt(corner)];
+                    groupOfCorner_[corner] = group;
+                    std::atomic_ref(filled[group]).fetch_add(1, std::memory_order_relaxed);
+                }
+                return true;
+            }))
+            return false;
+        groupStart_.assign(std::size_t{groupCount} + 1, 0);
+        for (std::size_t g = 0; g < groupCount; ++g) {
+            groupStart_[g + 1] = groupStart_[g] + filled[g];
+            filled[g] = 0;
+        }
+        around_.resize(count);
+        if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t corner = begin; corner < end; ++corner) {
+                    if (endAskedAt(corner)) return false;
+                    const std::uint32_t group = groupOfCorner_[corner];
+                    const std::uint32_t at =
+                        std::atomic_ref(filled[group]).fetch_add(1, std::memory_order_relaxed);
+                    around_[groupStart_[group] + at] = static_cast<std::uint32_t>(corner / 3);
+                }
+                return true;
+            }))
+            return false;
+        return overRanges(groupCount, threads_, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t g = begin; g < end; ++g) {
+                if (endAskedAt(g)) return false;
+                // A few triangles a group: sorted by insertion.
+                std::uint32_t* const list = around_.data() + groupStart_[g];
+                const std::size_t size = groupStart_[g + 1] - groupStart_[g];
+                for (std::size_t i = 1; i < size; ++i) {
+                    const std::uint32_t item = list[i];
+                    std::size_t j = i;
+                    for (; j > 0 && list[j - 1] > item; --j) list[j] = list[j - 1];
+                    list[j] = item;
+                }
+            }
+            return true;
+        });
+    }
+
     // The normals of corners [begin, begin + made.size()), each worked out alone.
     bool normalsOf(std::size_t begin, std::span<MadeNormal> made) {
         return overRanges(made.size(), threads_, [&](std::size_t from, std::size_t to) {
@@ -356,6 +531,7 @@ public:
     }
 
     void release() {
+        firsts_ = {};
         faces_ = {};
         units_ = {};
         groupOfCorner_ = {};
@@ -398,6 +574,9 @@ private:
     const NormalsMade which_;
     const unsigned threads_;
     std::vector<std::size_t> firsts_;
+    std::size_t triangles_ = 0;
+    bool inOneRun_ = true;
+    std::size_t runStart_ = 0;
     std::vector<Vector> faces_, units_;
     std::vector<std::uint32_t> groupOfCorner_;
     std::vector<std::size_t> groupStart_;
@@ -417,7 +596,7 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
     VertexSplits splits(model, vertices, extras);
     std::vector<std::uint32_t> stampOfVertex(model.vertices.size(), none);
     std::vector<std::uint32_t> groupOfVertex(model.vertices.size(), none);
-    std::vector<MadeNormal> made;
+    std::vector<MadeNormal> made[2];
     MeshNormals mesh(model, creaseCosine, which, threads);
     // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
     // point (or would, once placed) share nothing.
@@ -427,18 +606,41 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
         if (!mesh.makeFaces() || !mesh.groupCorners(meshStamp++, stampOfVertex, groupOfVertex))
             return false;
         const std::size_t corners = mesh.corners();
-        made.resize(std::min(corners, cornersAtOnce));
         // The normals a run of corners at a time over the threads, then their vertices in
-        // corner order, so that the vertices come in the order their corners do.
-        for (std::size_t begin = 0; begin < corners; begin += cornersAtOnce) {
-            const std::span run(made.data(), std::min(cornersAtOnce, corners - begin));
-            if (!mesh.normalsOf(begin, run)) return false;
-            for (std::size_t i = 0; i < run.size(); ++i) {
+        // corner order on this one (so that the vertices come in the order their corners do),
+        // while the threads work out the next run's.
+        const std::size_t runs = (corners + cornersAtOnce - 1) / cornersAtOnce;
+        const auto runOf = [&](std::size_t r) {
+            std::vector<MadeNormal>& buffer = made[r % 2];
+            buffer.resize(std::min(cornersAtOnce, corners - r * cornersAtOnce));
+            return std::span(buffer);
+        };
+        if (runs > 0 && !mesh.normalsOf(0, runOf(0))) return false;
+        for (std::size_t r = 0; r < runs; ++r) {
+            const std::span<MadeNormal> run(made[r % 2]);
+            std::thread ahead;
+            std::atomic<bool> aheadMade{true};
+            if (r + 1 < runs) {
+                const std::span<MadeNormal> next = runOf(r + 1);
+                const auto makeNext = [&mesh, &aheadMade, next, r] {
+                    aheadMade.store(mesh.normalsOf((r + 1) * cornersAtOnce, next));
+                };
+                try {
+                    ahead = std::thread(makeNext);
+                } catch (const std::system_error&) {
+                    makeNext();
+                }
+            }
+            const std::size_t begin = r * cornersAtOnce;
+            bool ended = false;
+            for (std::size_t i = 0; i < run.size() && !ended; ++i) {
                 const std::size_t corner = begin + i;
-                if (endAskedAt(corner)) return false;
+                ended = endAskedAt(corner);
                 std::uint32_t& stored = model.indices[mesh.slotAt(corner)];
                 stored = splits.keep(stored, run[i].x, run[i].y, run[i].z);
             }
+            if (ahead.joinable()) ahead.join();
+            if (ended || !aheadMade.load()) return false;
         }
         mesh.release();
     }

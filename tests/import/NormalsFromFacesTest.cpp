@@ -109,7 +109,9 @@ ImportedModel fans() {
 }
 
 // The height field in two meshes that share its vertices, then a part of lines and one of
-// points over them, some with normals of no number; each vertex with extras.
+// points over them, some with normals of no number, a corner at a position of no number (which
+// the import's checks refuse before, but the normals take as apart from every other); each
+// vertex with extras.
 ImportedModel meshesLinesAndExtras() {
     ImportedModel model = heightField(120, 150);
     const std::size_t half = (model.indices.size() / 6) * 3;
@@ -129,11 +131,30 @@ ImportedModel meshesLinesAndExtras() {
     model.meshes.push_back({.firstPart = 2, .partCount = 2});
     model.vertices[3].nx = std::numeric_limits<float>::quiet_NaN();
     model.vertices[7].ny = 1.0f;
+    model.vertices[200].z = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t v = 0; v < model.vertices.size(); ++v) {
         ModelVertexExtra extra{};
         extra.tangent[0] = float(v);
         model.extras.push_back(extra);
     }
+    return model;
+}
+
+// The height field's triangles in two parts with a part of lines between them, all of one
+// mesh: its triangles do not follow one another in the indices.
+ImportedModel trianglesAroundLines() {
+    ImportedModel model = heightField(150, 150);
+    const std::size_t half = (model.indices.size() / 6) * 3;
+    IndexList indices(model.indices.begin(), model.indices.begin() + half);
+    for (std::uint32_t i = 0; i < 50; ++i) indices.insert(indices.end(), {i, i + 7});
+    indices.insert(indices.end(), model.indices.begin() + half, model.indices.end());
+    model.parts = {{.firstIndex = 0, .indexCount = static_cast<std::uint32_t>(half)},
+                   {.firstIndex = static_cast<std::uint32_t>(half),
+                    .indexCount = 100,
+                    .primitive = PrimitiveKind::lines},
+                   {.firstIndex = static_cast<std::uint32_t>(half + 100),
+                    .indexCount = static_cast<std::uint32_t>(model.indices.size() - half)}};
+    model.indices = std::move(indices);
     return model;
 }
 
@@ -197,6 +218,7 @@ TEST(NormalsFromFaces, GiveTheVerticesAndNormalsOfTheMapsBitForBitOnAnyNumberOfT
         {"fans", fans, NormalsMade::everywhere},
         {"meshes sharing vertices, lines, points and extras", meshesLinesAndExtras,
          NormalsMade::everywhere},
+        {"triangles around lines", trianglesAroundLines, NormalsMade::everywhere},
         {"normals sound and unsound", someUnsound, NormalsMade::whereUnsound},
         {"normals sound and unsound, all made", someUnsound, NormalsMade::everywhere},
     };
