@@ -1,6 +1,7 @@
 // Normals made from a model's faces with a crease angle: the corners at each position found
 // through flat tables sized before they fill, the faces and each corner's sum over threads.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +31,9 @@ bool endAskedAt(std::size_t item) {
 constexpr unsigned mostThreads = 8;
 // Fewer items than this a range are not worth a thread's start.
 constexpr std::size_t leastItemsPerThread = std::size_t{1} << 15;
+// Positions grouped over threads are dealt into this many shares by their hash.
+constexpr unsigned shareBits = 6;
+constexpr std::size_t shareCount = std::size_t{1} << shareBits;
 // The corners whose normals are held at once between their sums and their vertices.
 constexpr std::size_t cornersAtOnce = std::size_t{1} << 20;
 
@@ -364,8 +368,7 @@ public:
             bits = bitsOf(v.x, v.y, v.z);
             return isNumber(v.x, v.y, v.z);
         };
-        const unsigned shares = count < 4 * leastItemsPerThread ? 1 : threads_;
-        if (shares == 1) {
+        if (count < 4 * leastItemsPerThread || threads_ == 1) {
             PositionGroups table(count);
             for (std::size_t i = 0; i < count; ++i) {
                 if (endAskedAt(i)) return false;
@@ -377,44 +380,79 @@ public:
             groups = table.groups();
             return true;
         }
+        // The positions dealt into shares by their hash and laid out share by share (each
+        // range of vertices writing at the places counted for it), then each share grouped
+        // in a table of its own, small enough to stay in a core's cache.
         constexpr std::uint8_t noShare = 0xFF;
-        const auto shareOf = [&](FloatBits bits) {
-            return static_cast<std::uint8_t>(((hashOf(bits) >> 32) * shares) >> 32);
+        const auto shareOf = [](FloatBits bits) {
+            return static_cast<std::uint8_t>(hashOf(bits) >> (64 - shareBits));
         };
+        const std::size_t ranges = std::min<std::size_t>(threads_, count / leastItemsPerThread);
+        const std::size_t step = (count + ranges - 1) / ranges;
         std::vector<std::uint8_t> share(count);
-        std::size_t inShare[mostThreads] = {};
+        std::vector<std::array<std::size_t, shareCount>> placeOf(ranges);
         std::atomic<bool> someLonely{false};
-        std::mutex together;
-        if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
-                std::size_t counted[mostThreads] = {};
-                for (std::size_t i = begin; i < end; ++i) {
-                    if (endAskedAt(i)) return false;
-                    FloatBits bits;
-                    if (!positionOf(i, bits)) {
-                        share[i] = noShare;
-                        someLonely.store(true, std::memory_order_relaxed);
-                        continue;
-                    }
-                    share[i] = shareOf(bits);
-                    ++counted[share[i]];
-                }
-                const std::lock_guard lock(together);
-                for (unsigned s = 0; s < shares; ++s) inShare[s] += counted[s];
-                return true;
-            }))
-            return false;
-        std::uint32_t groupsInShare[mostThreads] = {};
         if (!overRanges(
-                shares, shares,
-                [&](std::size_t begin, std::size_t end) {
-                    for (std::size_t s = begin; s < end; ++s) {
-                        PositionGroups table(inShare[s]);
-                        for (std::size_t i = 0; i < count; ++i) {
-                            if (share[i] != s) continue;
+                ranges, threads_,
+                [&](std::size_t firstRange, std::size_t endRange) {
+                    for (std::size_t r = firstRange; r < endRange; ++r) {
+                        placeOf[r].fill(0);
+                        for (std::size_t i = r * step; i < std::min(count, (r + 1) * step); ++i) {
                             if (endAskedAt(i)) return false;
                             FloatBits bits;
+                            if (!positionOf(i, bits)) {
+                                share[i] = noShare;
+                                someLonely.store(true, std::memory_order_relaxed);
+                                continue;
+                            }
+                            share[i] = shareOf(bits);
+                            ++placeOf[r][share[i]];
+                        }
+                    }
+                    return true;
+                },
+                1))
+            return false;
+        std::array<std::size_t, shareCount + 1> shareStart{};
+        for (std::size_t s = 0, at = 0; s < shareCount; ++s) {
+            shareStart[s] = at;
+            for (std::size_t r = 0; r < ranges; ++r) {
+                const std::size_t counted = placeOf[r][s];
+                placeOf[r][s] = at;
+                at += counted;
+            }
+            shareStart[s + 1] = at;
+        }
+        struct Placed {
+            FloatBits position;
+            std::uint32_t vertex;
+        };
+        std::vector<Placed> placed(shareStart[shareCount]);
+        if (!overRanges(
+                ranges, threads_,
+                [&](std::size_t firstRange, std::size_t endRange) {
+                    for (std::size_t r = firstRange; r < endRange; ++r) {
+                        for (std::size_t i = r * step; i < std::min(count, (r + 1) * step); ++i) {
+                            if (endAskedAt(i)) return false;
+                            if (share[i] == noShare) continue;
+                            FloatBits bits;
                             positionOf(i, bits);
-                            groupOfVertex[vertexOf(i)] = table.groupOf(bits);
+                            placed[placeOf[r][share[i]]++] = {bits, vertexOf(i)};
+                        }
+                    }
+                    return true;
+                },
+                1))
+            return false;
+        std::array<std::uint32_t, shareCount> groupsInShare{};
+        if (!overRanges(
+                shareCount, threads_,
+                [&](std::size_t firstShare, std::size_t endShare) {
+                    for (std::size_t s = firstShare; s < endShare; ++s) {
+                        PositionGroups table(shareStart[s + 1] - shareStart[s]);
+                        for (std::size_t p = shareStart[s]; p < shareStart[s + 1]; ++p) {
+                            if (endAskedAt(p)) return false;
+                            groupOfVertex[placed[p].vertex] = table.groupOf(placed[p].position);
                         }
                         groupsInShare[s] = table.groups();
                     }
@@ -422,11 +460,12 @@ public:
                 },
                 1))
             return false;
-        std::uint32_t firstOfShare[mostThreads] = {};
-        for (unsigned s = 1; s < shares; ++s) {
+        placed = {};
+        std::array<std::uint32_t, shareCount> firstOfShare{};
+        for (std::size_t s = 1; s < shareCount; ++s) {
             firstOfShare[s] = firstOfShare[s - 1] + groupsInShare[s - 1];
         }
-        groups = firstOfShare[shares - 1] + groupsInShare[shares - 1];
+        groups = firstOfShare[shareCount - 1] + groupsInShare[shareCount - 1];
         lonely = someLonely.load();
         return overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
@@ -444,6 +483,7 @@ public:
                             std::uint32_t groupCount) {
         const std::size_t count = corners();
         std::uint32_t groups = groupCount;
+        groupOfVertex_ = nullptr;
         groupOfCorner_.resize(count);
         std::vector<std::uint32_t> groupSize(groupCount, 0);
         for (std::size_t corner = 0; corner < count; ++corner) {
@@ -473,13 +513,13 @@ public:
     bool listCornersOverThreads(const std::vector<std::uint32_t>& groupOfVertex,
                                 std::uint32_t groupCount) {
         const std::size_t count = corners();
-        groupOfCorner_.resize(count);
+        // Every corner's group is its vertex's: none is listed.
+        groupOfVertex_ = &groupOfVertex;
         std::vector<std::uint32_t> filled(groupCount, 0);
         if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t corner = begin; corner < end; ++corner) {
                     if (endAskedAt(corner)) return false;
                     const std::uint32_t group = groupOfVertex[indexAt(corner)];
-                    groupOfCorner_[corner] = group;
                     std::atomic_ref(filled[group]).fetch_add(1, std::memory_order_relaxed);
                 }
                 return true;
@@ -494,7 +534,7 @@ public:
         if (!overRanges(count, threads_, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t corner = begin; corner < end; ++corner) {
                     if (endAskedAt(corner)) return false;
-                    const std::uint32_t group = groupOfCorner_[corner];
+                    const std::uint32_t group = groupOfVertex[indexAt(corner)];
                     const std::uint32_t at =
                         std::atomic_ref(filled[group]).fetch_add(1, std::memory_order_relaxed);
                     around_[groupStart_[group] + at] = static_cast<std::uint32_t>(corner / 3);
@@ -547,7 +587,8 @@ private:
         const std::size_t own = corner / 3;
         // Faces weighted by their area, so a sliver does not tilt the normal.
         Vector sum;
-        const std::uint32_t group = groupOfCorner_[corner];
+        const std::uint32_t group =
+            groupOfVertex_ ? (*groupOfVertex_)[indexAt(corner)] : groupOfCorner_[corner];
         const std::uint32_t* const others = around_.data() + groupStart_[group];
         const std::size_t otherCount = groupStart_[group + 1] - groupStart_[group];
         // Comparing every pair of faces at a point where very many meet would cost their
@@ -578,6 +619,8 @@ private:
     bool inOneRun_ = true;
     std::size_t runStart_ = 0;
     std::vector<Vector> faces_, units_;
+    // The group of each corner: its vertex's, where groupOfVertex_ is given, else listed.
+    const std::vector<std::uint32_t>* groupOfVertex_ = nullptr;
     std::vector<std::uint32_t> groupOfCorner_;
     std::vector<std::size_t> groupStart_;
     std::vector<std::uint32_t> around_;
