@@ -152,8 +152,9 @@ private:
 };
 
 // The vertices made: one a vertex and the normal it was kept with, in the order first asked
-// for. Most vertices are kept with one normal, found beside the vertex; the others of a
-// vertex split at a crease are in a table of open addressing that grows as they come.
+// for. Most vertices are kept with one normal: the vertex made first for each is noted beside
+// it, its normal read from the vertex made; the others of a vertex split at a crease are in a
+// table of open addressing that grows as they come.
 class VertexSplits {
 public:
     VertexSplits(const ImportedModel& model, VertexList& vertices, VertexExtraList& extras)
@@ -161,19 +162,20 @@ public:
           vertices_(vertices),
           extras_(extras),
           withExtras_(!model.extras.empty()),
-          first_(model.vertices.size()),
+          first_(model.vertices.size(), none),
           slots_(1024) {}
 
     // The made vertex of the model's vertex index with this normal.
     std::uint32_t keep(std::uint32_t index, float nx, float ny, float nz) {
         const FloatBits normal = bitsOf(nx, ny, nz);
         if (!isNumber(nx, ny, nz)) return made(index, nx, ny, nz);
-        First& first = first_[index];
-        if (first.made == none) {
-            first = {normal, made(index, nx, ny, nz)};
-            return first.made;
+        std::uint32_t& first = first_[index];
+        if (first == none) {
+            first = made(index, nx, ny, nz);
+            return first;
         }
-        if (first.normal == normal) return first.made;
+        const ModelVertex& firstMade = vertices_[first];
+        if (bitsOf(firstMade.nx, firstMade.ny, firstMade.nz) == normal) return first;
         std::size_t mask = slots_.size() - 1;
         std::size_t s = hashOf(normal, index) & mask;
         for (;; s = (s + 1) & mask) {
@@ -193,10 +195,6 @@ public:
     }
 
 private:
-    struct First {
-        FloatBits normal{};
-        std::uint32_t made = none;
-    };
     struct Slot {
         FloatBits normal{};
         std::uint32_t index = 0;
@@ -227,7 +225,7 @@ private:
     VertexList& vertices_;
     VertexExtraList& extras_;
     const bool withExtras_;
-    std::vector<First> first_;
+    std::vector<std::uint32_t> first_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
@@ -336,6 +334,8 @@ public:
             return false;
         const bool run = count > 0 && std::size_t{high - low} < 2 * count;
         std::vector<std::uint32_t> seen;
+        // Marked a mesh at a time, once some mesh needs it.
+        if (!run && stampOfVertex.empty()) stampOfVertex.assign(model_.vertices.size(), none);
         for (std::size_t corner = 0; !run && corner < count; ++corner) {
             if (endAskedAt(corner)) return false;
             const std::uint32_t index = indexAt(corner);
@@ -637,7 +637,7 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
     VertexExtraList extras;
     extras.reserve(model.extras.size());
     VertexSplits splits(model, vertices, extras);
-    std::vector<std::uint32_t> stampOfVertex(model.vertices.size(), none);
+    std::vector<std::uint32_t> stampOfVertex;
     std::vector<std::uint32_t> groupOfVertex(model.vertices.size(), none);
     std::vector<MadeNormal> made[2];
     MeshNormals mesh(model, creaseCosine, which, threads);
