@@ -72,9 +72,15 @@ bool overRanges(std::size_t count, unsigned threads, const Work& work,
     return !stopped.load();
 }
 
+// Left unset where it is made, so that the long lists of them are first written (and their
+// pages first touched) by the threads that fill them.
 struct Vector {
-    double x = 0, y = 0, z = 0;
+    double x, y, z;
 };
+
+// A long list of values each written before it is read.
+template <class T>
+using Scratch = std::vector<T, UninitializedAllocator<T>>;
 
 Vector operator-(Vector a, Vector b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -293,8 +299,8 @@ public:
     // of the front of its triangle; its length is twice its area.
     bool makeFaces() {
         const std::size_t triangles = triangles_;
-        faces_.assign(triangles, Vector{});
-        units_.assign(triangles, Vector{});
+        faces_.resize(triangles);
+        units_.resize(triangles);
         return overRanges(triangles, threads_, [&](std::size_t begin, std::size_t end) {
             for (std::size_t t = begin; t < end; ++t) {
                 if (endAskedAt(t)) return false;
@@ -304,8 +310,9 @@ public:
                 const Vector c = positionOf(model_.vertices[model_.indices[first + 2]]);
                 faces_[t] = cross(b - a, c - a);
                 const double length = std::sqrt(dot(faces_[t], faces_[t]));
-                if (length > 0)
-                    units_[t] = {faces_[t].x / length, faces_[t].y / length, faces_[t].z / length};
+                units_[t] = length > 0 ? Vector{faces_[t].x / length, faces_[t].y / length,
+                                                faces_[t].z / length}
+                                       : Vector{0, 0, 0};
             }
             return true;
         });
@@ -316,7 +323,7 @@ public:
     // once a vertex of the mesh, not once a corner: where the mesh's corners use most of a run
     // of the model's vertices, the whole run, else those meshStamp marks as seen in this mesh.
     bool groupCorners(std::uint32_t meshStamp, std::vector<std::uint32_t>& stampOfVertex,
-                      std::vector<std::uint32_t>& groupOfVertex) {
+                      Scratch<std::uint32_t>& groupOfVertex) {
         const std::size_t count = corners();
         std::uint32_t low = none, high = 0;
         std::mutex together;
@@ -361,7 +368,7 @@ public:
     // thread's share in a table of its own.
     template <class VertexOf>
     bool groupPositions(std::size_t count, const VertexOf& vertexOf,
-                        std::vector<std::uint32_t>& groupOfVertex, std::uint32_t& groups,
+                        Scratch<std::uint32_t>& groupOfVertex, std::uint32_t& groups,
                         bool& lonely) {
         const auto positionOf = [&](std::size_t i, FloatBits& bits) {
             const ModelVertex& v = model_.vertices[vertexOf(i)];
@@ -427,7 +434,7 @@ public:
             FloatBits position;
             std::uint32_t vertex;
         };
-        std::vector<Placed> placed(shareStart[shareCount]);
+        Scratch<Placed> placed(shareStart[shareCount]);
         if (!overRanges(
                 ranges, threads_,
                 [&](std::size_t firstRange, std::size_t endRange) {
@@ -479,8 +486,7 @@ public:
 
     // The corners of each group in corner order, one after another on this thread; a
     // position that is no number is equal to none, the corner's own included.
-    bool listCornersInOrder(const std::vector<std::uint32_t>& groupOfVertex,
-                            std::uint32_t groupCount) {
+    bool listCornersInOrder(const Scratch<std::uint32_t>& groupOfVertex, std::uint32_t groupCount) {
         const std::size_t count = corners();
         std::uint32_t groups = groupCount;
         groupOfVertex_ = nullptr;
@@ -510,7 +516,7 @@ public:
 
     // The same lists over threads: the corners counted and placed through atomic counts, in
     // whatever order the threads come, then each group's list sorted back into corner order.
-    bool listCornersOverThreads(const std::vector<std::uint32_t>& groupOfVertex,
+    bool listCornersOverThreads(const Scratch<std::uint32_t>& groupOfVertex,
                                 std::uint32_t groupCount) {
         const std::size_t count = corners();
         // Every corner's group is its vertex's: none is listed.
@@ -586,7 +592,7 @@ private:
             return {vertex.nx, vertex.ny, vertex.nz};
         const std::size_t own = corner / 3;
         // Faces weighted by their area, so a sliver does not tilt the normal.
-        Vector sum;
+        Vector sum{0, 0, 0};
         const std::uint32_t group =
             groupOfVertex_ ? (*groupOfVertex_)[indexAt(corner)] : groupOfCorner_[corner];
         const std::uint32_t* const others = around_.data() + groupStart_[group];
@@ -618,12 +624,12 @@ private:
     std::size_t triangles_ = 0;
     bool inOneRun_ = true;
     std::size_t runStart_ = 0;
-    std::vector<Vector> faces_, units_;
+    Scratch<Vector> faces_, units_;
     // The group of each corner: its vertex's, where groupOfVertex_ is given, else listed.
-    const std::vector<std::uint32_t>* groupOfVertex_ = nullptr;
+    const Scratch<std::uint32_t>* groupOfVertex_ = nullptr;
     std::vector<std::uint32_t> groupOfCorner_;
     std::vector<std::size_t> groupStart_;
-    std::vector<std::uint32_t> around_;
+    Scratch<std::uint32_t> around_;
 };
 
 }  // namespace
@@ -638,8 +644,9 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
     extras.reserve(model.extras.size());
     VertexSplits splits(model, vertices, extras);
     std::vector<std::uint32_t> stampOfVertex;
-    std::vector<std::uint32_t> groupOfVertex(model.vertices.size(), none);
-    std::vector<MadeNormal> made[2];
+    // Written for every vertex of a mesh before its corners read it.
+    Scratch<std::uint32_t> groupOfVertex(model.vertices.size());
+    Scratch<MadeNormal> made[2];
     MeshNormals mesh(model, creaseCosine, which, threads);
     // Each mesh's positions are its own, in its own space: faces of two meshes that meet at a
     // point (or would, once placed) share nothing.
@@ -654,7 +661,7 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
         // while the threads work out the next run's.
         const std::size_t runs = (corners + cornersAtOnce - 1) / cornersAtOnce;
         const auto runOf = [&](std::size_t r) {
-            std::vector<MadeNormal>& buffer = made[r % 2];
+            Scratch<MadeNormal>& buffer = made[r % 2];
             buffer.resize(std::min(cornersAtOnce, corners - r * cornersAtOnce));
             return std::span(buffer);
         };
