@@ -29,8 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The forms a user opens directly, and the two forms the frames are compared in.
-constexpr const char* openedForms[] = {"obj", "glb"};
+// The forms a user opens directly (the GLB also without normals, which the import then
+// makes), and the two forms the frames are compared in.
+constexpr const char* openedForms[] = {"obj", "glb", "nonormals.glb"};
 constexpr const char* framedForms[] = {"glb", "txt"};
 constexpr std::string_view framedSize = "1m";
 // The compressed GLBs, written by torvex_make_bench_models where it links the encoders.

@@ -33,9 +33,11 @@ bool hasSoundNormal(const ModelVertex& vertex);
 // creaseDegrees, splitting vertices where faces meet at a crease. Positions are compared
 // within each mesh, in its own space: no two meshes share a normal. The vertices of points
 // and lines keep theirs. False when the run was asked to end before it was done
-// (platform/EndRequest.h): the model is then half made and not to be used.
+// (platform/EndRequest.h): the model is then half made and not to be used. The work is shared
+// by threads (as many as the machine has, up to 8, where threads is 0); the result is the same
+// whatever their number.
 bool makeNormals(ImportedModel& model, double creaseDegrees,
-                 NormalsMade which = NormalsMade::everywhere);
+                 NormalsMade which = NormalsMade::everywhere, unsigned threads = 0);
 
 // Nodes, meshes and materials within importLimits, or why not: asked of a file's own counts
 // before anything is made for them, and of the finished model.

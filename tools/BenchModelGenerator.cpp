@@ -162,7 +162,7 @@ void appendValue(std::vector<char>& bytes, T value) {
 }
 
 std::string glbJson(long long vertices, long long indices, const float (&low)[3],
-                    const float (&high)[3]) {
+                    const float (&high)[3], bool withNormals) {
     const long long positionBytes = vertices * 12, normalBytes = vertices * 12;
     const long long texcoordBytes = vertices * 8, indexBytes = indices * 4;
     char text[2048];
@@ -190,7 +190,10 @@ std::string glbJson(long long vertices, long long indices, const float (&low)[3]
         glElementArrayBuffer, glFloat, vertices, double(low[0]), double(low[1]), double(low[2]),
         double(high[0]), double(high[1]), double(high[2]), glFloat, vertices, glFloat, vertices,
         glUnsignedInt, indices);
-    return text;
+    std::string json = text;
+    // Without normals the buffer keeps its layout, the normals' accessor named by nothing.
+    if (!withNormals) json.erase(json.find(R"("NORMAL":1,)"), std::strlen(R"("NORMAL":1,)"));
+    return json;
 }
 
 }  // namespace
@@ -319,7 +322,9 @@ bool writeStlFile(const char* path, const ModelSize& size) {
     return out.finish();
 }
 
-bool writeGlbFile(const char* path, const ModelSize& size) {
+namespace {
+
+bool writeSphereGlb(const char* path, const ModelSize& size, bool withNormals) {
     const SphereBuffers sphere = sphereBuffers(size);
     const long long vertices = static_cast<long long>(sphere.positions.size() / 3);
     std::vector<char> binary;
@@ -331,10 +336,20 @@ bool writeGlbFile(const char* path, const ModelSize& size) {
         for (float value : *attribute) appendValue(binary, value);
     }
     for (std::uint32_t index : sphere.indices) appendValue(binary, index);
-    return writeGlbContainer(
-        path,
-        glbJson(vertices, static_cast<long long>(sphere.indices.size()), sphere.low, sphere.high),
-        binary);
+    return writeGlbContainer(path,
+                             glbJson(vertices, static_cast<long long>(sphere.indices.size()),
+                                     sphere.low, sphere.high, withNormals),
+                             binary);
+}
+
+}  // namespace
+
+bool writeGlbFile(const char* path, const ModelSize& size) {
+    return writeSphereGlb(path, size, true);
+}
+
+bool writeGlbFileWithoutNormals(const char* path, const ModelSize& size) {
+    return writeSphereGlb(path, size, false);
 }
 
 namespace {
@@ -378,6 +393,7 @@ bool writeAllModels(const std::string& directory) {
         bool everySize;
     } writers[] = {{"obj", writeObjFile, true},
                    {"glb", writeGlbFile, true},
+                   {"nonormals.glb", writeGlbFileWithoutNormals, true},
                    {"txt", writeMeshTextFile, false},
                    {"fitted.txt", writeFittedMeshTextFile, false}};
     for (const ModelSize& size : modelSizes) {

@@ -47,6 +47,9 @@ std::string modelFileName(const ModelSize& size, const char* form);
 // row a corner. False when the file cannot be written.
 bool writeObjFile(const char* path, const ModelSize& size);
 bool writeGlbFile(const char* path, const ModelSize& size);
+// The same GLB whose primitive names no normals, so that the import makes them (form
+// "nonormals.glb").
+bool writeGlbFileWithoutNormals(const char* path, const ModelSize& size);
 // Binary STL: each triangle with its facet normal, anticlockwise seen from outside, a corner
 // shared by six triangles written six times (form "stl").
 bool writeStlFile(const char* path, const ModelSize& size);
