@@ -330,6 +330,56 @@ bool checkAccessorUse(const Json& root, LoadFailure& failure) {
     return true;
 }
 
+// A picture in a buffer view: the parser takes the address of the view's first byte in its
+// buffer before any range of ours is checked, so the view must lie within the buffer's stated
+// length (which the parser holds the buffer's data to).
+bool checkImageViews(const Json& root, LoadFailure& failure) {
+    const auto images = root.find("images");
+    if (images == root.end()) return true;
+    const auto views = root.find("bufferViews");
+    const auto buffers = root.find("buffers");
+    auto numberAt = [](const Json& object, const char* member, double fallback) {
+        const auto found = object.find(member);
+        return found != object.end() && found->is_number() ? found->get<double>() : fallback;
+    };
+    for (std::size_t i = 0; i < images->size(); ++i) {
+        const Json& image = (*images)[i];
+        if (!image.is_object()) continue;
+        const auto viewIndex = image.find("bufferView");
+        if (viewIndex == image.end()) continue;
+        const Json* view = nullptr;
+        if (viewIndex->is_number_integer() && views != root.end()) {
+            const auto at = viewIndex->get<long long>();
+            if (at >= 0 && static_cast<unsigned long long>(at) < views->size())
+                view = &(*views)[static_cast<std::size_t>(at)];
+        }
+        if (view == nullptr || !view->is_object()) {
+            failure.set("image %zu names a buffer view the file does not have", i);
+            return false;
+        }
+        const Json* buffer = nullptr;
+        const auto bufferIndex = view->find("buffer");
+        if (bufferIndex != view->end() && bufferIndex->is_number_integer() &&
+            buffers != root.end()) {
+            const auto at = bufferIndex->get<long long>();
+            if (at >= 0 && static_cast<unsigned long long>(at) < buffers->size())
+                buffer = &(*buffers)[static_cast<std::size_t>(at)];
+        }
+        if (buffer == nullptr || !buffer->is_object()) {
+            failure.set("image %zu: its buffer view names a buffer the file does not have", i);
+            return false;
+        }
+        const double offset = numberAt(*view, "byteOffset", 0.0);
+        const double length = numberAt(*view, "byteLength", -1.0);
+        const double held = numberAt(*buffer, "byteLength", -1.0);
+        if (!(offset >= 0 && length > 0 && held >= 0 && offset + length <= held)) {
+            failure.set("image %zu: its buffer view runs past its buffer", i);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool startsAsGltfJson(const unsigned char* bytes, std::size_t size, LoadFailure& failure) {
@@ -367,5 +417,5 @@ bool precheckGltfJson(const unsigned char* json, std::size_t size, LoadFailure& 
     }
     // The version first: a glTF 1 file differs in every list after it.
     return checkAsset(root, failure) && checkLists(root, failure) && checkRequired(root, failure) &&
-           checkAccessorUse(root, failure);
+           checkAccessorUse(root, failure) && checkImageViews(root, failure);
 }

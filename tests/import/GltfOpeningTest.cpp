@@ -125,6 +125,25 @@ const RefusalCase refusalCases[] = {
          return path;
      },
      "its pictures are KTX2 (KHR_texture_basisu)"},
+    // A picture whose view runs past its buffer's stated length, which the parser would take
+    // the address of before any range of ours is checked.
+    {"PictureViewPastItsBuffer",
+     [](const fs::path& f) {
+         const std::vector<unsigned char> picture =
+             encodePicture("png", 1, 1, {255, 255, 255, 255});
+         GltfFiles files = gltfFiles(gltfQuad(), {}, "quad.bin", "", picture);
+         const std::string stated = "\"byteLength\":" + std::to_string(files.buffer.size()) + "}";
+         const std::size_t at = files.json.find(stated);
+         EXPECT_NE(at, std::string::npos);
+         if (at != std::string::npos) {
+             files.json.replace(at, stated.size(),
+                                "\"byteLength\":" + std::to_string(files.buffer.size() - 4) + "}");
+         }
+         writeBytes(f / "quad.bin", files.buffer);
+         writeText(f / "quad.gltf", files.json);
+         return f / "quad.gltf";
+     },
+     "image 0: its buffer view runs past its buffer"},
     // What still reaches the library's own checks comes after words of ours.
     {"LibraryWordsAfterOurs",
      [](const fs::path& f) {
