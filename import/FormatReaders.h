@@ -41,5 +41,10 @@ bool parseStl(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
               LoadFailure& failure);
 bool parsePly(const unsigned char* bytes, std::size_t size, ModelFolder& folder, ReadModel& read,
               LoadFailure& failure);
+// Reads the model file whole, within the model's allowance, and parses its bytes with parse
+// (the readers of STL and PLY, which need nothing but the file itself).
+using BytesParser = bool (*)(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
+                             ReadModel& read, LoadFailure& failure);
+bool readWholeThenParse(BytesParser parse, const char* path, ReadModel& read, LoadFailure& failure);
 // Assimp, in a child process with limits on its memory and time (Linux).
 bool readWithAssimp(const char* path, ReadModel& read, LoadFailure& failure);

@@ -5,9 +5,23 @@
 #include <cstring>
 
 #include "import/FormatReaders.h"
+#include "import/ImportLimits.h"
 #include "import/ModelFinish.h"
+#include "import/ModelFolder.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
+
+bool readWholeThenParse(BytesParser parse, const char* path, ReadModel& read,
+                        LoadFailure& failure) {
+    ModelFolder folder;
+    // Read into storage that is not zero-filled first: the file fills all of it.
+    FileBytes bytes;
+    if (!folder.openFor(path, failure) ||
+        !readWholeFile(path, importLimits::fileBytes, bytes, failure) ||
+        !folder.take(bytes.size(), "the file", failure))
+        return false;
+    return parse(bytes.data(), bytes.size(), folder, read, failure);
+}
 
 bool parseUpAxis(const char* text, UpAxis& axis) {
     constexpr struct {

@@ -719,11 +719,5 @@ bool parsePly(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
 }
 
 bool readPly(const char* path, ReadModel& read, LoadFailure& failure) {
-    ModelFolder folder;
-    std::vector<unsigned char> bytes;
-    if (!folder.openFor(path, failure) ||
-        !readWholeFile(path, importLimits::fileBytes, bytes, failure) ||
-        !folder.take(bytes.size(), "the file", failure))
-        return false;
-    return parsePly(bytes.data(), bytes.size(), folder, read, failure);
+    return readWholeThenParse(&parsePly, path, read, failure);
 }

@@ -586,11 +586,5 @@ bool parseStl(const unsigned char* bytes, std::size_t size, ModelFolder& folder,
 }
 
 bool readStl(const char* path, ReadModel& read, LoadFailure& failure) {
-    ModelFolder folder;
-    std::vector<unsigned char> bytes;
-    if (!folder.openFor(path, failure) ||
-        !readWholeFile(path, importLimits::fileBytes, bytes, failure) ||
-        !folder.take(bytes.size(), "the file", failure))
-        return false;
-    return parseStl(bytes.data(), bytes.size(), folder, read, failure);
+    return readWholeThenParse(&parseStl, path, read, failure);
 }

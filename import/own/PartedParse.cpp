@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "import/PartThreads.h"
 #include "import/own/MeshNumberGrammar.h"
 #include "import/own/TextWindow.h"
 #include "platform/EndRequest.h"
@@ -72,23 +73,6 @@ std::size_t countWords(const char* begin, const char* end) {
 #endif
     for (; p < end; ++p) words += static_cast<std::size_t>(isSpace(p[-1]) && !isSpace(*p));
     return words;
-}
-
-// Runs work(0) ... work(parts - 1), each part on a thread of its own where one can be had
-// and on this thread otherwise; returns when all are done.
-template <typename Work>
-void runParts(std::size_t parts, const Work& work) {
-    std::vector<std::thread> threads;
-    std::size_t started = 0;
-    try {
-        threads.reserve(parts - 1);
-        for (; started + 1 < parts; ++started) threads.emplace_back(work, started + 1);
-    } catch (...) {
-        // No thread (or no room to keep one): the parts not started run here.
-    }
-    work(0);
-    for (std::size_t part = started + 1; part < parts; ++part) work(part);
-    for (std::thread& thread : threads) thread.join();
 }
 
 // The values on several threads, in parts of the text cut at fixed offsets. A part owns
