@@ -241,6 +241,8 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
 bool pictureSizeOf(const unsigned char* bytes, std::size_t size, int& width, int& height) {
 #ifdef TORVEX_HAVE_STB_IMAGE
     int channels = 0;
+    // stb_image reads a JPEG's Huffman tables even for its size alone.
+    if (isJpeg(bytes, size) && !jpegTablesFit(bytes, size)) return false;
     return size > 0 && size <= static_cast<std::size_t>(INT_MAX) &&
            stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) != 0;
 #else

@@ -1,7 +1,6 @@
 // TurboJPEG behind the picture bounds.
 #include "import/JpegImage.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -38,16 +37,28 @@ bool jpegTablesFit(const unsigned char* bytes, std::size_t size) {
         if (at + 4 > size) return true;
         const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
         if (length < 2) return true;
-        const std::size_t end = std::min(size, at + 2 + length);
         if (marker == 0xc4) {
-            // Huffman tables: a class and number, sixteen counts, then that many codes.
+            // Huffman tables as stb_image reads them: a class and number, sixteen counts, then
+            // that many codes, table after table while the stated length lasts, bytes past the
+            // end of the file read as zeros. It builds each table from its counts before it
+            // checks them against the length, so a table's counts are checked even where they
+            // run past its segment.
+            auto byteAt = [&](std::size_t i) -> unsigned { return i < size ? bytes[i] : 0u; };
+            long long remaining = static_cast<long long>(length) - 2;
             std::size_t table = at + 4;
-            while (table + 17 <= end) {
+            while (remaining > 0) {
+                const unsigned kind = byteAt(table);
+                if ((kind >> 4) > 1 || (kind & 15) > 3) return true;  // refused by the decoder
                 std::size_t codes = 0;
-                for (int i = 1; i <= 16; ++i) codes += bytes[table + i];
+                for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(table + i);
                 if (codes > 256) return false;
+                remaining -= static_cast<long long>(17 + codes);
                 table += 17 + codes;
             }
+            // A length the tables do not fill exactly is refused by the decoder.
+            if (remaining != 0) return true;
+            at = table;
+            continue;
         }
         at += 2 + length;
     }
