@@ -12,42 +12,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/BareGlWindow.h"
 #include "bench/PlainReaders.h"
 #include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
-#include "platform/FunctionCast.h"
-#include "platform/wgl.h"
 #include "platform/win32.h"
 
 using namespace glc;
-using namespace wgl;
 
 namespace {
 
 const wchar_t* const className = L"TorvexGlbFloor";
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
-
-constexpr int pixelFormatRequest[] = {
-    WGL_SUPPORT_OPENGL_ARB,
-    1,
-    WGL_DRAW_TO_WINDOW_ARB,
-    1,
-    WGL_DOUBLE_BUFFER_ARB,
-    1,
-    WGL_PIXEL_TYPE_ARB,
-    WGL_TYPE_RGBA_ARB,
-    WGL_COLOR_BITS_ARB,
-    24,
-    WGL_DEPTH_BITS_ARB,
-    24,
-    WGL_STENCIL_BITS_ARB,
-    8,
-    0,
-};
-constexpr int contextRequest[] = {
-    WGL_CONTEXT_MAJOR_VERSION_ARB, 4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0,
-};
 
 // The sphere of radius 1 about the origin as large on screen as a viewer frames it, shaded
 // by its normal.
@@ -71,64 +48,17 @@ void main() {
 
 GlEntryPoints gl;
 
+constexpr const char* tool = "torvex_bench_glb_floor";
+
 bool fail(const char* what) {
-    std::fprintf(stderr, "torvex_bench_glb_floor: %s\n", what);
-    return false;
-}
-
-HWND createWindow(int width, int height, DWORD style) {
-    return CreateWindowExW(WS_EX_APPWINDOW, className, className, style, 0, 0, width, height,
-                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-// A window takes one pixel format for life, so the entry points come through a throw-away
-// context on a hidden window of their own.
-bool fetchEntryPoints() {
-    HWND window = createWindow(640, 480, WS_POPUP);
-    HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR descriptor = {};
-    HGLRC context = nullptr;
-    bool fetched = dc && SetPixelFormat(dc, 1, &descriptor) == TRUE &&
-                   (context = wglCreateContext(dc)) && wglMakeCurrent(dc, context) == TRUE;
-#define TORVEX_FETCH_ENTRY(name, result, convention, parameters) \
-    fetched = fetched && (gl.name = functionCast<PFN_##name>(wglGetProcAddress(#name))) != nullptr;
-    TORVEX_GL_ENTRY_POINTS(TORVEX_FETCH_ENTRY)
-#undef TORVEX_FETCH_ENTRY
-    wglMakeCurrent(nullptr, nullptr);
-    if (context) wglDeleteContext(context);
-    ReleaseDC(window, dc);
-    DestroyWindow(window);
-    return fetched || fail("no entry points");
-}
-
-bool createContext(HDC dc) {
-    int format = 0;
-    UINT count = 0;
-    PIXELFORMATDESCRIPTOR descriptor = {};
-    if (gl.wglChoosePixelFormatARB(dc, pixelFormatRequest, nullptr, 1, &format, &count) != TRUE ||
-        count == 0 || SetPixelFormat(dc, format, &descriptor) != TRUE) {
-        return fail("no pixel format");
-    }
-    HGLRC context = gl.wglCreateContextAttribsARB(dc, nullptr, contextRequest);
-    if (!context || wglMakeCurrent(dc, context) != TRUE) return fail("no 4.0 context");
-    gl.wglSwapIntervalEXT(1);
-    glEnable(GL_DEPTH_TEST);
-    return true;
-}
-
-bool compileShader(GLuint shader, const char* source) {
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    GLint status = 0;
-    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    return status == 1 || fail("a shader does not compile");
+    return bareGl::fail(tool, what);
 }
 
 bool buildProgram() {
     const GLuint vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
     const GLuint fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    if (!compileShader(vertexShader, vertexSource) ||
-        !compileShader(fragmentShader, fragmentSource)) {
+    if (!bareGl::compileShader(vertexShader, vertexSource, tool, gl) ||
+        !bareGl::compileShader(fragmentShader, fragmentSource, tool, gl)) {
         return false;
     }
     const GLuint program = gl.glCreateProgram();
@@ -238,18 +168,10 @@ bool modelPath(std::string& path) {
 bool drawFirstFrame() {
     std::string path;
     if (!modelPath(path)) return false;
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
-    if (!fetchEntryPoints()) return false;
-
-    HWND window = createWindow(windowWidth, windowHeight, WS_POPUP);
+    if (!bareGl::prepare(className, tool, gl)) return false;
+    HWND window = bareGl::createWindow(className, windowWidth, windowHeight);
     HDC dc = GetDC(window);
-    if (!dc || !createContext(dc)) return false;
+    if (!dc || !bareGl::createContext(dc, tool, gl)) return false;
     ShowWindow(window, SW_SHOW);
 
     GLsizei indexCount = 0;

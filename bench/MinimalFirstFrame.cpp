@@ -11,19 +11,17 @@
 
 #include <memory>
 
+#include "bench/BareGlWindow.h"
 #include "bench/PlainReaders.h"
 #include "gl/GlConstants.h"
 #include "gl/GlEntryPoints.h"
 #include "import/own/ModelFile.h"
 #include "import/own/TgaFile.h"
 #include "math/MatrixBuilders.h"
-#include "platform/FunctionCast.h"
-#include "platform/wgl.h"
 #include "platform/win32.h"
 #include "scene/SceneTexts.h"
 
 using namespace glc;
-using namespace wgl;
 
 namespace {
 
@@ -32,76 +30,12 @@ constexpr float fieldOfView = 0.7853982f;
 constexpr float screenNear = 0.1f;
 constexpr float screenDepth = 1000.0f;
 
-constexpr int pixelFormatRequest[] = {
-    WGL_SUPPORT_OPENGL_ARB,
-    1,
-    WGL_DRAW_TO_WINDOW_ARB,
-    1,
-    WGL_DOUBLE_BUFFER_ARB,
-    1,
-    WGL_PIXEL_TYPE_ARB,
-    WGL_TYPE_RGBA_ARB,
-    WGL_COLOR_BITS_ARB,
-    24,
-    WGL_DEPTH_BITS_ARB,
-    24,
-    WGL_STENCIL_BITS_ARB,
-    8,
-    0,
-};
-constexpr int contextRequest[] = {
-    WGL_CONTEXT_MAJOR_VERSION_ARB, 4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0,
-};
-
 GlEntryPoints gl;
 
+constexpr const char* tool = "torvex_bench_minimal";
+
 bool fail(const char* what) {
-    std::fprintf(stderr, "torvex_bench_minimal: %s\n", what);
-    return false;
-}
-
-HWND createWindow(int width, int height) {
-    return CreateWindowExW(WS_EX_APPWINDOW, className, className, WS_POPUP, 0, 0, width, height,
-                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-// A window takes one pixel format for life, so the entry points come through a throw-away
-// context on a hidden window of their own.
-bool fetchEntryPoints() {
-    HWND window = createWindow(640, 480);
-    HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR descriptor = {};
-    HGLRC context = nullptr;
-    bool fetched = dc && SetPixelFormat(dc, 1, &descriptor) == TRUE &&
-                   (context = wglCreateContext(dc)) && wglMakeCurrent(dc, context) == TRUE;
-#define TORVEX_FETCH_ENTRY(name, result, convention, parameters) \
-    fetched = fetched && (gl.name = functionCast<PFN_##name>(wglGetProcAddress(#name))) != nullptr;
-    TORVEX_GL_ENTRY_POINTS(TORVEX_FETCH_ENTRY)
-#undef TORVEX_FETCH_ENTRY
-    wglMakeCurrent(nullptr, nullptr);
-    if (context) wglDeleteContext(context);
-    ReleaseDC(window, dc);
-    DestroyWindow(window);
-    return fetched || fail("no entry points");
-}
-
-bool createContext(HDC dc) {
-    int format = 0;
-    UINT count = 0;
-    PIXELFORMATDESCRIPTOR descriptor = {};
-    if (gl.wglChoosePixelFormatARB(dc, pixelFormatRequest, nullptr, 1, &format, &count) != TRUE ||
-        count == 0 || SetPixelFormat(dc, format, &descriptor) != TRUE) {
-        return fail("no pixel format");
-    }
-    HGLRC context = gl.wglCreateContextAttribsARB(dc, nullptr, contextRequest);
-    if (!context || wglMakeCurrent(dc, context) != TRUE) return fail("no 4.0 context");
-    gl.wglSwapIntervalEXT(1);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    return true;
+    return bareGl::fail(tool, what);
 }
 
 bool uploadTexture() {
@@ -125,12 +59,7 @@ bool uploadTexture() {
 bool compileShader(GLuint shader, const char* path) {
     WholeFile file;
     if (!readWholeFile(path, file)) return fail("cannot read a shader");
-    const char* source = file.bytes.get();
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    GLint status = 0;
-    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    return status == 1 || fail("a shader does not compile");
+    return bareGl::compileShader(shader, file.bytes.get(), tool, gl);
 }
 
 bool buildProgram(GLuint& program) {
@@ -202,14 +131,7 @@ void setUniforms(GLuint program, float aspect) {
 }
 
 bool drawFirstFrame() {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
-    if (!fetchEntryPoints()) return false;
+    if (!bareGl::prepare(className, tool, gl)) return false;
 
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -220,9 +142,14 @@ bool drawFirstFrame() {
     mode.dmBitsPerPel = 32;
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
-    HWND window = createWindow(width, height);
+    HWND window = bareGl::createWindow(className, width, height);
     HDC dc = GetDC(window);
-    if (!dc || !createContext(dc)) return false;
+    if (!dc || !bareGl::createContext(dc, tool, gl)) return false;
+    // The program's own depth and culling.
+    glClearDepth(1.0);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
 

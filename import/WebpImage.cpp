@@ -2,9 +2,8 @@
 #include "import/WebpImage.h"
 
 #include <cstring>
-#include <new>
 
-#include "import/ImportLimits.h"
+#include "import/PictureBounds.h"
 #include "platform/LoadFailure.h"
 
 #ifdef TORVEX_HAVE_WEBP
@@ -34,32 +33,10 @@ bool decodeWebp(const unsigned char* bytes, std::size_t size, ModelImage& image,
         failure.set("a WebP picture whose header does not read");
         return false;
     }
-    if (width <= 0 || height <= 0) {
-        failure.set("a WebP picture of %d x %d", width, height);
+    if (!admitPicture(width, height, size, byteLimit, failure, tooLarge) ||
+        !takePixelStorage(image, width, height, failure, tooLarge))
         return false;
-    }
-    if (width > importLimits::imageSide || height > importLimits::imageSide) {
-        tooLarge = true;
-        failure.set("a picture of %d x %d; each side may be at most %d", width, height,
-                    importLimits::imageSide);
-        return false;
-    }
-    const std::size_t byteCount = std::size_t(width) * std::size_t(height) * 4;
-    if (byteCount > byteLimit) {
-        tooLarge = true;
-        failure.set(
-            "a picture of %d x %d needs %zu bytes, more than the %llu left of what a "
-            "model may hold",
-            width, height, byteCount, static_cast<unsigned long long>(byteLimit));
-        return false;
-    }
-    try {
-        image.pixels.resize(byteCount);
-    } catch (const std::bad_alloc&) {
-        tooLarge = true;
-        failure.set("no storage for a picture of %d x %d", width, height);
-        return false;
-    }
+    const std::size_t byteCount = image.pixels.size();
     if (WebPDecodeRGBAInto(bytes, size, image.pixels.data(), byteCount, width * 4) == nullptr) {
         image = ModelImage{};
         failure.set("the WebP picture of %d x %d does not decode", width, height);

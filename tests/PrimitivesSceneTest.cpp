@@ -14,6 +14,7 @@
 #include "tests/support/DataTree.h"
 #include "tests/support/GlSession.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/StartedScene.h"
 
 using namespace testing_support;
 
@@ -74,26 +75,8 @@ model_fixtures::GltfOptions redOfMode(int mode) {
     return options;
 }
 
-class PrimitivesScene : public ProgramTest {
+class PrimitivesScene : public StartedScene {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        data = std::make_unique<DataTree>();
-        gl = std::make_unique<GlSession>();
-        ASSERT_TRUE(gl->ok());
-        ASSERT_TRUE(scene.initialize(gl->glDevice(), files, startFailure));
-        started = true;
-    }
-    void TearDown() override {
-        if (started) {
-            scene.shutdown();
-            EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
-        }
-        gl.reset();
-        data.reset();
-        ProgramTest::TearDown();
-    }
-
     // The model opened as a user opens it, and its first frame, seen face on.
     FramePixels firstFrameOf(const model_fixtures::GltfMesh& mesh,
                              const model_fixtures::GltfOptions& options) {
@@ -108,13 +91,6 @@ protected:
         EXPECT_TRUE(scene.readFrame(0.0f, frame));
         return frame;
     }
-
-    std::unique_ptr<DataTree> data;
-    std::unique_ptr<GlSession> gl;
-    SceneFiles files;
-    SceneFailure startFailure;
-    SceneRenderer scene;
-    bool started = false;
 };
 
 // Each quarter of the frame holds one point, a spot of a few pixels square, red though it

@@ -22,6 +22,7 @@
 #include "tests/support/DataTree.h"
 #include "tests/support/GlSession.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/StartedScene.h"
 
 using namespace testing_support;
 
@@ -128,38 +129,13 @@ Mean centreColour(const FramePixels& frame, int half = 20) {
 }
 
 // The program's own data in a tree of its own, the context, and the scene started on it.
-class ViewerScene : public ProgramTest {
+class ViewerScene : public StartedScene {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        data = std::make_unique<DataTree>();
-        gl = std::make_unique<GlSession>();
-        ASSERT_TRUE(gl->ok());
-        ASSERT_TRUE(scene.initialize(gl->glDevice(), files, startFailure));
-        started = true;
-    }
-    void TearDown() override {
-        if (started) {
-            scene.shutdown();
-            EXPECT_EQ(probe::glObjectsAlive(), std::vector<std::string>{});
-        }
-        gl.reset();
-        data.reset();
-        ProgramTest::TearDown();
-    }
-
     FramePixels frameAt(float angle) {
         FramePixels frame;
         EXPECT_TRUE(scene.readFrame(angle, frame));
         return frame;
     }
-
-    std::unique_ptr<DataTree> data;
-    std::unique_ptr<GlSession> gl;
-    SceneFiles files;
-    SceneFailure startFailure;
-    SceneRenderer scene;
-    bool started = false;
 };
 
 TEST_F(ViewerScene, TheFrameReadBackIsTheOnePresented) {
