@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "import/FaceVector.h"
 #include "import/ImportLimits.h"
 #include "import/ModelTree.h"
 #include "import/TangentFrame.h"
@@ -12,31 +13,9 @@
 
 namespace {
 
-struct Vector {
-    double x = 0, y = 0, z = 0;
-};
-
-Vector operator-(Vector a, Vector b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector cross(Vector a, Vector b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(Vector a, Vector b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vector positionOf(const ModelVertex& v) {
-    return {v.x, v.y, v.z};
-}
-
-// Front faces run clockwise in this left-handed space, so this cross product points out of
-// the front of the triangle whose corners start at first; its length is twice its area.
-Vector faceNormal(const ImportedModel& model, std::size_t first) {
-    const Vector a = positionOf(model.vertices[model.indices[first]]);
-    const Vector b = positionOf(model.vertices[model.indices[first + 1]]);
-    const Vector c = positionOf(model.vertices[model.indices[first + 2]]);
-    return cross(b - a, c - a);
-}
+using faceVector::dot;
+using faceVector::faceNormal;
+using faceVector::Vector;
 
 // A node drawn in instances places its copies by more than its own transform.
 bool isSingleIdentityNode(const ImportedModel& model) {

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "import/FaceVector.h"
 #include "import/ModelFinish.h"
+#include "import/PartThreads.h"
 #include "platform/EndRequest.h"
 
 namespace {
@@ -53,47 +55,22 @@ bool overRanges(std::size_t count, unsigned threads, const Work& work,
     if (ranges <= 1) return work(std::size_t{0}, count);
     const std::size_t step = (count + ranges - 1) / ranges;
     std::atomic<bool> stopped{false};
-    const auto run = [&](std::size_t range) {
+    runParts(ranges, [&](std::size_t range) {
         const std::size_t begin = std::min(count, range * step);
         const std::size_t end = std::min(count, begin + step);
         if (!work(begin, end)) stopped.store(true, std::memory_order_relaxed);
-    };
-    std::vector<std::thread> running;
-    running.reserve(ranges - 1);
-    std::size_t started = 1;
-    try {
-        for (; started < ranges; ++started) running.emplace_back(run, started);
-    } catch (const std::system_error&) {
-        // No thread to be had: the ranges left are worked here.
-    }
-    run(0);
-    for (std::size_t range = started; range < ranges; ++range) run(range);
-    for (std::thread& thread : running) thread.join();
+    });
     return !stopped.load();
 }
 
-// Left unset where it is made, so that the long lists of them are first written (and their
-// pages first touched) by the threads that fill them.
-struct Vector {
-    double x, y, z;
-};
+using faceVector::cross;
+using faceVector::dot;
+using faceVector::positionOf;
+using faceVector::Vector;
 
 // A long list of values each written before it is read.
 template <class T>
 using Scratch = std::vector<T, UninitializedAllocator<T>>;
-
-Vector operator-(Vector a, Vector b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector cross(Vector a, Vector b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(Vector a, Vector b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vector positionOf(const ModelVertex& v) {
-    return {v.x, v.y, v.z};
-}
 
 // Three floats by their bits: 0 and -0 are two keys, and a key with no number in it is equal
 // to none, itself included.
