@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "import/ImportLimits.h"
+#include "import/ObjScan.h"
 #include "import/PartThreads.h"
 #include "import/own/PartedParse.h"
 #include "platform/EndRequest.h"
@@ -875,21 +876,14 @@ private:
     tinyobj::index_t first[2] = {};
 };
 
-// The text cut into parts at line starts, about equal in size.
+// The text cut into parts where the scan cuts it.
 std::vector<Part> partsOf(const char* text, std::size_t size, std::size_t count) {
+    const std::vector<std::size_t> cuts =
+        objPartCuts(reinterpret_cast<const unsigned char*>(text), size, count);
     std::vector<Part> parts(count);
-    const char* begin = text;
-    const char* const end = text + size;
     for (std::size_t i = 0; i < count; ++i) {
-        const char* stop = i + 1 == count ? end : text + size / count * (i + 1);
-        if (stop < begin) stop = begin;
-        if (stop > begin && stop < end) {
-            const char* lineEnd;
-            stop = lineAt(stop, end, lineEnd);
-        }
-        parts[i].begin = begin;
-        parts[i].end = stop;
-        begin = stop;
+        parts[i].begin = text + cuts[i];
+        parts[i].end = text + cuts[i + 1];
     }
     return parts;
 }

@@ -295,22 +295,13 @@ void scanPart(Part& part, const Counts* known) {
     }
 }
 
-// The text cut into count parts of about equal size, each moved on to a line's start.
+// The text cut into count parts at the cuts both readers of the text make.
 std::vector<Part> partsOf(unsigned char* text, std::size_t size, std::size_t count) {
+    const std::vector<std::size_t> cuts = objPartCuts(text, size, count);
     std::vector<Part> parts(count);
-    unsigned char* begin = text;
-    unsigned char* const end = text + size;
     for (std::size_t i = 0; i < count; ++i) {
-        unsigned char* stop = i + 1 == count ? end : text + size / count * (i + 1);
-        if (stop < begin) stop = begin;
-        if (stop > begin && stop < end) {
-            // The line the nominal end falls in stays whole, "\r\n" with it.
-            while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
-            if (stop < end) stop += *stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1;
-        }
-        parts[i].begin = begin;
-        parts[i].end = stop;
-        begin = stop;
+        parts[i].begin = text + cuts[i];
+        parts[i].end = text + cuts[i + 1];
     }
     return parts;
 }
@@ -427,4 +418,21 @@ void dropSkinWeights(std::vector<unsigned char>& text) {
         if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
         lineStart = c == '\n' || c == '\r';
     }
+}
+
+std::vector<std::size_t> objPartCuts(const unsigned char* text, std::size_t size,
+                                     std::size_t count) {
+    std::vector<std::size_t> cuts(count + 1, size);
+    cuts[0] = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        std::size_t stop = std::max(cuts[i - 1], size / count * i);
+        if (stop > cuts[i - 1] && stop < size) {
+            // The line the nominal end falls in stays whole, "\r\n" with it.
+            while (stop < size && text[stop] != '\n' && text[stop] != '\r') ++stop;
+            if (stop < size)
+                stop += text[stop] == '\r' && stop + 1 < size && text[stop + 1] == '\n' ? 2 : 1;
+        }
+        cuts[i] = stop;
+    }
+    return cuts;
 }

@@ -31,3 +31,9 @@ bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& fai
 // NOTE: tinyobjloader turns a skin weight's joint number into an int unchecked, undefined for
 // a large one. The program draws no skins: those lines become comments before parsing.
 void dropSkinWeights(std::vector<unsigned char>& text);
+
+// Where an OBJ text cut into count parts of about equal size begins and ends each part, every
+// cut moved on to the start of a line ("\r\n" kept whole): count + 1 offsets, the first 0 and
+// the last size. The scan and the parser cut a text alike.
+std::vector<std::size_t> objPartCuts(const unsigned char* text, std::size_t size,
+                                     std::size_t count);
