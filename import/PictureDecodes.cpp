@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
 
 #include "import/ImageReader.h"
+#include "import/PartThreads.h"
 #include "platform/EndRequest.h"
 
 bool decodePictures(std::vector<PictureDecode>& pictures, std::uint64_t byteLimit) {
@@ -25,16 +25,8 @@ bool decodePictures(std::vector<PictureDecode>& pictures, std::uint64_t byteLimi
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads =
         std::min<std::size_t>({hardware, pictures.size(), std::size_t{maxPictureThreads}});
-    std::vector<std::thread> helpers;
-    // A thread that cannot be made leaves its share to those that were.
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    // Each takes the next picture left; a thread that cannot be made leaves its share to
+    // those that were.
+    runParts(threads, [&](std::size_t) { work(); });
     return !endRequest::wasAsked();
 }
