@@ -183,8 +183,8 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         const JpegDecode jpeg = decodeJpeg(bytes, size, image, failure, byteLimit, *tooLarge);
         if (jpeg != JpegDecode::notTaken) return jpeg == JpegDecode::decoded;
     }
-    if (isJpeg(bytes, size) && !jpegTablesFit(bytes, size)) {
-        failure.set("the picture does not decode (a JPEG Huffman table of more than 256 codes)");
+    if (const char* fault = isJpeg(bytes, size) ? jpegTableFault(bytes, size) : nullptr) {
+        failure.set("the picture does not decode (%s)", fault);
         return false;
     }
     const int length = static_cast<int>(size);
@@ -242,7 +242,7 @@ bool pictureSizeOf(const unsigned char* bytes, std::size_t size, int& width, int
 #ifdef TORVEX_HAVE_STB_IMAGE
     int channels = 0;
     // stb_image reads a JPEG's Huffman tables even for its size alone.
-    if (isJpeg(bytes, size) && !jpegTablesFit(bytes, size)) return false;
+    if (isJpeg(bytes, size) && jpegTableFault(bytes, size) != nullptr) return false;
     return size > 0 && size <= static_cast<std::size_t>(INT_MAX) &&
            stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) != 0;
 #else

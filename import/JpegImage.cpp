@@ -15,7 +15,12 @@ bool isJpeg(const unsigned char* bytes, std::size_t size) {
     return size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
 }
 
-bool jpegTablesFit(const unsigned char* bytes, std::size_t size) {
+const char* jpegTableFault(const unsigned char* bytes, std::size_t size) {
+    auto byteAt = [&](std::size_t i) -> unsigned { return i < size ? bytes[i] : 0u; };
+    // stb_image keeps a stream's tables in storage it does not clear, so a scan that names a
+    // table no segment before it defined decodes through whatever that storage held.
+    bool dcDefined[4] = {}, acDefined[4] = {};
+    bool progressive = false;
     std::size_t at = 2;  // past the start of image
     while (at + 1 < size) {
         if (bytes[at] != 0xff) {
@@ -29,40 +34,58 @@ bool jpegTablesFit(const unsigned char* bytes, std::size_t size) {
             ++at;
             continue;
         }
-        if (marker == 0xd9) return true;  // end of image
+        if (marker == 0xd9) return nullptr;  // end of image
         if (marker == 0xd8 || marker == 0x01) {
             at += 2;
             continue;
         }
-        if (at + 4 > size) return true;
+        if (at + 4 > size) return nullptr;
         const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        if (length < 2) return true;
+        if (length < 2) return nullptr;
         if (marker == 0xc4) {
             // Huffman tables as stb_image reads them: a class and number, sixteen counts, then
             // that many codes, table after table while the stated length lasts, bytes past the
             // end of the file read as zeros. It builds each table from its counts before it
             // checks them against the length, so a table's counts are checked even where they
             // run past its segment.
-            auto byteAt = [&](std::size_t i) -> unsigned { return i < size ? bytes[i] : 0u; };
             long long remaining = static_cast<long long>(length) - 2;
             std::size_t table = at + 4;
             while (remaining > 0) {
                 const unsigned kind = byteAt(table);
-                if ((kind >> 4) > 1 || (kind & 15) > 3) return true;  // refused by the decoder
+                if ((kind >> 4) > 1 || (kind & 15) > 3) return nullptr;  // refused by the decoder
                 std::size_t codes = 0;
                 for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(table + i);
-                if (codes > 256) return false;
+                if (codes > 256) return "a JPEG Huffman table of more than 256 codes";
+                ((kind >> 4) == 0 ? dcDefined : acDefined)[kind & 15] = true;
                 remaining -= static_cast<long long>(17 + codes);
                 table += 17 + codes;
             }
             // A length the tables do not fill exactly is refused by the decoder.
-            if (remaining != 0) return true;
+            if (remaining != 0) return nullptr;
             at = table;
             continue;
         }
+        if (marker == 0xc2) progressive = true;
+        if (marker == 0xda) {
+            // A scan's header: its components, each with its DC and AC table, then the band of
+            // coefficients it carries. A baseline scan decodes through both tables; of a
+            // progressive picture's, a first DC scan through the DC table, a band of AC
+            // coefficients through the AC one, a DC refinement through neither.
+            const unsigned components = byteAt(at + 4);
+            const std::size_t band = at + 5 + 2 * std::size_t{components};
+            const unsigned bandStart = byteAt(band), refinement = byteAt(band + 2) >> 4;
+            const bool usesDc = !progressive || (bandStart == 0 && refinement == 0);
+            const bool usesAc = !progressive || bandStart != 0;
+            for (unsigned c = 0; c < components; ++c) {
+                const unsigned tables = byteAt(at + 6 + 2 * std::size_t{c});
+                if ((tables >> 4) > 3 || (tables & 15) > 3) return nullptr;  // refused by the decoder
+                if ((usesDc && !dcDefined[tables >> 4]) || (usesAc && !acDefined[tables & 15]))
+                    return "a JPEG scan through a Huffman table the stream does not define";
+            }
+        }
         at += 2 + length;
     }
-    return true;
+    return nullptr;
 }
 
 #ifdef TORVEX_HAVE_TURBOJPEG

@@ -158,20 +158,52 @@ TEST(ImageReader, APictureOverTheAllowanceIsRefusedBeforeDecoding) {
     EXPECT_NE(std::strstr(failure.text(), "3 x 2 needs 24 bytes"), nullptr) << failure.text();
 }
 
-// A Huffman table of more codes than a table holds is found before stb_image trusts it
-// (it writes past its table); a sound stream, or one cut short, is left to the decoder.
-TEST(ImageReader, AJpegTableOfTooManyCodesIsFoundBeforeTheDecoder) {
-    const std::vector<unsigned char> sound = encodePicture("jpg", 3, 2, marked());
-    EXPECT_TRUE(jpegTablesFit(sound.data(), sound.size()));
-    EXPECT_TRUE(jpegTablesFit(sound.data(), sound.size() / 2)) << "cut short";
-    // The first table's sixteen counts raised to 257 codes in all.
-    std::vector<unsigned char> bloated = sound;
+// Where a segment of the given marker begins in a JPEG stream, or the stream's size.
+std::size_t segmentAt(const std::vector<unsigned char>& jpeg, unsigned char marker) {
     std::size_t at = 2;
-    while (at + 4 < bloated.size() && !(bloated[at] == 0xff && bloated[at + 1] == 0xc4))
-        at += 2 + (std::size_t{bloated[at + 2]} << 8 | bloated[at + 3]);
-    ASSERT_LT(at + 21, bloated.size()) << "no Huffman table";
-    for (int i = 0; i < 16; ++i) bloated[at + 5 + i] = i < 15 ? 16 : 17;
-    EXPECT_FALSE(jpegTablesFit(bloated.data(), bloated.size()));
+    while (at + 4 < jpeg.size() && !(jpeg[at] == 0xff && jpeg[at + 1] == marker))
+        at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+    return at;
+}
+
+// Huffman tables stb_image would trust to its harm are found before it sees them: one of more
+// codes than a table holds (it writes past its table), a scan through a table never defined
+// (it decodes through storage it did not clear). A sound stream, or one cut short, is left to
+// the decoder.
+TEST(ImageReader, UnsoundJpegTablesAreFoundBeforeTheDecoder) {
+    const std::vector<unsigned char> sound = encodePicture("jpg", 3, 2, marked());
+    const std::size_t table = segmentAt(sound, 0xc4), scan = segmentAt(sound, 0xda);
+    ASSERT_LT(table + 21, sound.size()) << "no Huffman table";
+    ASSERT_LT(scan + 7, sound.size()) << "no scan";
+
+    std::vector<unsigned char> bloated = sound;  // the first table's counts add up to 257
+    for (int i = 0; i < 16; ++i) bloated[table + 5 + i] = i < 15 ? 16 : 17;
+    std::vector<unsigned char> undefinedTable = sound;  // the first component through table 3
+    undefinedTable[scan + 6] = 0x33;
+    std::vector<unsigned char> noTables = sound;  // the tables' segment renamed to a comment
+    noTables[table + 1] = 0xfe;
+
+    const struct {
+        const char* name;
+        const std::vector<unsigned char>& bytes;
+        std::size_t size;
+        const char* fault;  // null: left to the decoder
+    } cases[] = {
+        {"sound", sound, sound.size(), nullptr},
+        {"cut short", sound, sound.size() / 2, nullptr},
+        {"257 codes", bloated, bloated.size(), "more than 256 codes"},
+        {"a scan through table 3", undefinedTable, undefinedTable.size(), "does not define"},
+        {"no tables at all", noTables, noTables.size(), "does not define"},
+    };
+    for (const auto& c : cases) {
+        const char* fault = jpegTableFault(c.bytes.data(), c.size);
+        if (c.fault == nullptr) {
+            EXPECT_EQ(fault, nullptr) << c.name << ": " << fault;
+        } else {
+            ASSERT_NE(fault, nullptr) << c.name;
+            EXPECT_NE(std::strstr(fault, c.fault), nullptr) << c.name << ": " << fault;
+        }
+    }
 }
 
 }  // namespace
