@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "import/ImportWarnings.h"
+#include "import/ModelMotion.h"
 #include "import/ModelVertex.h"
 #include "math/Mat4.h"
 
@@ -193,10 +194,20 @@ struct ModelPart {
     PrimitiveKind primitive = PrimitiveKind::triangles;
 };
 
+using VertexSkinList = std::vector<ModelVertexSkin, UninitializedAllocator<ModelVertexSkin>>;
+using MorphDeltaList = std::vector<ModelMorphDelta, UninitializedAllocator<ModelMorphDelta>>;
+// Each vertex's first delta in ImportedModel::morphDeltas, its mesh's targetCount of them in
+// target order; noMorph for a vertex of a mesh without targets. A vertex copied by a
+// finishing step keeps its source's deltas (the two share them).
+inline constexpr std::uint32_t noMorph = 0xffffffffu;
+using VertexMorphList = std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>>;
+
 // A run of parts that nodes draw.
 struct ModelMesh {
     std::uint32_t firstPart = 0;  // into ImportedModel::parts
     std::uint32_t partCount = 0;
+    // Its morph targets: none for a mesh without.
+    ModelMorphTargets morph;
 };
 
 // A node of the scene tree. Nodes are stored parents first, so that one pass in order gives
@@ -211,6 +222,13 @@ struct ModelNode {
     // none it draws its mesh once, where the node is.
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
+    // Into ImportedModel::skins: the mesh is drawn bent by that skin's joints, its vertices
+    // placed by them alone; -1 for none.
+    int skin = -1;
+    // The local transform as its parts, for an animation to change one of them; false where the
+    // file gave a matrix (such a node is never moved, and its parts are left as they are).
+    bool hasTransformParts = false;
+    TransformParts transformParts;
 };
 
 struct ImportedModel {
@@ -227,6 +245,18 @@ struct ImportedModel {
     // The transforms of the nodes drawn in instances, in the mesh's space and the program's
     // convention like a node's local transform; empty for every model without.
     std::vector<Mat4> instances;
+    // What moves, where the file has it; all empty for a model that stands still.
+    std::vector<ModelAnimation> animations;
+    std::vector<ModelSkin> skins;
+    // Empty, or one for each vertex: its joints and weights (meaningful for the vertices a
+    // skinned node draws).
+    VertexSkinList skinWeights;
+    // Empty, or one for each vertex (see VertexMorphList), with the deltas they point into.
+    VertexMorphList morphOf;
+    MorphDeltaList morphDeltas;
+    // The file's own cameras and lights.
+    std::vector<ModelCamera> cameras;
+    std::vector<ModelLight> lights;
     // The vertices' v counts from the picture's bottom row (see the top of this file).
     bool vFromBottom = false;
     // What the reader left out of a model it still gives (a picture that could not be had),
