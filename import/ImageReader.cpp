@@ -183,7 +183,7 @@ bool decodeImage(const unsigned char* bytes, std::size_t size, ModelImage& image
         const JpegDecode jpeg = decodeJpeg(bytes, size, image, failure, byteLimit, *tooLarge);
         if (jpeg != JpegDecode::notTaken) return jpeg == JpegDecode::decoded;
     }
-    if (const char* fault = isJpeg(bytes, size) ? jpegTableFault(bytes, size) : nullptr) {
+    if (const char* fault = jpegTableFault(bytes, size)) {
         failure.set("the picture does not decode (%s)", fault);
         return false;
     }
@@ -242,7 +242,7 @@ bool pictureSizeOf(const unsigned char* bytes, std::size_t size, int& width, int
 #ifdef TORVEX_HAVE_STB_IMAGE
     int channels = 0;
     // stb_image reads a JPEG's Huffman tables even for its size alone.
-    if (isJpeg(bytes, size) && jpegTableFault(bytes, size) != nullptr) return false;
+    if (jpegTableFault(bytes, size) != nullptr) return false;
     return size > 0 && size <= static_cast<std::size_t>(INT_MAX) &&
            stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) != 0;
 #else

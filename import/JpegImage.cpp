@@ -21,7 +21,13 @@ const char* jpegTableFault(const unsigned char* bytes, std::size_t size) {
     // table no segment before it defined decodes through whatever that storage held.
     bool dcDefined[4] = {}, acDefined[4] = {};
     bool progressive = false;
-    std::size_t at = 2;  // past the start of image
+    // stb_image takes a stream for a JPEG wherever its start-of-image marker follows any run
+    // of fill bytes, not only at the very start as TurboJPEG does.
+    std::size_t at = 0;
+    if (size == 0 || bytes[0] != 0xff) return nullptr;
+    while (at < size && bytes[at] == 0xff) ++at;
+    if (at >= size || bytes[at] != 0xd8) return nullptr;
+    ++at;  // past the start of image
     while (at + 1 < size) {
         if (bytes[at] != 0xff) {
             // Entropy-coded data after a scan's header: on to the next marker, a 0xff that is

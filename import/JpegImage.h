@@ -15,8 +15,9 @@ bool isJpeg(const unsigned char* bytes, std::size_t size);
 // What is wrong with the stream's Huffman tables for stb_image, or null where nothing is:
 // every table it defines must hold at most the 256 codes a table can (stb_image writes past
 // its table for more), and every scan must name only tables defined before it (stb_image
-// decodes through stale storage otherwise). A stream whose tables cannot be found (cut short,
-// say) passes: the decoder refuses it on its own.
+// decodes through stale storage otherwise). Bytes stb_image would not take for a JPEG, and a
+// stream whose tables cannot be found (cut short, say), pass: the decoder refuses them on its
+// own.
 const char* jpegTableFault(const unsigned char* bytes, std::size_t size);
 
 enum class JpegDecode {

@@ -182,6 +182,9 @@ TEST(ImageReader, UnsoundJpegTablesAreFoundBeforeTheDecoder) {
     undefinedTable[scan + 6] = 0x33;
     std::vector<unsigned char> noTables = sound;  // the tables' segment renamed to a comment
     noTables[table + 1] = 0xfe;
+    // stb_image takes fill bytes before the start of image, where TurboJPEG does not.
+    std::vector<unsigned char> filledBloated = {0xff, 0xff, 0xff};
+    filledBloated.insert(filledBloated.end(), bloated.begin() + 1, bloated.end());
 
     const struct {
         const char* name;
@@ -194,6 +197,7 @@ TEST(ImageReader, UnsoundJpegTablesAreFoundBeforeTheDecoder) {
         {"257 codes", bloated, bloated.size(), "more than 256 codes"},
         {"a scan through table 3", undefinedTable, undefinedTable.size(), "does not define"},
         {"no tables at all", noTables, noTables.size(), "does not define"},
+        {"257 codes after fill bytes", filledBloated, filledBloated.size(), "more than 256 codes"},
     };
     for (const auto& c : cases) {
         const char* fault = jpegTableFault(c.bytes.data(), c.size);
