@@ -1,5 +1,5 @@
 // The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats,
-// --bg-color, --help, --version.
+// --bg-color, --no-turn, --animation, --camera, --help, --version.
 #include "app/CommandLine.h"
 
 #include <cstdio>
@@ -24,6 +24,10 @@ const char* const usageText =
     "  --stats            once a second, frames per second and CPU milliseconds per frame\n"
     "  --bg-color=#RRGGBB the background, such as #ffffff (grey behind a model file,\n"
     "                     black behind the mesh text when not given)\n"
+    "  --no-turn          the model does not turn by itself (its animation still plays)\n"
+    "  --animation=N      which of the model's animations plays: N from 0, all, or none\n"
+    "                     (the first when not given)\n"
+    "  --camera=N         the first view from the file's camera N, from 0\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -32,7 +36,9 @@ const char* const usageText =
     "  right/middle drag  slide the view\n"
     "  wheel              nearer / farther\n"
     "  double click, R    back to the first view\n"
-    "  Space              pause / go on turning\n"
+    "  Space              hold / go on: the turn and the animation\n"
+    "  A                  the model's next animation (all, then none, then the first)\n"
+    "  C                  the file's next camera, then back to the first view\n"
     "  F12                save the picture as torvex-YYYYMMDD-HHMMSS.png, working folder\n"
     "  F11, Alt+Enter     full screen / window\n"
     "  drop a file        a model replaces the one shown, a picture its texture\n"
@@ -165,6 +171,31 @@ void parseBackground(CommandLine& line, const wchar_t* value) {
     line.options.backgroundGiven = true;
 }
 
+// A count from 0, such as an animation's or a camera's place in the file.
+bool readIndex(const wchar_t* text, int& index) {
+    if (*text < L'0' || *text > L'9') return false;
+    long value = 0;
+    while (*text >= L'0' && *text <= L'9') {
+        value = value * 10 + (*text++ - L'0');
+        if (value > 1000000) return false;
+    }
+    index = static_cast<int>(value);
+    return *text == L'\0';
+}
+
+void readAnimationChoice(CommandLine& line, const wchar_t* value) {
+    AnimationChoice& choice = line.options.animation;
+    if (std::wcscmp(value, L"all") == 0) {
+        choice = {AnimationChoice::Kind::all, 0};
+    } else if (std::wcscmp(value, L"none") == 0) {
+        choice = {AnimationChoice::Kind::none, 0};
+    } else if (readIndex(value, choice.index)) {
+        choice.kind = AnimationChoice::Kind::one;
+    } else {
+        refuse(line, "--animation=%s: expected a number from 0, all or none", value);
+    }
+}
+
 bool isOption(const wchar_t* argument, const wchar_t* name) {
     const std::size_t length = std::wcslen(name);
     return std::wcsncmp(argument, name, length) == 0 &&
@@ -223,6 +254,22 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
             } else {
                 parseBackground(line, value);
             }
+        } else if (isOption(argument, L"--animation")) {
+            const wchar_t* value = valueOf(argument, 11, i, argc, argv);
+            if (value == nullptr) {
+                refuse(line, "%s needs a number from 0, all or none", L"--animation");
+            } else {
+                readAnimationChoice(line, value);
+            }
+        } else if (isOption(argument, L"--camera")) {
+            const wchar_t* value = valueOf(argument, 8, i, argc, argv);
+            if (value == nullptr) {
+                refuse(line, "%s needs a camera's number, from 0", L"--camera");
+            } else if (!readIndex(value, line.options.camera)) {
+                refuse(line, "--camera=%s: expected a camera's number, from 0", value);
+            }
+        } else if (std::wcscmp(argument, L"--no-turn") == 0) {
+            line.options.turn = false;
         } else if (std::wcscmp(argument, L"--stats") == 0) {
             line.options.stats = true;
         } else if (std::wcscmp(argument, L"--help") == 0) {

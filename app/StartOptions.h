@@ -5,6 +5,13 @@
 #include "import/ModelImport.h"
 #include "platform/PathCapacity.h"
 
+// Which of a model's animations plays from the start.
+struct AnimationChoice {
+    enum class Kind { first, one, all, none };
+    Kind kind = Kind::first;
+    int index = 0;  // with one: from 0, in the file's order
+};
+
 struct StartOptions {
     // Empty: the file in the program's data folder.
     char modelFile[pathCapacity] = {};
@@ -19,4 +26,9 @@ struct StartOptions {
     // The clear colour, when --bg-color gave it; otherwise the scene's own for the model.
     bool backgroundGiven = false;
     DisplayColour background;
+    // The model turns by itself unless --no-turn; its animation plays either way.
+    bool turn = true;
+    AnimationChoice animation;
+    // --camera=N: the first view is the file's camera N (from 0); -1 for the framed view.
+    int camera = -1;
 };

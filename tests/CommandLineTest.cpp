@@ -23,6 +23,9 @@ struct Options {
     bool stats = false;
     std::string up = {};          // as given to --up; empty when not given
     std::string background = {};  // "#rrggbb" as read; empty when --bg-color was not given
+    bool turn = true;
+    std::string animation = "first";  // "first", "all", "none" or the index chosen
+    int camera = -1;
 };
 
 struct LineCase {
@@ -58,6 +61,9 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     line.options.stats = true;
     line.options.upGiven = true;
     line.options.backgroundGiven = true;
+    line.options.turn = false;
+    line.options.animation = {AnimationChoice::Kind::none, 7};
+    line.options.camera = 9;
 
     readCommandLine(static_cast<int>(argv.size()), argv.data(), line);
 
@@ -85,6 +91,15 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
                       line.options.background.g, line.options.background.b);
         EXPECT_EQ(std::string(read), expected.background);
     }
+    EXPECT_EQ(line.options.turn, expected.turn);
+    const AnimationChoice& animation = line.options.animation;
+    const std::string chosen = animation.kind == AnimationChoice::Kind::first ? "first"
+                               : animation.kind == AnimationChoice::Kind::all ? "all"
+                               : animation.kind == AnimationChoice::Kind::none
+                                   ? "none"
+                                   : std::to_string(animation.index);
+    EXPECT_EQ(chosen, expected.animation);
+    EXPECT_EQ(line.options.camera, expected.camera);
 }
 
 using enum CommandLineVerdict;
@@ -377,6 +392,51 @@ const LineCase lines[] = {
      .arguments = {L"--bg-color"},
      .verdict = refuse,
      .problem = "--bg-color needs a colour: #RRGGBB, such as #4d4d4d"},
+    // What moves: the turn, which animation plays, and the file's camera to start from.
+    {.name = "NoTurn", .arguments = {L"--no-turn"}, .options = {.turn = false}},
+    {.name = "AnimationIndex", .arguments = {L"--animation=2"}, .options = {.animation = "2"}},
+    {.name = "AnimationSeparate",
+     .arguments = {L"--animation", L"0"},
+     .options = {.animation = "0"}},
+    {.name = "AnimationAll", .arguments = {L"--animation=all"}, .options = {.animation = "all"}},
+    {.name = "AnimationNone", .arguments = {L"--animation=none"}, .options = {.animation = "none"}},
+    {.name = "AnimationLastWins",
+     .arguments = {L"--animation=none", L"--animation=3"},
+     .options = {.animation = "3"}},
+    {.name = "AnimationNegative",
+     .arguments = {L"--animation=-1"},
+     .verdict = refuse,
+     .problem = "--animation=-1: expected a number from 0, all or none"},
+    {.name = "AnimationWord",
+     .arguments = {L"--animation=walk"},
+     .verdict = refuse,
+     .problem = "--animation=walk: expected a number from 0, all or none"},
+    {.name = "AnimationHuge",
+     .arguments = {L"--animation=99999999999999999999"},
+     .verdict = refuse,
+     .problem = "--animation=99999999999999999999: expected a number from 0, all or none"},
+    {.name = "AnimationMissing",
+     .arguments = {L"--animation"},
+     .verdict = refuse,
+     .problem = "--animation needs a number from 0, all or none"},
+    {.name = "Camera", .arguments = {L"--camera=1"}, .options = {.camera = 1}},
+    {.name = "CameraSeparate", .arguments = {L"--camera", L"0"}, .options = {.camera = 0}},
+    {.name = "CameraNotANumber",
+     .arguments = {L"--camera=front"},
+     .verdict = refuse,
+     .problem = "--camera=front: expected a camera's number, from 0"},
+    {.name = "CameraEmpty",
+     .arguments = {L"--camera="},
+     .verdict = refuse,
+     .problem = "--camera=: expected a camera's number, from 0"},
+    {.name = "CameraMissing",
+     .arguments = {L"--camera"},
+     .verdict = refuse,
+     .problem = "--camera needs a camera's number, from 0"},
+    {.name = "NoTurnTakesNoValue",
+     .arguments = {L"--no-turn=yes"},
+     .verdict = refuse,
+     .problem = "unknown option '--no-turn=yes'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);
