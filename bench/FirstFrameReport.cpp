@@ -1,6 +1,7 @@
 // Linked into the benchmarks' copies of the real and the minimal program: reports when the
 // first frame was presented and the most memory the process had resident until then, and
-// optionally what the frames after it cost, on the descriptor named by
+// optionally what the frames after it cost, and when the window's context was ready, on the
+// descriptor named by
 // TORVEX_BENCH_REPORT_FD; then presses Escape as a user would.
 // With that variable unset it does nothing, so both programs also run by hand.
 // TORVEX_BENCH_INPUT asks for a user meanwhile: "orbit" drags the view with the left button
@@ -133,6 +134,14 @@ struct FirstFrameReport {
                 probe::pressButton(1);
             });
             dragEachFrame(warmUpFrames + 1, 1 + warmUpFrames + frames);
+        }
+        // When the window's context was made current for good (the device first makes one
+        // current to ask what it can do, then lets it go): what the first frame waits on
+        // beside the model. Later uses overwrite earlier ones.
+        for (int use = 1; use <= 3; ++use) {
+            probe::atCall("wglMakeCurrent", use, [] {
+                if (probe::swapCount() == 0) put("context_ns", monotonicNs());
+            });
         }
         probe::afterSwaps(1, [frames, idle] {
             put("first_frame_ns", monotonicNs());

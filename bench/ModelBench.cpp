@@ -149,18 +149,20 @@ std::string cubeRunDirectory(const BenchSetup& setup, benchmark::State& state) {
     return runDirectory;
 }
 
-// The manual time is the first frame's; whole_run_s is to the program's exit.
+// The manual time is the first frame's; whole_run_s is to the program's exit; context_s to
+// the window's context made current.
 void registerFirstFrame(const std::string& name, const BenchSetup& setup, std::string path,
-                        double triangles) {
+                        double triangles, const FrameWindow& window = frameWindows[0]) {
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [&setup, path, triangles](benchmark::State& state) {
+        [&setup, path, triangles, &window](benchmark::State& state) {
             const std::string runDirectory = cubeRunDirectory(setup, state);
             if (runDirectory.empty()) return;
             double wholeRuns = 0;
+            double contextSeconds = 0;
             for (auto _ : state) {
                 Run run;
-                if (!runProgram(setup, runDirectory, path, 0, run)) {
+                if (!runProgram(setup, runDirectory, path, 0, run, window)) {
                     state.SkipWithError(run.result.failure.c_str());
                     break;
                 }
@@ -168,11 +170,20 @@ void registerFirstFrame(const std::string& name, const BenchSetup& setup, std::s
                                                            run.result.startedNs) *
                                        1e-9);
                 wholeRuns += run.startSeconds();
+                contextSeconds += run.result.values.count("context_ns")
+                                      ? static_cast<double>(run.result.values["context_ns"] -
+                                                            run.result.startedNs) *
+                                            1e-9
+                                      : 0.0;
                 state.counters["peak_bytes"] = static_cast<double>(run.result.values["peak_bytes"]);
                 setBufferCounters(state, run.result, triangles);
             }
             state.counters["whole_run_s"] =
                 benchmark::Counter(wholeRuns, benchmark::Counter::kAvgIterations);
+            // From the start to the window's context made current: the window, the display
+            // and the context, which the model's import overlaps.
+            state.counters["context_s"] =
+                benchmark::Counter(contextSeconds, benchmark::Counter::kAvgIterations);
             state.counters["triangles"] = triangles;
         })
         ->Iterations(startsPerRun)
@@ -306,6 +317,8 @@ void registerModelBenchmarks(const BenchSetup& setup) {
             const std::string path = modelPath(setup, size, form);
             registerRead(base + "read", path);
             registerFirstFrame(base + "program", setup, path, triangles);
+            // In the floor's own window: an 800 x 600 one, the display left in its mode.
+            registerFirstFrame(base + "program-800x600", setup, path, triangles, frameWindows[1]);
             if (std::string_view(form) == "glb")
                 registerFloor(base + "floor", setup, path, triangles);
             registerF3d(base + "f3d", setup, path,
@@ -323,6 +336,7 @@ void registerModelBenchmarks(const BenchSetup& setup) {
             std::error_code error;
             if (!fs::exists(path, error)) continue;
             registerFirstFrame(base + "program", setup, path, triangles);
+            registerFirstFrame(base + "program-800x600", setup, path, triangles, frameWindows[1]);
             if (std::string_view(form) == "glb")
                 registerFloor(base + "floor", setup, path, triangles);
         }

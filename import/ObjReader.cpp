@@ -144,24 +144,37 @@ struct CornerKey {
     }
 };
 
-// The model's vertex of each corner seen, in one flat table of open addressing: a slot holds
-// a vertex's index (its key kept beside the vertices, in the order they were made), and a
-// corner looks from its hash's slot on to the first slot that holds its key or none. Half
-// full at most, so a look takes a slot or two; doubled and filled again from the keys as
-// the vertices grow, which keeps the whole linear in the corners.
+// The model's vertex of each corner seen. Most positions are met with one texture coordinate
+// and normal only: the first vertex made at each position is found by the position itself,
+// in a list the files' own order keeps in cache. The others (a seam, a crease) are in one
+// flat table of open addressing: a slot holds a vertex's index (its key kept beside the
+// vertices, in the order they were made), and a corner looks from its hash's slot on to the
+// first slot that holds its key or none. Half full at most, so a look takes a slot or two;
+// doubled and filled again from the keys as they grow, which keeps the whole linear in the
+// corners.
 class CornerTable {
 public:
-    // Room for about count vertices before the first doubling.
-    void reserve(std::size_t count) {
-        std::size_t size = 16;
-        while (size < 2 * count) size *= 2;
-        slots.assign(size, empty);
+    // For the file's positions (every corner's is checked against them first), with room for
+    // about count vertices.
+    void reserve(std::size_t count, std::size_t positions) {
+        firstAt.assign(positions, empty);
+        slots.assign(16, empty);
         keys.reserve(count);
     }
 
     // The vertex of key, or the index it is to have, with isNew.
     std::uint32_t find(const CornerKey& key, bool& isNew) {
-        if (slots.empty()) reserve(0);
+        std::uint32_t& first = firstAt[std::size_t(key.position)];
+        if (first == empty) {
+            isNew = true;
+            first = static_cast<std::uint32_t>(keys.size());
+            keys.push_back(key);
+            return first;
+        }
+        if (keys[first] == key) {
+            isNew = false;
+            return first;
+        }
         const std::size_t mask = slots.size() - 1;
         for (std::size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
             const std::uint32_t held = slots[slot];
@@ -170,7 +183,7 @@ public:
                 const std::uint32_t index = static_cast<std::uint32_t>(keys.size());
                 keys.push_back(key);
                 slots[slot] = index;
-                if (2 * keys.size() > slots.size()) grow();
+                if (2 * ++others > slots.size()) grow();
                 return index;
             }
             if (keys[held] == key) {
@@ -190,17 +203,21 @@ private:
         return static_cast<std::size_t>(hash ^ (hash >> 32));
     }
 
+    // Twice the slots, filled again with every key that is not its position's first.
     void grow() {
         slots.assign(slots.size() * 2, empty);
         const std::size_t mask = slots.size() - 1;
         for (std::uint32_t index = 0; index < keys.size(); ++index) {
+            if (firstAt[std::size_t(keys[index].position)] == index) continue;
             std::size_t slot = hashOf(keys[index]) & mask;
             while (slots[slot] != empty) slot = (slot + 1) & mask;
             slots[slot] = index;
         }
     }
 
+    std::vector<std::uint32_t> firstAt;  // by position: the first vertex made there
     std::vector<std::uint32_t> slots;
+    std::size_t others = 0;       // keys in slots
     std::vector<CornerKey> keys;  // of each vertex, by its index
 };
 
@@ -637,7 +654,7 @@ bool parseObj(std::vector<unsigned char>& bytes, ModelFolder& folder, ReadModel&
     if (!allFinite(attrib, failure)) return false;
     Conversion conversion{attrib, model, failure, {}, true, {}, faces, 0, 0, {}, {}, {}};
     conversion.allHaveTexcoords.assign(materials.size() + 1, true);
-    conversion.vertexOf.reserve(attrib.vertices.size() / 3);
+    conversion.vertexOf.reserve(attrib.vertices.size() / 3, attrib.vertices.size() / 3);
     conversion.withColours =
         !attrib.colors.empty() && attrib.colors.size() == attrib.vertices.size();
     model.extraKinds.colours = conversion.withColours;

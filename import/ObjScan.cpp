@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -411,12 +412,17 @@ bool scanObj(std::vector<unsigned char>& text, ObjFaces& faces, LoadFailure& fai
 }
 
 void dropSkinWeights(std::vector<unsigned char>& text) {
-    bool lineStart = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = text[i];
-        if (lineStart && (c == ' ' || c == '\t')) continue;
-        if (lineStart && c == 'v' && i + 1 < text.size() && text[i + 1] == 'w') text[i] = '#';
-        lineStart = c == '\n' || c == '\r';
+    // From one 'w' to the next (most files have none at all), each looked at from where it
+    // stands: a "vw" that only blanks separate from the start of its line.
+    unsigned char* const begin = text.data();
+    unsigned char* const end = begin + text.size();
+    for (unsigned char* w = begin;
+         w < end && (w = static_cast<unsigned char*>(std::memchr(w, 'w', std::size_t(end - w))));
+         ++w) {
+        if (w == begin || w[-1] != 'v') continue;
+        const unsigned char* before = w - 1;
+        while (before > begin && (before[-1] == ' ' || before[-1] == '\t')) --before;
+        if (before == begin || before[-1] == '\n' || before[-1] == '\r') w[-1] = '#';
     }
 }
 

@@ -158,4 +158,26 @@ TEST(ObjScanResultTest, CountsFacesAndMendsMaterialFiles) {
               "mtllib a/b.mtl\nv 0 0 0\nmtllib c\\ d/e.mtl\nf 1 1 1\nmtllib f//g\n");
 }
 
+// Skin weight lines ("vw") become comments before the parser sees them, wherever they stand,
+// and nothing else changes: a 'w' elsewhere on a line, a "vw" after other words.
+TEST(ObjScanResultTest, SkinWeightLinesAloneBecomeComments) {
+    const struct {
+        std::string text;
+        std::string dropped;
+    } cases[] = {
+        {"vw 1 0.5\n", "#w 1 0.5\n"},
+        {"v 0 0 0\n  \tvw 2 1\nf 1 1 1\n", "v 0 0 0\n  \t#w 2 1\nf 1 1 1\n"},
+        {"v 0 0 0\r\nvw 1 1\r\n", "v 0 0 0\r\n#w 1 1\r\n"},
+        {"v 0 0 0\rvw 1 1", "v 0 0 0\r#w 1 1"},
+        {"vw", "#w"},
+        {"usemtl wood\nvvw 1\nv vw\nxvw\n# vw\nw\n", "usemtl wood\nvvw 1\nv vw\nxvw\n# vw\nw\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> text(c.text.begin(), c.text.end());
+        dropSkinWeights(text);
+        EXPECT_EQ(std::string(text.begin(), text.end()), c.dropped) << c.text;
+    }
+}
+
 }  // namespace
