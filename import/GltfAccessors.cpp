@@ -208,4 +208,3 @@ bool viewOf(const tinygltf::Model& gltf, const BufferBytes& buffers, int accesso
     return !accessor.sparse.isSparse ||
            applySparse(gltf, buffers, accessorIndex, accessor, elementSize, view, failure);
 }
-

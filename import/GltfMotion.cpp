@@ -40,8 +40,8 @@ bool fitsFloat(double value) {
 
 // A quaternion made unit in place; false for one of no length or no number.
 bool makeUnit(float* q) {
-    const double length =
-        std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] + double(q[3]) * q[3]);
+    const double length = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] +
+                                    double(q[2]) * q[2] + double(q[3]) * q[3]);
     if (!(length > 0) || !std::isfinite(length)) return false;
     for (int c = 0; c < 4; ++c) q[c] = static_cast<float>(q[c] / length) + 0.0f;
     return true;
@@ -76,9 +76,14 @@ bool pathOf(const std::string& name, Path& path) {
 // used. A fault is said in fault, after "animation N left out: ".
 class AnimationRead {
 public:
-    AnimationRead(const tinygltf::Model& gltf, const BufferBytes& buffers, const GltfNodeMap& nodeOf,
-                  ModelFolder& folder, const ImportedModel& model, std::uint64_t& keysSoFar)
-        : gltf(gltf), buffers(buffers), nodeOf(nodeOf), folder(folder), model(model),
+    AnimationRead(const tinygltf::Model& gltf, const BufferBytes& buffers,
+                  const GltfNodeMap& nodeOf, ModelFolder& folder, const ImportedModel& model,
+                  std::uint64_t& keysSoFar)
+        : gltf(gltf),
+          buffers(buffers),
+          nodeOf(nodeOf),
+          folder(folder),
+          model(model),
           keysSoFar(keysSoFar) {}
 
     bool read(const tinygltf::Animation& authored, ModelAnimation& made, LoadFailure& fault) {
@@ -249,8 +254,7 @@ private:
             float* value = made.values.data() + r * width;
             for (std::uint32_t c = 0; c < width; ++c) {
                 const std::size_t at = r * width + c;
-                value[c] = components == 1 ? values.component(at, 0)
-                                           : values.component(r, int(c));
+                value[c] = components == 1 ? values.component(at, 0) : values.component(r, int(c));
                 if (!std::isfinite(value[c])) {
                     fault.set("its sampler %d's values are not all finite numbers", index);
                     return false;
@@ -277,7 +281,8 @@ private:
 TransformParts transformPartsOf(const tinygltf::Node& node) {
     TransformParts parts;
     if (node.translation.size() == 3) {
-        for (int c = 0; c < 3; ++c) parts.translation[c] = narrowed(node.translation[std::size_t(c)]);
+        for (int c = 0; c < 3; ++c)
+            parts.translation[c] = narrowed(node.translation[std::size_t(c)]);
         parts.translation[2] = -parts.translation[2] + 0.0f;
     }
     if (node.rotation.size() == 4) {
@@ -323,12 +328,14 @@ bool readGltfSkins(const tinygltf::Model& gltf, const BufferBytes& buffers,
         }
         const tinygltf::Skin& authored = gltf.skins[std::size_t(node.skin)];
         if (model.skins.size() >= importLimits::skins) {
-            failure.set("more than %llu skins", static_cast<unsigned long long>(importLimits::skins));
+            failure.set("more than %llu skins",
+                        static_cast<unsigned long long>(importLimits::skins));
             return false;
         }
         if (authored.joints.empty() || authored.joints.size() > importLimits::joints) {
             failure.set("skin %d has %zu joints; a skin has 1 to %llu", node.skin,
-                        authored.joints.size(), static_cast<unsigned long long>(importLimits::joints));
+                        authored.joints.size(),
+                        static_cast<unsigned long long>(importLimits::joints));
             return false;
         }
         ModelSkin skin;
@@ -426,9 +433,10 @@ void readGltfCamerasAndLights(const tinygltf::Model& gltf, const GltfNodeMap& no
                 bool sound = true;
                 if (authored.type == "perspective") {
                     const tinygltf::PerspectiveCamera& p = authored.perspective;
-                    sound = fitsFloat(p.yfov) && p.yfov > 0 && p.yfov < 3.14159 && fitsFloat(p.znear) &&
-                            p.znear > 0 && fitsFloat(p.zfar) && (p.zfar == 0 || p.zfar > p.znear) &&
-                            fitsFloat(p.aspectRatio) && p.aspectRatio >= 0;
+                    sound = fitsFloat(p.yfov) && p.yfov > 0 && p.yfov < 3.14159 &&
+                            fitsFloat(p.znear) && p.znear > 0 && fitsFloat(p.zfar) &&
+                            (p.zfar == 0 || p.zfar > p.znear) && fitsFloat(p.aspectRatio) &&
+                            p.aspectRatio >= 0;
                     camera.yfov = narrowed(p.yfov);
                     camera.aspect = narrowed(p.aspectRatio);
                     camera.znear = narrowed(p.znear);
@@ -436,7 +444,8 @@ void readGltfCamerasAndLights(const tinygltf::Model& gltf, const GltfNodeMap& no
                 } else if (authored.type == "orthographic") {
                     const tinygltf::OrthographicCamera& o = authored.orthographic;
                     sound = fitsFloat(o.xmag) && o.xmag != 0 && fitsFloat(o.ymag) && o.ymag != 0 &&
-                            fitsFloat(o.znear) && o.znear >= 0 && fitsFloat(o.zfar) && o.zfar > o.znear;
+                            fitsFloat(o.znear) && o.znear >= 0 && fitsFloat(o.zfar) &&
+                            o.zfar > o.znear;
                     camera.orthographic = true;
                     camera.xmag = std::fabs(narrowed(o.xmag));
                     camera.ymag = std::fabs(narrowed(o.ymag));
@@ -446,9 +455,10 @@ void readGltfCamerasAndLights(const tinygltf::Model& gltf, const GltfNodeMap& no
                     sound = false;
                 }
                 if (!sound) {
-                    line.set("camera %d left out: its type, field of view or planes are none a "
-                             "camera can have",
-                             node.camera);
+                    line.set(
+                        "camera %d left out: its type, field of view or planes are none a "
+                        "camera can have",
+                        node.camera);
                 } else {
                     model.cameras.push_back(camera);
                 }
@@ -497,9 +507,10 @@ void readGltfCamerasAndLights(const tinygltf::Model& gltf, const GltfNodeMap& no
         made.intensity = narrowed(authored.intensity);
         made.range = narrowed(authored.range);
         if (!sound) {
-            line.set("light %d left out: its type, colour, intensity, range or cone is none a "
-                     "light can have",
-                     light);
+            line.set(
+                "light %d left out: its type, colour, intensity, range or cone is none a "
+                "light can have",
+                light);
             model.warnings.add(line);
             continue;
         }

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "import/CompressedGltf.h"
+#include "import/FormatReaders.h"
 #include "import/GltfAccessors.h"
 #include "import/GltfMotion.h"
-#include "import/GltfVertexMotion.h"
-#include "import/FormatReaders.h"
 #include "import/GltfPrecheck.h"
+#include "import/GltfVertexMotion.h"
 #include "import/ImageReader.h"
 #include "import/ModelFinish.h"
 #include "import/ModelFolder.h"

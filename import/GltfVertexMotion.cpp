@@ -47,8 +47,8 @@ bool isNormalizedInteger(const AccessorView& view, bool signedOnes) {
 
 bool VertexMotion::prepare(const tinygltf::Model& gltf, const BufferBytes& buffers,
                            const tinygltf::Primitive& primitive, std::size_t targetCount,
-                           std::size_t positionCount, std::size_t newVertices,
-                           ModelFolder& folder, ImportedModel& model, LoadFailure& failure) {
+                           std::size_t positionCount, std::size_t newVertices, ModelFolder& folder,
+                           ImportedModel& model, LoadFailure& failure) {
     sets = 0;
     targets.clear();
     for (int set = 0; set < 2; ++set) {
@@ -77,8 +77,9 @@ bool VertexMotion::prepare(const tinygltf::Model& gltf, const BufferBytes& buffe
         }
         if (w.components != 4 ||
             (w.componentType != gltfComponent::floating && !isNormalizedInteger(w, false))) {
-            failure.set("%s that is not four floats, normalized bytes or normalized shorts a vertex",
-                        weightsName);
+            failure.set(
+                "%s that is not four floats, normalized bytes or normalized shorts a vertex",
+                weightsName);
             return false;
         }
         if (j.count != positionCount || w.count != positionCount) {
@@ -120,8 +121,11 @@ bool VertexMotion::prepare(const tinygltf::Model& gltf, const BufferBytes& buffe
             const bool typeFits = view.componentType == gltfComponent::floating ||
                                   (a == 0 ? integral : isNormalizedInteger(view, true));
             if (view.components != 3 || !typeFits) {
-                failure.set("morph target %zu's %s is not three floats or quantized values a vertex",
-                            t, a == 0 ? "POSITION" : a == 1 ? "NORMAL" : "TANGENT");
+                failure.set(
+                    "morph target %zu's %s is not three floats or quantized values a vertex", t,
+                    a == 0   ? "POSITION"
+                    : a == 1 ? "NORMAL"
+                             : "TANGENT");
                 return false;
             }
             if (view.count != positionCount) {
@@ -134,12 +138,13 @@ bool VertexMotion::prepare(const tinygltf::Model& gltf, const BufferBytes& buffe
 
     // The lists, made for the vertices before this one where it is the first to need them,
     // and what this primitive's vertices take of them counted first.
-    const bool skinList = sets > 0 || !model.skinWeights.empty();
-    const bool morphList = targetCount > 0 || !model.morphOf.empty();
+    skinList = sets > 0 || !model.skinWeights.empty();
+    morphList = targetCount > 0 || !model.morphOf.empty();
     const std::uint64_t earlier = model.vertices.size();
     std::uint64_t bytes = 0;
     if (skinList)
-        bytes += (newVertices + (model.skinWeights.empty() ? earlier : 0)) * sizeof(ModelVertexSkin);
+        bytes +=
+            (newVertices + (model.skinWeights.empty() ? earlier : 0)) * sizeof(ModelVertexSkin);
     if (morphList)
         bytes += (newVertices + (model.morphOf.empty() ? earlier : 0)) * sizeof(std::uint32_t);
     const std::uint64_t deltas = std::uint64_t{newVertices} * targetCount;
@@ -153,7 +158,8 @@ bool VertexMotion::prepare(const tinygltf::Model& gltf, const BufferBytes& buffe
     try {
         if (skinList && model.skinWeights.empty())
             model.skinWeights.assign(model.vertices.size(), unweightedVertex);
-        if (morphList && model.morphOf.empty()) model.morphOf.assign(model.vertices.size(), noMorph);
+        if (morphList && model.morphOf.empty())
+            model.morphOf.assign(model.vertices.size(), noMorph);
     } catch (const std::bad_alloc&) {
         failure.set("no storage for the joints and morph targets of %zu vertices",
                     model.vertices.size());
@@ -173,9 +179,8 @@ ModelVertexSkin VertexMotion::skinOf(std::size_t element) const {
         for (int c = 0; c < 4; ++c) {
             const float weight = weights[set].component(element, c);
             // No weight where it is no number, negative or without end.
-            influences[count++] = {
-                static_cast<std::uint32_t>(joints[set].component(element, c)),
-                weight > 0.0f && weight <= 3.4e38f ? weight : 0.0f};
+            influences[count++] = {static_cast<std::uint32_t>(joints[set].component(element, c)),
+                                   weight > 0.0f && weight <= 3.4e38f ? weight : 0.0f};
         }
     }
     // A second set is folded into the four of most weight, the first of equals kept first.
@@ -186,9 +191,8 @@ ModelVertexSkin VertexMotion::skinOf(std::size_t element) const {
     for (int i = 0; i < 4; ++i) sum += influences[i].weight;
     if (!(sum > 0) || !std::isfinite(sum)) {
         // No weight at all: the vertex goes with its first joint as the file gives it.
-        skin.joints[0] = static_cast<std::uint16_t>(
-            std::min<std::uint32_t>(static_cast<std::uint32_t>(joints[0].component(element, 0)),
-                                    0xffffu));
+        skin.joints[0] = static_cast<std::uint16_t>(std::min<std::uint32_t>(
+            static_cast<std::uint32_t>(joints[0].component(element, 0)), 0xffffu));
         return skin;
     }
     for (int i = 0; i < 4; ++i) {
@@ -196,16 +200,17 @@ ModelVertexSkin VertexMotion::skinOf(std::size_t element) const {
         // A joint of no weight moves nothing: it is joint 0, so that no joint matrix past the
         // skin's is ever looked up for it.
         skin.weights[i] = weight;
-        skin.joints[i] = weight > 0.0f ? static_cast<std::uint16_t>(
-                                             std::min<std::uint32_t>(influences[i].joint, 0xffffu))
-                                       : 0;
+        skin.joints[i] =
+            weight > 0.0f
+                ? static_cast<std::uint16_t>(std::min<std::uint32_t>(influences[i].joint, 0xffffu))
+                : 0;
     }
     return skin;
 }
 
 void VertexMotion::append(std::size_t element, ImportedModel& model) const {
-    if (!model.skinWeights.empty()) model.skinWeights.push_back(sets > 0 ? skinOf(element) : unweightedVertex);
-    if (model.morphOf.empty()) return;
+    if (skinList) model.skinWeights.push_back(sets > 0 ? skinOf(element) : unweightedVertex);
+    if (!morphList) return;
     if (targets.empty()) {
         model.morphOf.push_back(noMorph);
         return;

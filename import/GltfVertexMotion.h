@@ -41,6 +41,9 @@ private:
     AccessorView joints[2];
     AccessorView weights[2];
     int sets = 0;
+    // Whether the model keeps the list at all, made by this primitive or one before.
+    bool skinList = false;
+    bool morphList = false;
     struct Target {
         AccessorView position, normal, tangent;
         bool hasPosition = false, hasNormal = false, hasTangent = false;

@@ -156,14 +156,13 @@ bool checkMotion(const ImportedModel& model, LoadFailure& failure) {
         const ModelNode& node = model.nodes[n];
         if (node.skin < -1 || node.skin >= static_cast<long long>(model.skins.size()) ||
             (node.skin >= 0 && (node.mesh < 0 || model.skinWeights.empty()))) {
-            failure.set("node %zu names skin %d; the model has %zu, and joints for %zu vertices",
-                        n, node.skin, model.skins.size(), model.skinWeights.size());
+            failure.set("node %zu names skin %d; the model has %zu, and joints for %zu vertices", n,
+                        node.skin, model.skins.size(), model.skinWeights.size());
             return false;
         }
-        if (node.hasTransformParts &&
-            (!finiteValues(node.transformParts.translation, 3) ||
-             !finiteValues(node.transformParts.rotation, 4) ||
-             !finiteValues(node.transformParts.scale, 3))) {
+        if (node.hasTransformParts && (!finiteValues(node.transformParts.translation, 3) ||
+                                       !finiteValues(node.transformParts.rotation, 4) ||
+                                       !finiteValues(node.transformParts.scale, 3))) {
             failure.set("node %zu has a transform that is not a finite number", n);
             return false;
         }
@@ -200,12 +199,12 @@ bool checkMotion(const ImportedModel& model, LoadFailure& failure) {
             return false;
         }
         if (morph.targetCount == 0) continue;
-        const bool whole = !model.morphOf.empty() &&
-                           eachVertexOf(model, model.meshes[m], [&](std::uint32_t v) {
-                               const std::uint32_t first = model.morphOf[v];
-                               return first != noMorph && first <= model.morphDeltas.size() &&
-                                      morph.targetCount <= model.morphDeltas.size() - first;
-                           });
+        const bool whole =
+            !model.morphOf.empty() && eachVertexOf(model, model.meshes[m], [&](std::uint32_t v) {
+                const std::uint32_t first = model.morphOf[v];
+                return first != noMorph && first <= model.morphDeltas.size() &&
+                       morph.targetCount <= model.morphDeltas.size() - first;
+            });
         if (!whole) {
             failure.set("mesh %zu has %u morph targets, and a vertex without its deltas", m,
                         morph.targetCount);
@@ -251,8 +250,8 @@ bool checkMotion(const ImportedModel& model, LoadFailure& failure) {
                         sound = width == 4;
                         break;
                     case AnimationChannel::Path::weights:
-                        sound = mesh >= 0 &&
-                                width == model.meshes[std::size_t(mesh)].morph.targetCount;
+                        sound =
+                            mesh >= 0 && width == model.meshes[std::size_t(mesh)].morph.targetCount;
                         break;
                     default:
                         sound = false;
@@ -277,7 +276,7 @@ bool checkMotion(const ImportedModel& model, LoadFailure& failure) {
         }
     }
     for (const ModelLight& light : model.lights) {
-        const float values[] = {light.colour[0], light.colour[1],   light.colour[2], light.intensity,
+        const float values[] = {light.colour[0], light.colour[1], light.colour[2], light.intensity,
                                 light.range,     light.innerCone, light.outerCone};
         if (light.node < 0 || light.node >= nodes || !finiteValues(values, 7)) {
             failure.set("a light on node %d, or one not finite", light.node);
