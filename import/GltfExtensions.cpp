@@ -40,6 +40,13 @@ constexpr GltfExtensionRow rows[] = {
                 "export them as PNG or JPEG"},
     // Drawn as instanced draws of the node's mesh.
     {.name = "EXT_mesh_gpu_instancing", .read = true, .refusal = nullptr},
+    // The lights the nodes carry, lighting the model where the scene asks for them.
+    {.name = "KHR_lights_punctual", .read = true, .refusal = nullptr},
+    // Animations of any property by its JSON pointer; only glTF's own four channels are played.
+    {.name = "KHR_animation_pointer",
+     .read = false,
+     .refusal = "its animations move properties through KHR_animation_pointer, which this "
+                "program does not play; export them as node animations"},
 };
 
 }  // namespace

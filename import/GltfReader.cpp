@@ -16,7 +16,10 @@
 
 #include "import/CompressedGltf.h"
 #include "import/FormatReaders.h"
+#include "import/GltfAccessors.h"
+#include "import/GltfMotion.h"
 #include "import/GltfPrecheck.h"
+#include "import/GltfVertexMotion.h"
 #include "import/ImageReader.h"
 #include "import/ModelFinish.h"
 #include "import/ModelFolder.h"
@@ -91,10 +94,6 @@ bool checkGlbLayout(const unsigned char* bytes, std::size_t size, LoadFailure& f
     }
     return true;
 }
-
-// Where each buffer's bytes lie: the library's own storage, or for a GLB's buffer 0 the
-// binary chunk where it lies in the file.
-using BufferBytes = std::vector<std::span<const unsigned char>>;
 
 // The spans of a JSON text the binary chunk's lending needs (see lendBinaryChunk), found by
 // a walk that takes the text as valid, the precheck having parsed it. Anything it does not
@@ -487,257 +486,6 @@ std::string firstLine(const std::string& text) {
     return line;
 }
 
-// One accessor's elements, its range checked against its buffer view and buffer.
-struct AccessorView {
-    const unsigned char* base = nullptr;
-    std::size_t stride = 0;
-    std::size_t count = 0;
-    int componentType = 0;
-    std::size_t componentSize = 0;
-    int components = 0;
-    bool normalized = false;
-    // The elements made whole here, where the file gives them in part (a sparse accessor,
-    // or one without a buffer view, whose elements are zero): base points into it.
-    std::vector<unsigned char> made;
-
-    float component(std::size_t element, int c) const {
-        const unsigned char* at = base + element * stride + std::size_t(c) * componentSize;
-        switch (componentType) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-                float value;
-                std::memcpy(&value, at, 4);
-                return value;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                return normalized ? at[0] / 255.0f : at[0];
-            case TINYGLTF_COMPONENT_TYPE_BYTE: {
-                const float value = static_cast<signed char>(at[0]);
-                return normalized ? std::fmax(value / 127.0f, -1.0f) : value;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                std::uint16_t value;
-                std::memcpy(&value, at, 2);
-                return normalized ? value / 65535.0f : value;
-            }
-            case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                std::int16_t value;
-                std::memcpy(&value, at, 2);
-                return normalized ? std::fmax(value / 32767.0f, -1.0f) : float(value);
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-                std::uint32_t value;
-                std::memcpy(&value, at, 4);
-                return static_cast<float>(value);
-            }
-        }
-        return 0.0f;
-    }
-
-    std::uint32_t index(std::size_t element) const {
-        const unsigned char* at = base + element * stride;
-        switch (componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                return at[0];
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                std::uint16_t value;
-                std::memcpy(&value, at, 2);
-                return value;
-            }
-            default: {
-                std::uint32_t value;
-                std::memcpy(&value, at, 4);
-                return value;
-            }
-        }
-    }
-};
-
-std::size_t componentSizeOf(int type) {
-    switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return 1;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return 2;
-        case TINYGLTF_COMPONENT_TYPE_INT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-            return 4;
-    }
-    return 0;
-}
-
-int componentsOf(int type) {
-    switch (type) {
-        case TINYGLTF_TYPE_SCALAR:
-            return 1;
-        case TINYGLTF_TYPE_VEC2:
-            return 2;
-        case TINYGLTF_TYPE_VEC3:
-            return 3;
-        case TINYGLTF_TYPE_VEC4:
-            return 4;
-    }
-    return 0;
-}
-
-// Where count elements of elementSize bytes, stride apart (0: side by side), lie in buffer
-// view index from byteOffset on, each range checked against its view and buffer so that no
-// product can wrap.
-bool rangeOf(const tinygltf::Model& gltf, const BufferBytes& buffers, int index,
-             std::size_t byteOffset, std::size_t count, std::size_t elementSize, std::size_t stride,
-             const char* what, const unsigned char*& base, LoadFailure& failure) {
-    if (index < 0 || std::size_t(index) >= gltf.bufferViews.size()) {
-        failure.set("%s names buffer view %d; the file has %zu", what, index,
-                    gltf.bufferViews.size());
-        return false;
-    }
-    const tinygltf::BufferView& bufferView = gltf.bufferViews[std::size_t(index)];
-    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= buffers.size()) {
-        failure.set("buffer view %d names buffer %d; the file has %zu", index, bufferView.buffer,
-                    buffers.size());
-        return false;
-    }
-    const std::span<const unsigned char> data = buffers[std::size_t(bufferView.buffer)];
-    if (bufferView.byteOffset > data.size() ||
-        bufferView.byteLength > data.size() - bufferView.byteOffset) {
-        failure.set("buffer view %d runs past its buffer's %zu bytes", index, data.size());
-        return false;
-    }
-    if (stride == 0) stride = elementSize;
-    const bool fits = stride >= elementSize && byteOffset <= bufferView.byteLength &&
-                      elementSize <= bufferView.byteLength - byteOffset &&
-                      count - 1 <= (bufferView.byteLength - byteOffset - elementSize) / stride;
-    if (!fits) {
-        failure.set("%s: %zu elements do not fit in buffer view %d's %zu bytes", what, count, index,
-                    bufferView.byteLength);
-        return false;
-    }
-    base = data.data() + bufferView.byteOffset + byteOffset;
-    return true;
-}
-
-// A sparse accessor's values put into its elements (made already, from its buffer view or
-// zero), each of its indices held to the accessor's count.
-bool applySparse(const tinygltf::Model& gltf, const BufferBytes& buffers, int accessorIndex,
-                 const tinygltf::Accessor& accessor, std::size_t elementSize, AccessorView& view,
-                 LoadFailure& failure) {
-    const auto& sparse = accessor.sparse;
-    char what[48];
-    std::snprintf(what, sizeof what, "accessor %d's sparse indices", accessorIndex);
-    if (sparse.count < 1 || std::size_t(sparse.count) > view.count) {
-        failure.set("accessor %d: %d sparse values for its %zu elements", accessorIndex,
-                    sparse.count, view.count);
-        return false;
-    }
-    const int indexType = sparse.indices.componentType;
-    if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
-        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
-        failure.set("%s are of component type %d; they are unsigned bytes, shorts or ints", what,
-                    indexType);
-        return false;
-    }
-    if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0) {
-        failure.set("accessor %d: a sparse part at a negative offset", accessorIndex);
-        return false;
-    }
-    const std::size_t count = std::size_t(sparse.count);
-    AccessorView indices;
-    indices.componentType = indexType;
-    indices.componentSize = componentSizeOf(indexType);
-    indices.stride = indices.componentSize;
-    if (!rangeOf(gltf, buffers, sparse.indices.bufferView, std::size_t(sparse.indices.byteOffset),
-                 count, indices.componentSize, 0, what, indices.base, failure))
-        return false;
-    std::snprintf(what, sizeof what, "accessor %d's sparse values", accessorIndex);
-    const unsigned char* values = nullptr;
-    if (!rangeOf(gltf, buffers, sparse.values.bufferView, std::size_t(sparse.values.byteOffset),
-                 count, elementSize, 0, what, values, failure))
-        return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t element = indices.index(i);
-        if (element >= view.count) {
-            failure.set("accessor %d: a sparse index of %u; the accessor has %zu elements",
-                        accessorIndex, element, view.count);
-            return false;
-        }
-        std::memcpy(view.made.data() + std::size_t(element) * elementSize, values + i * elementSize,
-                    elementSize);
-    }
-    return true;
-}
-
-bool viewOf(const tinygltf::Model& gltf, const BufferBytes& buffers, int accessorIndex,
-            int components, const char* what, ModelFolder& folder, AccessorView& view,
-            LoadFailure& failure) {
-    if (accessorIndex < 0 || std::size_t(accessorIndex) >= gltf.accessors.size()) {
-        failure.set("%s names accessor %d; the file has %zu", what, accessorIndex,
-                    gltf.accessors.size());
-        return false;
-    }
-    const tinygltf::Accessor& accessor = gltf.accessors[std::size_t(accessorIndex)];
-    view.componentType = accessor.componentType;
-    view.componentSize = componentSizeOf(accessor.componentType);
-    view.components = componentsOf(accessor.type);
-    view.normalized = accessor.normalized;
-    view.count = accessor.count;
-    const bool indexType = components == 0;
-    const bool typeFits =
-        view.componentSize != 0 && view.componentType != TINYGLTF_COMPONENT_TYPE_INT &&
-        (indexType
-             ? view.components == 1 && accessor.componentType != TINYGLTF_COMPONENT_TYPE_BYTE &&
-                   accessor.componentType != TINYGLTF_COMPONENT_TYPE_SHORT &&
-                   accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT
-             : view.components >= components);
-    if (!typeFits) {
-        failure.set("%s (accessor %d) has a type or component type it cannot have", what,
-                    accessorIndex);
-        return false;
-    }
-    if (view.count == 0) return true;
-    const std::size_t elementSize = view.componentSize * std::size_t(view.components);
-    const bool whole = accessor.bufferView >= 0 && !accessor.sparse.isSparse;
-    if (accessor.bufferView >= 0) {
-        const std::size_t stride =
-            std::size_t(accessor.bufferView) < gltf.bufferViews.size()
-                ? gltf.bufferViews[std::size_t(accessor.bufferView)].byteStride
-                : 0;
-        char named[32];
-        std::snprintf(named, sizeof named, "accessor %d", accessorIndex);
-        if (!rangeOf(gltf, buffers, accessor.bufferView, accessor.byteOffset, view.count,
-                     elementSize, stride, named, view.base, failure))
-            return false;
-        view.stride = stride != 0 ? stride : elementSize;
-        if (whole) return true;
-    }
-    // Made whole here, from the buffer view or, without one, from zero (as glTF has it), then
-    // the sparse values put in: their count is first held to what the model may still take.
-    if (view.count > folder.allowanceLeft() / elementSize) {
-        failure.set("accessor %d: %zu elements of %zu bytes, more than a model may hold",
-                    accessorIndex, view.count, elementSize);
-        return false;
-    }
-    if (!folder.take(std::uint64_t{view.count} * elementSize, "an accessor made whole", failure))
-        return false;
-    try {
-        view.made.assign(view.count * elementSize, 0);
-    } catch (const std::bad_alloc&) {
-        failure.set("no storage for accessor %d's %zu elements", accessorIndex, view.count);
-        return false;
-    }
-    if (view.base != nullptr) {
-        for (std::size_t i = 0; i < view.count; ++i)
-            std::memcpy(view.made.data() + i * elementSize, view.base + i * view.stride,
-                        elementSize);
-    }
-    view.base = view.made.data();
-    view.stride = elementSize;
-    return !accessor.sparse.isSparse ||
-           applySparse(gltf, buffers, accessorIndex, accessor, elementSize, view, failure);
-}
-
 // A node's transform local to its parent as glTF writes it: column-major, for column vectors,
 // in glTF's right-handed frame.
 struct Transform {
@@ -958,6 +706,10 @@ public:
         if (!rootsOf(roots)) return false;
         if (!decodePicturesAhead()) return false;
         if (!walk(roots)) return false;
+        if (!readGltfSkins(gltf, buffers, nodeOf, meshWeighted, folder, read.model, failure))
+            return false;
+        readGltfAnimations(gltf, buffers, nodeOf, folder, read.model);
+        readGltfCamerasAndLights(gltf, nodeOf, read.model);
         read.hasNormals = allHaveNormals;
         read.up = UpAxis::plusY;
         return true;
@@ -989,6 +741,14 @@ private:
     std::unordered_map<int, int> materialOf;
     // The indices the instances of every node drawn in instances draw so far.
     std::uint64_t drawnIndices = 0;
+    // The model node each glTF node became (-1 for none), and whether each model mesh gives
+    // every vertex joints and weights.
+    GltfNodeMap nodeOf;
+    std::vector<bool> meshWeighted;
+    // The morph targets of the mesh being made, and whether its primitives so far all weigh
+    // their vertices.
+    std::size_t meshTargets = 0;
+    bool primitivesWeighted = true;
 
     bool rootsOf(std::vector<int>& roots) {
         if (!gltf.scenes.empty()) {
@@ -1019,6 +779,9 @@ private:
     // parents) is refused, so the walk ends and costs no more than the file.
     bool walk(const std::vector<int>& roots) {
         std::vector<bool> visited(gltf.nodes.size(), false);
+        nodeOf.assign(gltf.nodes.size(), -1);
+        // The nodes an animation may move keep their parts beside their matrix.
+        const bool moving = !gltf.animations.empty();
         // A glTF node to reach, and the model node of its parent (-1 for a root).
         std::vector<std::pair<int, int>> pending;
         for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
@@ -1041,6 +804,10 @@ private:
             ModelNode made;
             made.local = programTransform(localTransform(node));
             made.parent = parent;
+            if (moving && node.matrix.size() != 16) {
+                made.hasTransformParts = true;
+                made.transformParts = transformPartsOf(node);
+            }
             if (node.mesh >= 0) {
                 if (std::size_t(node.mesh) >= gltf.meshes.size()) {
                     failure.set("node %d names mesh %d; the file has %zu", index, node.mesh,
@@ -1050,6 +817,7 @@ private:
                 if (!meshFor(node.mesh, made.mesh) || !instancesOf(index, node, made)) return false;
             }
             const int madeIndex = static_cast<int>(read.model.nodes.size());
+            nodeOf[std::size_t(index)] = madeIndex;
             read.model.nodes.push_back(made);
             for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
                 pending.emplace_back(*child, madeIndex);
@@ -1158,8 +926,29 @@ private:
             out = meshOf[std::size_t(index)];
             return true;
         }
+        const tinygltf::Mesh& authored = gltf.meshes[std::size_t(index)];
+        // Every primitive of a mesh has its targets, one weight each.
+        meshTargets = authored.primitives.empty() ? 0 : authored.primitives[0].targets.size();
+        for (const tinygltf::Primitive& primitive : authored.primitives) {
+            if (primitive.targets.size() != meshTargets) {
+                failure.set("mesh %d's primitives have %zu and %zu morph targets", index,
+                            meshTargets, primitive.targets.size());
+                return false;
+            }
+        }
+        if (meshTargets > importLimits::morphTargets) {
+            failure.set("mesh %d has %zu morph targets; a mesh may have %llu", index, meshTargets,
+                        static_cast<unsigned long long>(importLimits::morphTargets));
+            return false;
+        }
+        if (!authored.weights.empty() && authored.weights.size() != meshTargets) {
+            failure.set("mesh %d has %zu weights for its %zu morph targets", index,
+                        authored.weights.size(), meshTargets);
+            return false;
+        }
+        primitivesWeighted = !authored.primitives.empty();
         PartAssembly assembly;
-        for (const tinygltf::Primitive& primitive : gltf.meshes[std::size_t(index)].primitives) {
+        for (const tinygltf::Primitive& primitive : authored.primitives) {
             if (!addPrimitive(primitive, assembly)) return false;
         }
         std::vector<int> materials;
@@ -1168,7 +957,13 @@ private:
             if (!materialFor(key, material)) return false;
             materials.push_back(material);
         }
-        read.model.meshes.push_back(assembly.appendParts(read.model, materials));
+        ModelMesh mesh = assembly.appendParts(read.model, materials);
+        mesh.morph.targetCount = static_cast<std::uint32_t>(meshTargets);
+        mesh.morph.defaultWeights.assign(meshTargets, 0.0f);
+        for (std::size_t t = 0; t < authored.weights.size(); ++t)
+            mesh.morph.defaultWeights[t] = narrow(authored.weights[t]);
+        read.model.meshes.push_back(mesh);
+        meshWeighted.push_back(primitivesWeighted);
         out = meshOf[std::size_t(index)] = static_cast<int>(read.model.meshes.size() - 1);
         return true;
     }
@@ -1292,6 +1087,11 @@ private:
         read.model.extraKinds.secondTexCoords |= hasTexcoords1;
         read.model.extraKinds.colours |= hasColours;
         read.model.extraKinds.tangents |= hasTangents;
+        VertexMotion motion;
+        if (!motion.prepare(gltf, buffers, primitive, meshTargets, positions.count,
+                            std::min(cornerCount, positions.count), folder, read.model, failure))
+            return false;
+        primitivesWeighted = primitivesWeighted && motion.weighted();
 
         // The model's vertex of each element used so far: a table where the primitive uses
         // much of its accessor, else a map, so that many primitives drawing a few triangles of
@@ -1361,6 +1161,7 @@ private:
                                                     hasColours ? &colours : nullptr,
                                                     hasTangents ? &tangents : nullptr));
             }
+            motion.append(element, read.model);
             return true;
         };
 

@@ -27,6 +27,19 @@ inline constexpr std::uint64_t materials = std::uint64_t{1} << 16;
 // The transforms of nodes drawn in instances, all nodes together. What the copies draw is
 // held to indices as well: instances times the mesh's indices, as if each were a mesh.
 inline constexpr std::uint64_t instances = std::uint64_t{1} << 20;
+// What moves. Animations, and their channels all together; the keys of all their samplers
+// together (each key's values counted against the model's allowance besides). An animation past
+// these is left out, the model still shown.
+inline constexpr std::uint64_t animations = std::uint64_t{1} << 12;
+inline constexpr std::uint64_t channels = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t animationKeys = std::uint64_t{1} << 26;
+// Skins, and a skin's joints: a vertex names its joints in 16 bits.
+inline constexpr std::uint64_t skins = std::uint64_t{1} << 16;
+inline constexpr std::uint64_t joints = std::uint64_t{1} << 16;
+// A mesh's morph targets, and the deltas of every morphed vertex under every target together
+// (36 bytes each).
+inline constexpr std::uint64_t morphTargets = std::uint64_t{1} << 10;
+inline constexpr std::uint64_t morphDeltas = std::uint64_t{1} << 26;
 // A picture's width or height; the driver's own limit is checked where it is uploaded.
 inline constexpr int imageSide = 16384;
 

@@ -1,8 +1,11 @@
 // Turning upright, making normals with a crease angle, and the checks on a finished model.
 #include "import/ModelFinish.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "import/FaceVector.h"
 #include "import/ImportLimits.h"
@@ -87,6 +90,202 @@ bool checkExtras(const ImportedModel& model, LoadFailure& failure) {
     return true;
 }
 
+// The vertices a mesh's parts draw, each once or more, given to visit until it says stop.
+template <typename Visit>
+bool eachVertexOf(const ImportedModel& model, const ModelMesh& mesh, Visit visit) {
+    for (std::size_t p = mesh.firstPart; p < std::size_t{mesh.firstPart} + mesh.partCount; ++p) {
+        const ModelPart& part = model.parts[p];
+        for (std::size_t i = part.firstIndex; i < std::size_t{part.firstIndex} + part.indexCount;
+             ++i) {
+            if (!visit(model.indices[i])) return false;
+        }
+    }
+    return true;
+}
+
+// Skins whose joints are nodes and whose every vertex names one of them, morph targets whose
+// every vertex has its deltas, animations that move what there is: what the player and the
+// shaders index by, without looking again. Run after the tree's own checks.
+bool checkMotion(const ImportedModel& model, LoadFailure& failure) {
+    const std::size_t vertices = model.vertices.size();
+    if ((!model.skinWeights.empty() && model.skinWeights.size() != vertices) ||
+        (!model.morphOf.empty() && model.morphOf.size() != vertices)) {
+        failure.set("%zu vertices, %zu with joints and %zu with morph targets", vertices,
+                    model.skinWeights.size(), model.morphOf.size());
+        return false;
+    }
+    if (model.skins.size() > importLimits::skins ||
+        model.morphDeltas.size() > importLimits::morphDeltas) {
+        failure.set("%zu skins and %zu morph deltas; at most %llu and %llu are taken",
+                    model.skins.size(), model.morphDeltas.size(),
+                    static_cast<unsigned long long>(importLimits::skins),
+                    static_cast<unsigned long long>(importLimits::morphDeltas));
+        return false;
+    }
+    const long long nodes = static_cast<long long>(model.nodes.size());
+    for (std::size_t s = 0; s < model.skins.size(); ++s) {
+        const ModelSkin& skin = model.skins[s];
+        if (skin.joints.empty() || skin.joints.size() > importLimits::joints ||
+            skin.inverseBind.size() != skin.joints.size()) {
+            failure.set("skin %zu has %zu joints and %zu inverse bind matrices", s,
+                        skin.joints.size(), skin.inverseBind.size());
+            return false;
+        }
+        for (const int joint : skin.joints) {
+            if (joint < 0 || joint >= nodes) {
+                failure.set("skin %zu names node %d as a joint; the model has %lld", s, joint,
+                            nodes);
+                return false;
+            }
+        }
+        for (const Mat4& matrix : skin.inverseBind) {
+            if (!finiteValues(matrix.m, 16)) {
+                failure.set("skin %zu has an inverse bind matrix that is not finite", s);
+                return false;
+            }
+        }
+    }
+    for (const ModelVertexSkin& skin : model.skinWeights) {
+        if (!finiteValues(skin.weights, 4)) {
+            failure.set("a vertex weight that is not a finite number");
+            return false;
+        }
+    }
+    std::vector<std::size_t> fewestJoints(model.meshes.size(), SIZE_MAX);
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        const ModelNode& node = model.nodes[n];
+        if (node.skin < -1 || node.skin >= static_cast<long long>(model.skins.size()) ||
+            (node.skin >= 0 && (node.mesh < 0 || model.skinWeights.empty()))) {
+            failure.set("node %zu names skin %d; the model has %zu, and joints for %zu vertices", n,
+                        node.skin, model.skins.size(), model.skinWeights.size());
+            return false;
+        }
+        if (node.hasTransformParts && (!finiteValues(node.transformParts.translation, 3) ||
+                                       !finiteValues(node.transformParts.rotation, 4) ||
+                                       !finiteValues(node.transformParts.scale, 3))) {
+            failure.set("node %zu has a transform that is not a finite number", n);
+            return false;
+        }
+        if (node.skin < 0) continue;
+        std::size_t& fewest = fewestJoints[std::size_t(node.mesh)];
+        fewest = std::min(fewest, model.skins[std::size_t(node.skin)].joints.size());
+    }
+    // Each mesh's vertices once, against the fewest joints a skin it is drawn with has.
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+        const std::size_t joints = fewestJoints[m];
+        if (joints == SIZE_MAX) continue;
+        std::uint32_t past = 0;
+        const bool inSkin = eachVertexOf(model, model.meshes[m], [&](std::uint32_t v) {
+            for (const std::uint16_t joint : model.skinWeights[v].joints) {
+                if (joint >= joints) {
+                    past = joint;
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (!inSkin) {
+            failure.set("mesh %zu's vertices name joint %u; a skin it is drawn with has %zu", m,
+                        past, joints);
+            return false;
+        }
+    }
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+        const ModelMorphTargets& morph = model.meshes[m].morph;
+        if (morph.defaultWeights.size() != morph.targetCount ||
+            !finiteValues(morph.defaultWeights.data(), int(morph.defaultWeights.size()))) {
+            failure.set("mesh %zu has %zu morph weights for %u targets, or one not finite", m,
+                        morph.defaultWeights.size(), morph.targetCount);
+            return false;
+        }
+        if (morph.targetCount == 0) continue;
+        const bool whole =
+            !model.morphOf.empty() && eachVertexOf(model, model.meshes[m], [&](std::uint32_t v) {
+                const std::uint32_t first = model.morphOf[v];
+                return first != noMorph && first <= model.morphDeltas.size() &&
+                       morph.targetCount <= model.morphDeltas.size() - first;
+            });
+        if (!whole) {
+            failure.set("mesh %zu has %u morph targets, and a vertex without its deltas", m,
+                        morph.targetCount);
+            return false;
+        }
+    }
+    for (const ModelMorphDelta& delta : model.morphDeltas) {
+        if (!finiteValues(delta.position, 3) || !finiteValues(delta.normal, 3) ||
+            !finiteValues(delta.tangent, 3)) {
+            failure.set("a morph target delta that is not a finite number");
+            return false;
+        }
+    }
+    for (std::size_t a = 0; a < model.animations.size(); ++a) {
+        const ModelAnimation& animation = model.animations[a];
+        for (const AnimationSampler& sampler : animation.samplers) {
+            const std::uint64_t perKey =
+                sampler.interpolation == AnimationSampler::Interpolation::cubicSpline ? 3 : 1;
+            bool sound = !sampler.times.empty() && sampler.width > 0 &&
+                         sampler.values.size() == sampler.times.size() * perKey * sampler.width &&
+                         sampler.times[0] >= 0.0f &&
+                         finiteValues(sampler.values.data(), int(sampler.values.size()));
+            for (std::size_t k = 0; sound && k < sampler.times.size(); ++k)
+                sound = std::isfinite(sampler.times[k]) &&
+                        (k == 0 || sampler.times[k] >= sampler.times[k - 1]);
+            if (!sound) {
+                failure.set("animation %zu has a sampler whose keys are not what it needs", a);
+                return false;
+            }
+        }
+        for (const AnimationChannel& channel : animation.channels) {
+            bool sound = channel.node >= 0 && channel.node < nodes && channel.sampler >= 0 &&
+                         std::size_t(channel.sampler) < animation.samplers.size();
+            if (sound) {
+                const std::uint32_t width = animation.samplers[std::size_t(channel.sampler)].width;
+                const int mesh = model.nodes[std::size_t(channel.node)].mesh;
+                switch (channel.path) {
+                    case AnimationChannel::Path::translation:
+                    case AnimationChannel::Path::scale:
+                        sound = width == 3;
+                        break;
+                    case AnimationChannel::Path::rotation:
+                        sound = width == 4;
+                        break;
+                    case AnimationChannel::Path::weights:
+                        sound =
+                            mesh >= 0 && width == model.meshes[std::size_t(mesh)].morph.targetCount;
+                        break;
+                    default:
+                        sound = false;
+                }
+            }
+            if (!sound) {
+                failure.set("animation %zu has a channel that moves nothing there is", a);
+                return false;
+            }
+        }
+        if (!std::isfinite(animation.duration) || animation.duration < 0.0f) {
+            failure.set("animation %zu lasts %g seconds", a, double(animation.duration));
+            return false;
+        }
+    }
+    for (const ModelCamera& camera : model.cameras) {
+        const float values[] = {camera.yfov, camera.aspect, camera.xmag,
+                                camera.ymag, camera.znear,  camera.zfar};
+        if (camera.node < 0 || camera.node >= nodes || !finiteValues(values, 6)) {
+            failure.set("a camera on node %d, or one not finite", camera.node);
+            return false;
+        }
+    }
+    for (const ModelLight& light : model.lights) {
+        const float values[] = {light.colour[0], light.colour[1], light.colour[2], light.intensity,
+                                light.range,     light.innerCone, light.outerCone};
+        if (light.node < 0 || light.node >= nodes || !finiteValues(values, 7)) {
+            failure.set("a light on node %d, or one not finite", light.node);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether a vertex that a triangle uses has a normal of no length or no number.
 bool someUnsoundNormal(const ImportedModel& model) {
     for (const ModelPart& part : model.parts) {
@@ -128,7 +327,9 @@ void turnUpright(ImportedModel& model, UpAxis up) {
             rows[0] = {1, 1}, rows[1] = {0, -1};
             break;
     }
-    if (!isSingleIdentityNode(model)) {
+    // What moves or bends goes by its nodes, which the vertices' turn would leave behind.
+    const bool moves = !model.animations.empty() || !model.skins.empty();
+    if (moves || !isSingleIdentityNode(model)) {
         // A tree is turned by a new root above its own: an animation of an old root, which
         // sets that node's local transform, keeps the turn.
         ModelNode root;
@@ -137,6 +338,15 @@ void turnUpright(ImportedModel& model, UpAxis up) {
         for (int c = 0; c < 3; ++c) root.local.m[4 * rows[c].axis + c] = rows[c].sign;
         for (ModelNode& node : model.nodes) node.parent = node.parent < 0 ? 0 : node.parent + 1;
         model.nodes.insert(model.nodes.begin(), root);
+        // Everything that names a node names the one after it now.
+        for (ModelAnimation& animation : model.animations) {
+            for (AnimationChannel& channel : animation.channels) ++channel.node;
+        }
+        for (ModelSkin& skin : model.skins) {
+            for (int& joint : skin.joints) ++joint;
+        }
+        for (ModelCamera& camera : model.cameras) ++camera.node;
+        for (ModelLight& light : model.lights) ++light.node;
         return;
     }
     for (ModelVertex& v : model.vertices) {
@@ -153,6 +363,13 @@ void turnUpright(ImportedModel& model, UpAxis up) {
     for (ModelVertexExtra& extra : model.extras) {
         const float t[3] = {extra.tangent[0], extra.tangent[1], extra.tangent[2]};
         for (int c = 0; c < 3; ++c) extra.tangent[c] = rows[c].sign * t[rows[c].axis];
+    }
+    // Morph targets move the vertices in the turned frame too.
+    for (ModelMorphDelta& delta : model.morphDeltas) {
+        for (float* moved : {delta.position, delta.normal, delta.tangent}) {
+            const float d[3] = {moved[0], moved[1], moved[2]};
+            for (int c = 0; c < 3; ++c) moved[c] = rows[c].sign * d[rows[c].axis];
+        }
     }
 }
 
@@ -284,6 +501,7 @@ bool checkModel(const ImportedModel& model, LoadFailure& failure) {
             return false;
         }
     }
+    if (!checkMotion(model, failure)) return false;
     // Something to see: a triangle of some area, or a line or a point.
     bool someArea = false;
     bool someTriangle = false;

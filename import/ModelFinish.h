@@ -18,7 +18,8 @@ bool finishModel(ReadModel& read, const ImportOptions& options, ImportedModel& m
 
 // Turns the model so that the axis up names (in the file's own right-handed terms) points
 // along +y: a rotation, so faces keep their turn. A model of one node at the identity (or
-// none) has its vertices turned; a tree gets a new root carrying the turn above its roots.
+// none) that neither moves nor bends has its vertices (and morph deltas) turned; a tree gets
+// a new root carrying the turn above its roots, and what names its nodes names them still.
 void turnUpright(ImportedModel& model, UpAxis up);
 
 // Which vertices makeNormals gives normals: all, or those whose own are of no length or no
@@ -47,5 +48,9 @@ bool treeCountsFit(std::size_t nodes, std::size_t meshes, std::size_t materials,
 // Indices in range and whole triangles, parts dividing the indices and meshes the parts,
 // materials and pictures that exist, nodes whose parents come before them and whose meshes
 // exist, finite positions and transforms (world-space positions too), counts within
-// importLimits, at least one triangle of non-zero area and a node that draws.
+// importLimits, at least one triangle of non-zero area and a node that draws; and what moves
+// it in step with the rest: joints and morph deltas one a vertex where there are any, skins
+// whose joints are nodes and whose every vertex names one of them, morph targets whose every
+// vertex has its deltas, animations whose channels move nodes there are by keys that are
+// finite and in order, cameras and lights on nodes there are.
 bool checkModel(const ImportedModel& model, LoadFailure& failure);

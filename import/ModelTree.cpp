@@ -338,5 +338,14 @@ bool bakeNodes(ImportedModel& model, LoadFailure& failure) {
     model.meshes = std::move(baked.meshes);
     model.nodes = std::move(baked.nodes);
     model.instances.clear();
+    // Drawn out, the model stands still in its rest pose: what moved or bent it named nodes and
+    // meshes it no longer has.
+    model.animations.clear();
+    model.skins.clear();
+    model.skinWeights.clear();
+    model.morphOf.clear();
+    model.morphDeltas.clear();
+    model.cameras.clear();
+    model.lights.clear();
     return true;
 }

@@ -49,6 +49,7 @@ bool drawsSomeArea(const ImportedModel& model);
 // where the transform mirrors; a mesh drawn by two nodes (or instances) is there twice. The
 // triangles, lines and points are gathered into one part a material and kind, in the order
 // they are first drawn, and the
-// model gets one mesh under one root at the identity. Materials and pictures are kept. A
+// model gets one mesh under one root at the identity. Materials and pictures are kept; what
+// moves it (animations, skins, morph targets) and its cameras and lights are not. A
 // model that would grow past importLimits is refused, saying why, and left as it was.
 bool bakeNodes(ImportedModel& model, LoadFailure& failure);

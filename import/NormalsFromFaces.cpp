@@ -140,11 +140,16 @@ private:
 // table of open addressing that grows as they come.
 class VertexSplits {
 public:
-    VertexSplits(const ImportedModel& model, VertexList& vertices, VertexExtraList& extras)
+    VertexSplits(const ImportedModel& model, VertexList& vertices, VertexExtraList& extras,
+                 VertexSkinList& skins, VertexMorphList& morphs)
         : model_(model),
           vertices_(vertices),
           extras_(extras),
+          skins_(skins),
+          morphs_(morphs),
           withExtras_(!model.extras.empty()),
+          withSkins_(!model.skinWeights.empty()),
+          withMorphs_(!model.morphOf.empty()),
           first_(model.vertices.size(), none),
           slots_(1024) {}
 
@@ -189,6 +194,9 @@ private:
         vertex.nx = nx, vertex.ny = ny, vertex.nz = nz;
         vertices_.push_back(vertex);
         if (withExtras_) extras_.push_back(model_.extras[index]);
+        if (withSkins_) skins_.push_back(model_.skinWeights[index]);
+        // The copy shares its source's deltas.
+        if (withMorphs_) morphs_.push_back(model_.morphOf[index]);
         return static_cast<std::uint32_t>(vertices_.size() - 1);
     }
 
@@ -207,7 +215,11 @@ private:
     const ImportedModel& model_;
     VertexList& vertices_;
     VertexExtraList& extras_;
+    VertexSkinList& skins_;
+    VertexMorphList& morphs_;
     const bool withExtras_;
+    const bool withSkins_;
+    const bool withMorphs_;
     std::vector<std::uint32_t> first_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
@@ -619,7 +631,11 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
     // A vertex split at a crease keeps what else it carries.
     VertexExtraList extras;
     extras.reserve(model.extras.size());
-    VertexSplits splits(model, vertices, extras);
+    VertexSkinList skins;
+    skins.reserve(model.skinWeights.size());
+    VertexMorphList morphs;
+    morphs.reserve(model.morphOf.size());
+    VertexSplits splits(model, vertices, extras, skins, morphs);
     std::vector<std::uint32_t> stampOfVertex;
     // Written for every vertex of a mesh before its corners read it.
     Scratch<std::uint32_t> groupOfVertex(model.vertices.size());
@@ -683,5 +699,7 @@ bool makeNormals(ImportedModel& model, double creaseDegrees, NormalsMade which, 
     }
     model.vertices = std::move(vertices);
     model.extras = std::move(extras);
+    model.skinWeights = std::move(skins);
+    model.morphOf = std::move(morphs);
     return true;
 }
