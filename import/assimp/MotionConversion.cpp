@@ -95,12 +95,27 @@ void weighVertices(const aiMesh& mesh, ModelVertexSkin* vertices) {
     }
 }
 
-// The keys of one value as a sampler, in seconds from the animation's start; false where their
-// times go back or are not numbers.
+// Whether Assimp says the key holds its value until the next. Only Assimp from 5.3 on says how
+// a key is interpolated (aiAnimInterpolation, whose first, 0, is aiAnimInterpolation_Step);
+// before, every key is linear.
+template <typename Key>
+bool steps(const Key& key) {
+    if constexpr (requires { key.mInterpolation; }) {
+        return static_cast<int>(key.mInterpolation) == 0;
+    } else {
+        return false;
+    }
+}
+
+// The keys of one value as a sampler, in seconds from the animation's start, stepped where
+// every key steps; false where their times go back or are not numbers.
 template <typename Key, typename Convert>
 bool samplerOf(const Key* keys, unsigned count, double ticksPerSecond, std::uint32_t width,
                const Convert& convert, AnimationSampler& sampler) {
-    sampler.interpolation = AnimationSampler::Interpolation::linear;
+    bool stepped = count > 0;
+    for (unsigned k = 0; k < count; ++k) stepped = stepped && steps(keys[k]);
+    sampler.interpolation =
+        stepped ? AnimationSampler::Interpolation::step : AnimationSampler::Interpolation::linear;
     sampler.width = width;
     sampler.times.reserve(count);
     sampler.values.reserve(std::size_t{count} * width);

@@ -46,7 +46,8 @@ void convertSkins(const aiScene& scene, const SceneTreeMap& tree, AssimpReply& r
 // match their mesh are left out with one line.
 void convertMorphTargets(const aiScene& scene, const SceneTreeMap& tree, AssimpReply& reply);
 
-// The animations on the tree: node channels by name, keys in seconds, linear; mesh morph
+// The animations on the tree: node channels by name, keys in seconds, linear (or step where
+// Assimp says every key steps); mesh morph
 // channels where the mesh has its targets. An animation whose keys cannot be played is left
 // out with one line.
 void convertAnimations(const aiScene& scene, const SceneTreeMap& tree, AssimpReply& reply);

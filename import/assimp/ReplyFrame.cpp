@@ -26,7 +26,6 @@ constexpr std::uint64_t longestName = 4096;
 constexpr std::size_t partBytes = 16;
 constexpr std::size_t materialBytes = 48;
 constexpr std::size_t nodeBytes = 120;
-constexpr std::size_t jointBytes = 68;
 constexpr std::size_t channelBytes = 12;
 // A name an animation gives itself, and the warning lines the child sends beside a model.
 constexpr std::uint32_t longestAnimationName = 1024;
