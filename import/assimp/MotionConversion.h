@@ -47,7 +47,6 @@ void convertSkins(const aiScene& scene, const SceneTreeMap& tree, AssimpReply& r
 void convertMorphTargets(const aiScene& scene, const SceneTreeMap& tree, AssimpReply& reply);
 
 // The animations on the tree: node channels by name, keys in seconds, linear (or step where
-// Assimp says every key steps); mesh morph
-// channels where the mesh has its targets. An animation whose keys cannot be played is left
-// out with one line.
+// Assimp says every key steps); mesh morph channels where the mesh has its targets. An
+// animation whose keys cannot be played is left out with one line.
 void convertAnimations(const aiScene& scene, const SceneTreeMap& tree, AssimpReply& reply);
