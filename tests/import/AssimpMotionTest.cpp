@@ -257,4 +257,26 @@ TEST(AssimpMotion, TheImportKeepsWhatMoves) {
     EXPECT_EQ(model.skinWeights.size(), model.vertices.size());
 }
 
+// An animation that cannot be played is left out with one line, the model still read and bent
+// by its skin: here it moves a node whose rest matrix shears, which no scale, rotation and
+// translation give back.
+TEST(AssimpMotion, AnAnimationOfAShearedNodeIsLeftOutWithOneLine) {
+    std::string text = bentBar;
+    const std::string tipMatrix = R"(<matrix sid="transform">1 0 0 0 0 1 0 1)";
+    const std::size_t at = text.find(tipMatrix);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, tipMatrix.size(), R"(<matrix sid="transform">1 0.5 0 0 0 1 0 1)");
+    ScratchDir folder("torvex-assimp-motion");
+    const std::filesystem::path path = folder.path() / "bar.dae";
+    ASSERT_TRUE(writeFileBytes(path, text));
+    ReadModel read;
+    LoadFailure failure;
+    ASSERT_TRUE(readWithAssimp(path.c_str(), read, failure)) << failure.text();
+    EXPECT_TRUE(read.model.animations.empty());
+    EXPECT_EQ(read.model.skins.size(), 1u);
+    EXPECT_EQ(read.model.warnings.lines(),
+              std::vector<std::string>{"animation 0 left out: node Tip is moved, and its matrix "
+                                       "is not a scale, rotation and translation"});
+}
+
 }  // namespace
