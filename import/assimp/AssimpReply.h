@@ -23,7 +23,13 @@ struct TextureSource {
 
 struct AssimpReply {
     // Its materials' base colour pictures index sources; read.model.images stays empty until
-    // the parent has decoded them.
+    // the parent has decoded them. A model that moves (animations, skins or morph targets)
+    // comes with its tree of nodes and meshes; one that stands still comes drawn out into
+    // one space, its nodes and meshes empty, as before.
     ReadModel read;
     std::vector<TextureSource> sources;
+    // What the child left out of a model it still gives, one line each (the parent adds them
+    // to the model's warnings), and how many more it counted past those.
+    std::vector<std::string> warnings;
+    std::uint32_t moreWarnings = 0;
 };

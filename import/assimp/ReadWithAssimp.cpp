@@ -150,6 +150,17 @@ bool readWithAssimp(const char* path, ReadModel& read, LoadFailure& failure) {
     }
     read = std::move(reply.read);
     read.model.images.clear();
+    // The child's lines come first, as it met them; the pictures' follow.
+    for (const std::string& text : reply.warnings) {
+        LoadFailure line;
+        line.set("%s", text.c_str());
+        read.model.warnings.add(line);
+    }
+    for (std::uint32_t i = 0; i < reply.moreWarnings; ++i) {
+        LoadFailure line;
+        line.set("left out");
+        read.model.warnings.add(line);
+    }
     decodeTextures(path, reply, read);
     return true;
 }

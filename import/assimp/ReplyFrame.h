@@ -13,7 +13,20 @@
 //              2 points, as PrimitiveKind numbers them), materialCount materials
 //              (4 f32 base colour, i32 source of its picture, u32 doubleSided, u32 alpha mode,
 //              3 f32 emissive, f32 metallic, f32 roughness), sourceCount sources (u32 kind,
-//              u32 width, u32 height, u64 byte count, the bytes)
+//              u32 width, u32 height, u64 byte count, the bytes); then the tree, empty for
+//              a model that stands still: u32 meshCount, u32 nodeCount, u32 skinCount,
+//              u32 animationCount, u32 warning lines, u32 more warnings counted past them,
+//              u32 lists (1 skin weights, 2 morph deltas, one a vertex), u64 delta count, then
+//              meshCount meshes (u32 firstPart, u32 partCount, u32 targets, that many f32
+//              default weights), nodeCount nodes (16 f32 local, i32 parent, i32 mesh,
+//              i32 skin, u32 hasTransformParts, 3 f32 translation, 4 f32 rotation, 3 f32
+//              scale), where lists says so vertexCount ModelVertexSkin (24 bytes each), and
+//              vertexCount u32 first deltas and the delta count of ModelMorphDelta (36 bytes
+//              each), skinCount skins (u32 joints, then for each i32 node and 16 f32 inverse
+//              bind), animationCount animations (u32 name length, the name, u32 samplers,
+//              u32 channels, each sampler u32 interpolation, u32 width, u32 keys, the keys'
+//              f32 times and their f32 values, each channel u32 path, i32 node, i32 sampler),
+//              and the warning lines (u32 length, the text)
 //   u32 end mark
 #pragma once
 

@@ -1,5 +1,6 @@
 // Assimp's scene flattened into one indexed model in the program's frame, a part per material
-// (and per whether its vertices carry texture coordinates), each part with its material.
+// (and per whether its vertices carry texture coordinates), each part with its material; or,
+// for a scene where something moves, its tree of nodes kept, each mesh in its own space.
 //
 // Assimp hands every format over in one convention: right-handed, front faces counter-
 // clockwise, v counted up from the picture's bottom. The program draws in a left-handed
@@ -28,8 +29,10 @@
 #include <utility>
 #include <vector>
 
+#include "import/ImportLimits.h"
 #include "import/assimp/AssimpTexts.h"
 #include "import/assimp/ConfinedIoSystem.h"
+#include "import/assimp/MotionConversion.h"
 #include "import/assimp/PlyCompleteness.h"
 
 namespace {
@@ -110,6 +113,51 @@ public:
     // Appends the mesh's triangles, lines and points; false (saying why) where it cannot be
     // converted.
     bool add(const aiMesh& mesh, const Placement& placement) {
+        std::uint64_t base = 0;
+        return addVertices(mesh, placement, base) && addFaces(mesh, placement, base, parts);
+    }
+
+    // Appends the mesh in its own space as a mesh of its own, its parts one a kind of primitive;
+    // false (saying why) where it cannot be converted.
+    bool addOwnMesh(const aiMesh& mesh, std::uint32_t& firstVertex) {
+        static const Placement ownSpace = placementOf(aiMatrix4x4());
+        std::uint64_t base = 0;
+        PartList own;
+        if (!addVertices(mesh, ownSpace, base) || !addFaces(mesh, ownSpace, base, own)) {
+            return false;
+        }
+        firstVertex = static_cast<std::uint32_t>(base);
+        ImportedModel& model = reply.read.model;
+        ModelMesh made;
+        made.firstPart = static_cast<std::uint32_t>(model.parts.size());
+        flush(own);
+        made.partCount = static_cast<std::uint32_t>(model.parts.size()) - made.firstPart;
+        model.meshes.push_back(made);
+        return true;
+    }
+
+    // The parts laid end to end in the index array, in the order they were first met.
+    bool finish() {
+        flush(parts);
+        ImportedModel& model = reply.read.model;
+        if (model.indices.empty()) {
+            reason = assimpText::noTriangles;
+            return false;
+        }
+        if (model.indices.size() > vertexLimit) {
+            failure(assimpText::tooManyVertices, static_cast<unsigned>(vertexLimit));
+            return false;
+        }
+        return true;
+    }
+
+    std::string reason;
+
+private:
+    using PartList = std::vector<std::pair<PartKey, std::vector<std::uint32_t>>>;
+
+    // The mesh's vertices placed, from base on.
+    bool addVertices(const aiMesh& mesh, const Placement& placement, std::uint64_t& base) {
         bool triangles = false;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const unsigned corners = mesh.mFaces[f].mNumIndices;
@@ -119,7 +167,7 @@ public:
             }
             triangles = triangles || corners == 3;
         }
-        const std::uint64_t base = reply.read.model.vertices.size();
+        base = reply.read.model.vertices.size();
         if (base + mesh.mNumVertices > vertexLimit) {
             failure(assimpText::tooManyVertices, static_cast<unsigned>(vertexLimit));
             return false;
@@ -149,16 +197,22 @@ public:
             model.vertices.push_back(vertex);
             if (withExtras) model.extras.push_back(programExtra(mesh, placement, i, tangents));
         }
+        return true;
+    }
+
+    // The mesh's faces as indices from base, into the parts of into by material and kind.
+    bool addFaces(const aiMesh& mesh, const Placement& placement, std::uint64_t base,
+                  PartList& into) {
         // The program's front faces run the other way round from Assimp's, so the corners
         // are taken in reverse; a placement that mirrors has reversed them already.
         static constexpr unsigned reversed[3] = {0, 2, 1};
         static constexpr unsigned kept[3] = {0, 1, 2};
         const unsigned* order = placement.mirrors ? kept : reversed;
-        const MaterialKey material{mesh.mMaterialIndex, textured};
+        const MaterialKey material{mesh.mMaterialIndex, mesh.HasTextureCoords(0)};
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
             const PrimitiveKind kind = kindOfFace(face.mNumIndices);
-            std::vector<std::uint32_t>& indices = partIndices(PartKey{material, kind});
+            std::vector<std::uint32_t>& indices = partIndices(into, PartKey{material, kind});
             for (unsigned i = 0; i < face.mNumIndices; ++i) {
                 const unsigned index =
                     face.mIndices[kind == PrimitiveKind::triangles ? order[i] : i];
@@ -172,10 +226,10 @@ public:
         return true;
     }
 
-    // The parts laid end to end in the index array, in the order they were first met.
-    bool finish() {
+    // The list's parts laid end to end after the model's own, each with its material.
+    void flush(PartList& list) {
         ImportedModel& model = reply.read.model;
-        for (auto& [key, indices] : parts) {
+        for (auto& [key, indices] : list) {
             if (indices.empty()) continue;
             ModelPart part;
             part.material = materialOf(key.first);
@@ -185,20 +239,9 @@ public:
             model.indices.insert(model.indices.end(), indices.begin(), indices.end());
             model.parts.push_back(part);
         }
-        if (model.indices.empty()) {
-            reason = assimpText::noTriangles;
-            return false;
-        }
-        if (model.indices.size() > vertexLimit) {
-            failure(assimpText::tooManyVertices, static_cast<unsigned>(vertexLimit));
-            return false;
-        }
-        return true;
+        list.clear();
     }
 
-    std::string reason;
-
-private:
     template <typename... Values>
     void failure(const char* format, Values... values) {
         char line[200];
@@ -262,12 +305,12 @@ private:
         return extra;
     }
 
-    std::vector<std::uint32_t>& partIndices(const PartKey& key) {
-        for (auto& [known, indices] : parts) {
+    static std::vector<std::uint32_t>& partIndices(PartList& list, const PartKey& key) {
+        for (auto& [known, indices] : list) {
             if (known == key) return indices;
         }
-        parts.emplace_back(key, std::vector<std::uint32_t>{});
-        return parts.back().second;
+        list.emplace_back(key, std::vector<std::uint32_t>{});
+        return list.back().second;
     }
 
     // The model material of a part key, made the first time a part is drawn with it; -1 (the
@@ -384,11 +427,70 @@ private:
 
     const aiScene& scene;
     AssimpReply& reply;
-    std::vector<std::pair<PartKey, std::vector<std::uint32_t>>> parts;
+    PartList parts;
     // The model material made for each part key.
     std::vector<std::pair<MaterialKey, int>> materials;
     std::map<std::string, int> sourceByName;
 };
+
+// Whether anything in the scene moves: such a scene keeps its tree of nodes, each mesh in its
+// own space, for the animations to move and the skins to bend.
+bool moves(const aiScene& scene) {
+    if (scene.mNumAnimations > 0) return true;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        if (scene.mMeshes[m]->HasBones() || scene.mMeshes[m]->mNumAnimMeshes > 0) return true;
+    }
+    return false;
+}
+
+// The node and those under it, parents first, each mesh stored once, where a node first draws
+// it. A node's first mesh is its own; each further one is drawn by a node made under it at the
+// identity, so that every node draws one mesh with one skin. Depth is bounded as the placed
+// walk's is.
+bool addTree(const aiScene& scene, const aiNode& node, int parent, int depth, ModelBuilder& builder,
+             SceneTreeMap& tree, ImportedModel& model) {
+    if (depth > 1000) return false;
+    if (model.nodes.size() + node.mNumMeshes >= importLimits::nodes) {
+        char line[100];
+        std::snprintf(line, sizeof line, "more than %llu nodes",
+                      static_cast<unsigned long long>(importLimits::nodes));
+        builder.reason = line;
+        return false;
+    }
+    const int index = static_cast<int>(model.nodes.size());
+    ModelNode made;
+    made.local = programMatrix(node.mTransformation);
+    made.parent = parent;
+    made.hasTransformParts = programTransformParts(node.mTransformation, made.transformParts);
+    model.nodes.push_back(made);
+    tree.ownerOf.push_back(index);
+    tree.nodeByName.emplace(node.mName.C_Str(), index);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        const unsigned m = node.mMeshes[i];
+        if (m >= scene.mNumMeshes) return false;
+        if (tree.meshOf[m] < 0) {
+            if (!builder.addOwnMesh(*scene.mMeshes[m], tree.firstVertexOf[m])) return false;
+            tree.meshOf[m] = static_cast<int>(model.meshes.size()) - 1;
+        }
+        int drawing = index;
+        if (i > 0) {
+            ModelNode further;
+            further.parent = index;
+            further.hasTransformParts = true;
+            drawing = static_cast<int>(model.nodes.size());
+            model.nodes.push_back(further);
+            tree.ownerOf.push_back(index);
+        }
+        model.nodes[static_cast<std::size_t>(drawing)].mesh = tree.meshOf[m];
+        tree.drawnMeshes.emplace_back(drawing, m);
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        if (!addTree(scene, *node.mChildren[i], index, depth + 1, builder, tree, model)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // FBX says which of its axes is up in its global settings, which Assimp keeps as metadata.
 UpAxis upOf(const aiScene& scene) {
@@ -455,6 +557,20 @@ bool readScene(const char* path, AssimpReply& reply, std::string& reason) {
     reply = AssimpReply{};
     reply.read.up = upOf(*scene);
     ModelBuilder builder(*scene, reply);
+    if (moves(*scene)) {
+        SceneTreeMap tree;
+        tree.meshOf.assign(scene->mNumMeshes, -1);
+        tree.firstVertexOf.assign(scene->mNumMeshes, 0);
+        if (!addTree(*scene, *scene->mRootNode, -1, 0, builder, tree, reply.read.model) ||
+            !builder.finish()) {
+            reason = builder.reason.empty() ? "the scene's nodes are malformed" : builder.reason;
+            return false;
+        }
+        convertSkins(*scene, tree, reply);
+        convertMorphTargets(*scene, tree, reply);
+        convertAnimations(*scene, tree, reply);
+        return true;
+    }
     const bool placed = forEachPlacedMesh(*scene, *scene->mRootNode, aiMatrix4x4(), 0,
                                           [&](const aiMesh& mesh, const Placement& placement) {
                                               return builder.add(mesh, placement);

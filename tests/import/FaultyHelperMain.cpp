@@ -54,17 +54,17 @@ void misbehave() {
     }
     // A model heading that announces 2^31 vertices and sends none.
     if (is("huge-count")) {
-        writeWords({0x4d585654, 4, 0, 2, 1, 0x80000000u, 0, 3, 0, 1, 0, 0, 0, 0});
+        writeWords({0x4d585654, 5, 0, 2, 1, 0x80000000u, 0, 3, 0, 1, 0, 0, 0, 0});
         ::_exit(0);
     }
     // A model heading with three vertices announced, then the end of the stream.
     if (is("cut-answer")) {
-        writeWords({0x4d585654, 4, 0, 2, 1, 3, 0, 3, 0, 1, 0, 0, 0, 0});
+        writeWords({0x4d585654, 5, 0, 2, 1, 3, 0, 3, 0, 1, 0, 0, 0, 0});
         ::_exit(0);
     }
     // A whole answer, then the child keeps the pipe open and never ends.
     if (is("answer-then-hang")) {
-        writeWords({0x4d585654, 4, 1, 4});
+        writeWords({0x4d585654, 5, 1, 4});
         ::write(STDOUT_FILENO, "nope", 4);
         writeWords({0x45585654});
         for (;;) ::pause();
