@@ -74,5 +74,11 @@ constexpr GLenum GL_DEPTH_STENCIL_ATTACHMENT = 0x821A;
 constexpr GLenum GL_FRAMEBUFFER_COMPLETE = 0x8CD5;
 constexpr GLenum GL_MAX_RENDERBUFFER_SIZE = 0x84E8;
 constexpr GLenum GL_MAX_SAMPLES = 0x8D57;
+constexpr GLenum GL_DYNAMIC_DRAW = 0x88E8;
+constexpr GLenum GL_TEXTURE_BUFFER = 0x8C2A;
+constexpr GLenum GL_MAX_TEXTURE_BUFFER_SIZE = 0x8C2B;
+constexpr GLenum GL_RGBA32F = 0x8814;
+constexpr GLenum GL_RGB32F = 0x8815;
+constexpr GLenum GL_R32F = 0x822E;
 
 }  // namespace glc

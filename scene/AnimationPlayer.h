@@ -38,7 +38,8 @@ public:
     bool moves() const;
 
     // The pose seconds after what is chosen began, looped over its duration (all animations
-    // loop over the longest). Channels whose node has no transform parts are passed over.
+    // loop over the longest). Channels that move the transform of a node without transform
+    // parts are passed over; a morph weight moves on any node.
     void poseAt(double seconds);
 
     // Every node's world transform in the pose (world = local * parent's world, row vectors),
@@ -58,6 +59,7 @@ private:
         int parent;
         bool hasTransformParts;
         TransformParts rest;
+        int mesh;  // whose morph weights a weights channel on this node sets; -1 for none
     };
     void applyRestPose();
     void applyAnimation(const ModelAnimation& animation, double seconds);
@@ -74,3 +76,6 @@ private:
     std::vector<std::vector<Mat4>> joints;
     std::vector<std::vector<float>> weights;
 };
+
+// Whether the model has anything a player moves or bends: animations, skins or morph targets.
+bool hasMotion(const ImportedModel& model);

@@ -5,6 +5,8 @@
 #include "import/ImportedModel.h"
 #include "math/Vec3.h"
 
+class AnimationPlayer;
+
 // The sphere around a model's bounds: the model turns about the vertical axis through
 // its centre, so the sphere holds it at every angle.
 struct ModelSphere {
@@ -13,6 +15,10 @@ struct ModelSphere {
 };
 
 ModelSphere boundingSphere(const ImportedModel& model);
+// The same for a model that moves, of its vertices where pose puts them: the nodes at their
+// pose's places, the morph targets at its weights, a skinned node's vertices where its joints
+// bend them (pose holds the model's animations and skins, taken from model).
+ModelSphere posedSphere(const ImportedModel& model, const AnimationPlayer& pose);
 // The sphere about the origin that holds the model at every turn about the origin: the
 // program's own mesh turns where it was written.
 ModelSphere sphereAboutOrigin(const ImportedModel& model);

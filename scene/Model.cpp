@@ -107,7 +107,7 @@ Model::Model(const GlDevice& glDevice) : device(glDevice) {}
 
 std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& source,
                                      LoadFailure& failure, bool* pictureFailed,
-                                     ModelShading shading) {
+                                     ModelShading shading, AnimationPlayer* posed) {
     std::unique_ptr<Model> model(new (std::nothrow) Model(device));
     if (!model) {
         failure.set("no memory for the model");
@@ -118,11 +118,28 @@ std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& sour
         model->vFromBottom = source.vFromBottom;
         model->shading = shading;
         model->takeParts(source);
+        if (posed != nullptr || hasMotion(source)) {
+            model->animated = true;
+            if (posed != nullptr) {
+                model->player = std::move(*posed);
+            } else {
+                model->player.take(source);
+            }
+            model->player.poseAt(0.0);
+            // The written pair has no inputs for joints or targets.
+            if (shading == ModelShading::viewer)
+                model->motion = ModelDeformation::motionOf(source, model->player);
+        }
         model->takeNodes(source);
         model->uploadVertices(source.vertices.data(), source.vertices.size());
         if (shading == ModelShading::viewer) {
             model->uploadExtras(source);
             model->uploadInstances();
+        }
+        if (model->motion.skins || model->motion.morphs) {
+            model->deformation = std::make_unique<ModelDeformation>();
+            if (!model->deformation->upload(device, source, model->player, model->motion, failure))
+                return nullptr;
         }
         // The driver holds its own copy now; ours would only double the mesh's memory.
         source.vertices = VertexList{};
@@ -174,20 +191,27 @@ void Model::takeParts(const ImportedModel& source) {
 }
 
 void Model::takeNodes(const ImportedModel& source) {
-    const std::vector<Mat4> world = worldTransforms(source);
+    const std::vector<Mat4> world = animated ? player.nodeWorlds() : worldTransforms(source);
     nodes.reserve(source.nodes.size());
     for (std::size_t i = 0; i < source.nodes.size(); ++i) {
         const ModelNode& node = source.nodes[i];
         if (node.mesh < 0) continue;
         const ModelMesh& mesh = source.meshes[std::size_t(node.mesh)];
+        // A skinned node's joints place its vertices in the model: its own place is unused.
+        const bool skinned =
+            motion.skins && node.skin >= 0 && std::size_t(node.skin) < player.skinCount();
+        const Mat4 placed = skinned ? identity() : world[i];
         Node made{
-            .world = world[i],
-            .identity = isIdentity(world[i]),
-            .mirrors = mirrors(world[i]),
+            .world = placed,
+            .identity = isIdentity(placed),
+            .mirrors = mirrors(placed),
             .firstPart = mesh.firstPart,
             .partCount = mesh.partCount,
             .firstInstance = 0,
             .instanceCount = 0,
+            .source = i,
+            .skin = skinned ? node.skin : -1,
+            .mesh = motion.morphs && mesh.morph.targetCount != 0 ? node.mesh : -1,
         };
         if (node.instanceCount == 0) {
             nodes.push_back(made);
@@ -199,8 +223,7 @@ void Model::takeNodes(const ImportedModel& source) {
             made.firstInstance = instances.size();
             for (std::uint32_t k = 0; k < node.instanceCount; ++k) {
                 const Mat4& instance = source.instances[node.firstInstance + k];
-                if (mirrors(multiply(instance, world[i])) == mirrored)
-                    instances.push_back(instance);
+                if (mirrors(multiply(instance, placed)) == mirrored) instances.push_back(instance);
             }
             made.instanceCount = instances.size() - made.firstInstance;
             made.mirrors = mirrored;
@@ -456,6 +479,31 @@ void Model::releaseUnusedTextures() {
     white = white == SIZE_MAX ? SIZE_MAX : moved[white];
 }
 
+void Model::chooseAnimation(int which) {
+    if (!animated) return;
+    player.choose(which);
+    placeNodes();
+}
+
+void Model::poseAt(double seconds) {
+    if (!animated) return;
+    player.poseAt(seconds);
+    placeNodes();
+}
+
+// The pose's places, joints and weights where the frames will draw them. A node drawn in
+// instances keeps the split of its copies made at the upload.
+void Model::placeNodes() {
+    const std::vector<Mat4>& worlds = player.nodeWorlds();
+    for (Node& node : nodes) {
+        if (node.skin >= 0 || node.source >= worlds.size()) continue;
+        node.world = worlds[node.source];
+        node.identity = isIdentity(node.world);
+        if (node.instanceCount == 0) node.mirrors = mirrors(node.world);
+    }
+    if (deformation) deformation->update(player);
+}
+
 void Model::draw(const LightShader& shader, MaterialBinding& binding, const Mat4& turn) const {
     device.gl().glBindVertexArray(vertexArray.get());
     bool worldIsTurn = true;
@@ -533,8 +581,19 @@ void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4&
             instanced = wanted;
         }
         if (node.instanceCount != 0) pointInstancesAt(node.firstInstance);
+        if (motion.skins) {
+            const std::size_t skin = std::size_t(node.skin);
+            shader.uploadSkin(node.skin >= 0 ? deformation->firstJoint(skin) : 0,
+                              node.skin >= 0 ? deformation->jointCount(skin) : 0);
+        }
+        if (motion.morphs) {
+            const std::size_t mesh = std::size_t(node.mesh);
+            shader.uploadMorph(node.mesh >= 0 ? deformation->firstWeight(mesh) : 0,
+                               node.mesh >= 0 ? deformation->targetCount(mesh) : 0);
+        }
         return world;
     };
+    if (deformation) deformation->bind();
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const Node& node = nodes[n];
         if (node.partCount == 0) continue;
@@ -568,6 +627,7 @@ void Model::drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4&
         binding.endBlending();
     }
     if (frontFlipped) glFrontFace(GL_CW);
+    if (deformation) deformation->unbind();
 }
 
 Model::~Model() {
@@ -584,6 +644,7 @@ Model::~Model() {
     for (const ExtraAttribute& attribute : extraLayout) {
         if (extraKinds.*attribute.kind) gl.glDisableVertexAttribArray(attribute.index);
     }
+    if (deformation) deformation->disableInputs();
     if (instanceBuffer) {
         for (GLuint row = 0; row < instanceInputs; ++row) {
             gl.glVertexAttribDivisor(pbrInstanceInput + row, 0);
@@ -591,6 +652,7 @@ Model::~Model() {
         }
     }
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    deformation.reset();
     instanceBuffer.reset();
     extraBuffer.reset();
     vertexBuffer.reset();

@@ -7,13 +7,17 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gl/GlObject.h"
 #include "import/ImportedModel.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
+#include "scene/AnimationPlayer.h"
 #include "scene/Material.h"
+#include "scene/ModelDeformation.h"
+#include "scene/PbrShader.h"
 #include "scene/Texture.h"
 
 class GlDevice;
@@ -32,10 +36,14 @@ class Model {
 public:
     // Uploads the model: its vertices, indices and pictures go to GL and are released from
     // source. Null on failure, failure saying why (and pictureFailed set where a picture
-    // was refused), with every GL object made on the way released.
+    // was refused), with every GL object made on the way released. A model that moves
+    // (hasMotion) plays through posed where it is given, a player that has taken source's
+    // animations already; without one it takes them itself. It shows its first animation's
+    // pose at time 0 until told otherwise.
     static std::unique_ptr<Model> upload(const GlDevice& device, ImportedModel& source,
                                          LoadFailure& failure, bool* pictureFailed = nullptr,
-                                         ModelShading shading = ModelShading::written);
+                                         ModelShading shading = ModelShading::written,
+                                         AnimationPlayer* posed = nullptr);
 
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -55,6 +63,22 @@ public:
     ModelShading getShading() const { return shading; }
     // What the vertices carry beyond position, normal and coordinates.
     VertexExtraKinds getExtraKinds() const { return extraKinds; }
+    // What bends and moves the vertices in the shader.
+    VertexMotion getMotion() const { return motion; }
+
+    // The model's animations, as AnimationPlayer has them: how many, their names, which plays
+    // (an index, AnimationPlayer::allAnimations or noAnimation) and whether it moves anything.
+    std::size_t animationCount() const { return player.animationCount(); }
+    const std::string& animationName(std::size_t animation) const {
+        return player.animationName(animation);
+    }
+    // The rest pose is shown until the next poseAt.
+    void chooseAnimation(int which);
+    int chosenAnimation() const { return player.chosen(); }
+    bool animates() const { return animated && player.moves(); }
+    // The pose seconds into what is chosen, shown from the next frame on: the nodes' places,
+    // the joints' matrices and the weights, each uploaded only where it changed.
+    void poseAt(double seconds);
 
     // The picture in place of the base-colour texture of every part with texture
     // coordinates, each keeping its base colour; a model with none has nothing to lay it
@@ -94,9 +118,16 @@ private:
         // some mirror); none for a node drawn once.
         std::size_t firstInstance;
         std::size_t instanceCount;
+        // Which node of the model's tree it is, for its place in a pose.
+        std::size_t source;
+        // Its skin (its vertices placed by that skin's joints alone, world the identity) and
+        // its mesh, for the mesh's morph weights; -1 for none.
+        int skin;
+        int mesh;
     };
 
     explicit Model(const GlDevice& device);
+    void placeNodes();
     bool uploadTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed);
     bool uploadShadedTextures(ImportedModel& source, LoadFailure& failure, bool* pictureFailed);
     std::size_t samplerFor(const ModelSampler& sampler);
@@ -131,6 +162,11 @@ private:
     std::vector<Material> materials;
     std::vector<Part> parts;
     std::vector<Node> nodes;
+    // Where the model moves: its animations, and what bends its vertices on the GPU.
+    bool animated = false;
+    AnimationPlayer player;
+    VertexMotion motion;
+    std::unique_ptr<ModelDeformation> deformation;
     bool vFromBottom = false;
     // Into textures; the white texel is made only for a model that has a part without a
     // picture.

@@ -7,6 +7,7 @@
 #include "import/own/TgaFile.h"
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
+#include "scene/AnimationPlayer.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 
@@ -65,12 +66,23 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
     }
     loaded.framing = meshText ? FramingPolicy::asWritten : FramingPolicy::fitted;
     loaded.warnings = std::move(source.warnings);
-    loaded.sphere = meshText ? sphereAboutOrigin(source) : boundingSphere(source);
+    // A model that moves is framed as it first shows, in its first animation's pose at time
+    // 0, not its rest pose: a skin's bind pose may lie anywhere.
+    AnimationPlayer pose;
+    const bool moving = !meshText && hasMotion(source);
+    if (moving) {
+        pose.take(source);
+        pose.poseAt(0.0);
+    }
+    loaded.sphere = meshText ? sphereAboutOrigin(source)
+                    : moving ? posedSphere(source, pose)
+                             : boundingSphere(source);
 
     LoadFailure why;
     bool pictureFailed = false;
     loaded.model = Model::upload(device, source, why, &pictureFailed,
-                                 meshText ? ModelShading::written : ModelShading::viewer);
+                                 meshText ? ModelShading::written : ModelShading::viewer,
+                                 moving ? &pose : nullptr);
     if (!loaded.model) {
         // The mesh text's picture is a file of its own; an imported model's are its own.
         failure.set(meshText && pictureFailed ? files.texture : files.model, why);

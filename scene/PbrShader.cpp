@@ -34,6 +34,9 @@ constexpr AttributeBinding attributeBindings[] = {
     {5, "inputColour"},
     // A matrix takes four inputs, 6 to 9.
     {pbrInstanceInput, "inputInstance"},
+    {pbrJointsInput, "inputJoints"},
+    {pbrWeightsInput, "inputWeights"},
+    {pbrMorphInput, "inputMorph"},
 };
 
 const char* const samplerNames[pbrUnit::count] = {"baseColorMap", "metallicRoughnessMap",
@@ -51,13 +54,15 @@ std::string infoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog, G
 
 // The source's first line (its version) and the switches for what the vertices carry,
 // ahead of the rest.
-std::string sourceFor(const char* source, VertexExtraKinds carried) {
+std::string sourceFor(const char* source, VertexExtraKinds carried, VertexMotion motion) {
     const char* rest = std::strchr(source, '\n');
     rest = rest != nullptr ? rest + 1 : source;
     std::string text(source, rest);
     if (carried.tangents) text += "#define VERTEX_TANGENTS\n";
     if (carried.secondTexCoords) text += "#define SECOND_TEXCOORDS\n";
     if (carried.colours) text += "#define VERTEX_COLOURS\n";
+    if (motion.skins) text += "#define SKINS\n";
+    if (motion.morphs) text += "#define MORPHS\n";
     text += rest;
     return text;
 }
@@ -80,14 +85,15 @@ const ModelTextureRef& mapOf(const ModelMaterial& material, int unit) {
 }
 
 bool PbrShader::initialize(const GlDevice& glDevice, VertexExtraKinds extras, LoadFailure& why,
-                           std::string& log) {
+                           std::string& log, VertexMotion moving) {
     shutdown();
     device = &glDevice;
     carried = extras;
+    motion = moving;
     const GlEntryPoints& gl = glDevice.gl();
     try {
-        const std::string vertexSource = sourceFor(pbrSource::vertex, carried);
-        const std::string fragmentSource = sourceFor(pbrSource::fragment, carried);
+        const std::string vertexSource = sourceFor(pbrSource::vertex, carried, motion);
+        const std::string fragmentSource = sourceFor(pbrSource::fragment, carried, motion);
         GlShader vertex(gl, gl.glCreateShader(GL_VERTEX_SHADER));
         GlShader fragment(gl, gl.glCreateShader(GL_FRAGMENT_SHADER));
         const struct {
@@ -155,6 +161,10 @@ bool PbrShader::initialize(const GlDevice& glDevice, VertexExtraKinds extras, Lo
         .keyRadiance = location("keyRadiance"),
         .diffuseSh = location("diffuseSh"),
         .reflectionLods = location("reflectionLods"),
+        .firstJoint = location("firstJoint"),
+        .jointCount = location("jointCount"),
+        .firstWeight = location("firstWeight"),
+        .targetCount = location("targetCount"),
     };
     // The units and the studio never change: set once while the program is current.
     GLint previous = 0;
@@ -163,6 +173,11 @@ bool PbrShader::initialize(const GlDevice& glDevice, VertexExtraKinds extras, Lo
     for (int unit = 0; unit < pbrUnit::count; ++unit)
         gl.glUniform1i(location(samplerNames[unit]), unit);
     gl.glUniform1i(location("studioReflections"), pbrUnit::studio);
+    if (motion.skins) gl.glUniform1i(location("jointMatrices"), pbrUnit::joints);
+    if (motion.morphs) {
+        gl.glUniform1i(location("morphDeltas"), pbrUnit::morphDeltas);
+        gl.glUniform1i(location("morphWeights"), pbrUnit::morphWeights);
+    }
     const StudioEnvironment studio = makeStudio();
     uploadStudio(studio);
     gl.glUseProgram(static_cast<GLuint>(previous));
@@ -297,4 +312,16 @@ void PbrShader::uploadFaceless(bool faceless) const {
 
 void PbrShader::uploadInstanced(bool instanced) const {
     device->gl().glUniform1i(at.instanced, instanced ? 1 : 0);
+}
+
+void PbrShader::uploadSkin(int firstJoint, int jointCount) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniform1i(at.firstJoint, firstJoint);
+    gl.glUniform1i(at.jointCount, jointCount);
+}
+
+void PbrShader::uploadMorph(int firstWeight, int targetCount) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniform1i(at.firstWeight, firstWeight);
+    gl.glUniform1i(at.targetCount, targetCount);
 }

@@ -24,6 +24,12 @@ inline constexpr int emissive = 4;
 inline constexpr int count = 5;
 // The studio's reflections, a cube map, after the maps.
 inline constexpr int studio = 5;
+// What moves a skinned or morphed model's vertices, buffer textures after the studio: the
+// joints' matrices (four RGBA texels a matrix, by rows), the morph targets' moves (three RGB
+// texels a vertex and target: position, normal, tangent) and the meshes' weights (R).
+inline constexpr int joints = 6;
+inline constexpr int morphDeltas = 7;
+inline constexpr int morphWeights = 8;
 
 // Whether the unit's map holds a colour (sampled as sRGB) rather than numbers.
 inline bool holdsColour(int unit) {
@@ -33,6 +39,19 @@ inline bool holdsColour(int unit) {
 
 // The first of the four inputs of a copy's transform (a matrix, a row an input).
 inline constexpr GLuint pbrInstanceInput = 6;
+// A skinned vertex's four joints (integers) and their weights, and a morphed vertex's first
+// move in the morph targets' buffer (an integer), after the copy's transform.
+inline constexpr GLuint pbrJointsInput = 10;
+inline constexpr GLuint pbrWeightsInput = 11;
+inline constexpr GLuint pbrMorphInput = 12;
+
+// What moves a model's vertices in the shader: joints, morph targets. A model with neither
+// gets a program without their inputs, and pays nothing for them.
+struct VertexMotion {
+    bool skins = false;
+    bool morphs = false;
+    bool operator==(const VertexMotion&) const = default;
+};
 
 // The map of a material that a unit samples.
 const ModelTextureRef& mapOf(const ModelMaterial& material, int unit);
@@ -49,9 +68,10 @@ public:
     // triangle and pixel. On failure why says which step failed and log holds what the driver
     // said, and nothing is left made.
     bool initialize(const GlDevice& device, VertexExtraKinds carried, LoadFailure& why,
-                    std::string& log);
-    // The extras the program was built for.
+                    std::string& log, VertexMotion motion = {});
+    // The extras the program was built for, and what moves its vertices.
     VertexExtraKinds carries() const { return carried; }
+    VertexMotion moves() const { return motion; }
     void shutdown();
     bool ready() const { return static_cast<bool>(program); }
     GLuint getProgram() const { return program.get(); }
@@ -73,6 +93,13 @@ public:
     void uploadFaceless(bool faceless) const;
     // Whether the node is drawn in instances, each placed by its transform input first.
     void uploadInstanced(bool instanced) const;
+    // A skinned node's joints, jointCount matrices from the firstJoint'th in the joints'
+    // buffer texture; a count of 0 for a node placed as a whole. Only for a program that
+    // moves skins.
+    void uploadSkin(int firstJoint, int jointCount) const;
+    // A mesh's weights, targetCount of them from the firstWeight'th in the weights' buffer
+    // texture; a count of 0 for a mesh without targets. Only for a program that moves morphs.
+    void uploadMorph(int firstWeight, int targetCount) const;
 
 private:
     GLint location(const char* name) const;
@@ -81,6 +108,7 @@ private:
 
     const GlDevice* device = nullptr;
     VertexExtraKinds carried;
+    VertexMotion motion;
     GlProgram program;
     GlTexture reflections;
     struct Locations {
@@ -91,5 +119,6 @@ private:
             vertexTangents;
         GLint toKey, keyRadiance;
         GLint diffuseSh, reflectionLods;
+        GLint firstJoint, jointCount, firstWeight, targetCount;
     } at = {};
 };

@@ -16,6 +16,25 @@ in vec2 inputTexCoord1;
 in vec4 inputColour;
 // A copy's transform, for a node drawn in instances: applied before the node's own.
 in mat4 inputInstance;
+#ifdef SKINS
+// Four joints of the node's skin and their weights; a skinned node's vertices are placed by
+// its joints alone, each joint's matrix four texels of jointMatrices (its rows).
+in uvec4 inputJoints;
+in vec4 inputWeights;
+uniform samplerBuffer jointMatrices;
+uniform int firstJoint;
+// 0 for a node placed as a whole.
+uniform int jointCount;
+#endif
+#ifdef MORPHS
+// The vertex's first move in morphDeltas (three texels each: position, normal, tangent), its
+// mesh's targets one after another; all ones for a vertex of a mesh without targets.
+in uint inputMorph;
+uniform samplerBuffer morphDeltas;
+uniform samplerBuffer morphWeights;
+uniform int firstWeight;
+uniform int targetCount;
+#endif
 
 out vec3 viewPosition;
 out vec3 viewNormal;
@@ -38,17 +57,60 @@ uniform mat4 projectionMatrix;
 uniform mat3 normalMatrix;
 uniform bool instanced;
 
+#ifdef SKINS
+// The rows of a row-vector matrix are the columns of the one GLSL applies on the left. A
+// joint past the skin's end (a file that names one) is taken as its last.
+mat4 jointMatrix(uint joint)
+{
+    int at = 4 * (firstJoint + min(int(joint), jointCount - 1));
+    return mat4(texelFetch(jointMatrices, at), texelFetch(jointMatrices, at + 1),
+                texelFetch(jointMatrices, at + 2), texelFetch(jointMatrices, at + 3));
+}
+#endif
+
 void main(void)
 {
     // A node drawn once pays nothing for the copies' path: a software driver may work out
     // both sides of a select.
     vec3 position = inputPosition;
     vec3 normal = inputNormal;
+#ifdef VERTEX_TANGENTS
+    vec3 tangent = inputTangent.xyz;
+#endif
+#ifdef MORPHS
+    // The targets' moves in the mesh's space, before the joints bend it.
+    if (targetCount > 0 && inputMorph != 0xffffffffu) {
+        for (int t = 0; t < targetCount; ++t) {
+            float weight = texelFetch(morphWeights, firstWeight + t).r;
+            if (weight == 0.0) continue;
+            int at = 3 * (int(inputMorph) + t);
+            position += weight * texelFetch(morphDeltas, at).xyz;
+            normal += weight * texelFetch(morphDeltas, at + 1).xyz;
+#ifdef VERTEX_TANGENTS
+            tangent += weight * texelFetch(morphDeltas, at + 2).xyz;
+#endif
+        }
+    }
+#endif
+#ifdef SKINS
+    if (jointCount > 0) {
+        mat4 skin = inputWeights.x * jointMatrix(inputJoints.x) +
+                    inputWeights.y * jointMatrix(inputJoints.y) +
+                    inputWeights.z * jointMatrix(inputJoints.z) +
+                    inputWeights.w * jointMatrix(inputJoints.w);
+        position = (skin * vec4(position, 1.0)).xyz;
+        normal = mat3(skin) * normal;
+#ifdef VERTEX_TANGENTS
+        tangent = mat3(skin) * tangent;
+#endif
+    }
+#endif
+    vec3 meshNormal = normal;
     mat3 instanceLinear = mat3(1.0);
     if (instanced) {
         instanceLinear = mat3(inputInstance);
-        position = (inputInstance * vec4(inputPosition, 1.0)).xyz;
-        normal = transpose(inverse(instanceLinear)) * inputNormal;
+        position = (inputInstance * vec4(position, 1.0)).xyz;
+        normal = transpose(inverse(instanceLinear)) * normal;
     }
     vec4 placed = viewMatrix * (worldMatrix * vec4(position, 1.0));
     gl_Position = projectionMatrix * placed;
@@ -56,10 +118,10 @@ void main(void)
     viewNormal = normalMatrix * normal;
 #ifdef VERTEX_TANGENTS
     mat3 modelView = mat3(viewMatrix) * mat3(worldMatrix) * instanceLinear;
-    viewTangent = modelView * inputTangent.xyz;
+    viewTangent = modelView * tangent;
     // The bitangent is made where the tangent's sign means what it says, before a mirroring
     // node or copy turns the frame over.
-    viewBitangent = modelView * (inputTangent.w * cross(inputNormal, inputTangent.xyz));
+    viewBitangent = modelView * (inputTangent.w * cross(meshNormal, tangent));
 #endif
     texCoord0 = inputTexCoord;
 #ifdef SECOND_TEXCOORDS

@@ -227,11 +227,12 @@ bool SceneRenderer::prepareShading(const LoadedModel& loaded, const char* modelP
     // One program for what this model's vertices carry; the one shown so far stays until the
     // new one is made.
     const VertexExtraKinds carried = loaded.model->getExtraKinds();
-    if (pbrShader && pbrShader->carries() == carried) return true;
+    const VertexMotion motion = loaded.model->getMotion();
+    if (pbrShader && pbrShader->carries() == carried && pbrShader->moves() == motion) return true;
     LoadFailure why;
     std::string log;
     auto made = std::make_unique<PbrShader>();
-    if (!made->initialize(*device, carried, why, log)) {
+    if (!made->initialize(*device, carried, why, log, motion)) {
         failure.set(modelPath, why);
         failure.object = SceneFailure::Object::model;
         failure.detail = log;
@@ -309,6 +310,31 @@ void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& 
     pbrShader->uploadFrame(view, projection, light.getDirection());
     PbrBinding binding(*device, *pbrShader);
     model->drawShaded(*pbrShader, binding, world, view);
+}
+
+std::size_t SceneRenderer::animationCount() const {
+    return model ? model->animationCount() : 0;
+}
+
+const std::string& SceneRenderer::animationName(std::size_t animation) const {
+    static const std::string none;
+    return model ? model->animationName(animation) : none;
+}
+
+void SceneRenderer::chooseAnimation(int which) {
+    if (model) model->chooseAnimation(which);
+}
+
+int SceneRenderer::chosenAnimation() const {
+    return model ? model->chosenAnimation() : AnimationPlayer::noAnimation;
+}
+
+bool SceneRenderer::animates() const {
+    return model && model->animates();
+}
+
+void SceneRenderer::poseAt(double seconds) {
+    if (model) model->poseAt(seconds);
 }
 
 void SceneRenderer::shutdown() {

@@ -3,7 +3,9 @@
 // says what failed; telling the user is the application's.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "gl/DisplayColour.h"
 #include "gl/FramePixels.h"
@@ -83,6 +85,19 @@ public:
     // What the import left out of the model last read by initialize or openModel (a picture
     // it could not have), for the caller to say.
     const ImportWarnings& loadWarnings() const { return warnings; }
+
+    // The model's animations (see AnimationPlayer): how many and their names; which plays,
+    // an index, AnimationPlayer::allAnimations or noAnimation (the rest pose until the next
+    // poseAt); whether what is chosen moves anything. A model opened plays its first, at time
+    // 0, until the application poses it at another time; the next frame drawn or read shows
+    // the pose. The framed view is that of the pose at time 0, and is not fitted again as
+    // the model moves.
+    std::size_t animationCount() const;
+    const std::string& animationName(std::size_t animation) const;
+    void chooseAnimation(int which);
+    int chosenAnimation() const;
+    bool animates() const;
+    void poseAt(double seconds);
 
     // The frame at this angle, drawn into the back buffer and read back without being
     // presented: what the window would show, at its size. False when there is no memory

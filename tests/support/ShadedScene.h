@@ -93,20 +93,36 @@ protected:
     // The model uploaded for the viewer's shading and drawn once over black, lit from the
     // viewer's upper left unless told otherwise (the way the light travels, in the view).
     FramePixels draw(ImportedModel model, Vec3 key = {0.57735027f, -0.57735027f, 0.57735027f}) {
+        std::unique_ptr<Model> uploaded = upload(std::move(model));
+        FramePixels frame;
+        if (!uploaded) return frame;
+        return drawUploaded(*uploaded, key);
+    }
+
+    // The model uploaded, with the program made for what its vertices carry and what moves
+    // them, as the scene makes it.
+    std::unique_ptr<Model> upload(ImportedModel model) {
         if (model.nodes.empty()) giveSingleNode(model);
         LoadFailure why;
         std::unique_ptr<Model> uploaded =
             Model::upload(*gl->glDevice(), model, why, nullptr, ModelShading::viewer);
         EXPECT_NE(uploaded, nullptr) << why.text();
-        FramePixels frame;
-        if (!uploaded) return frame;
-        // The program made for what the model's vertices carry, as the scene makes it.
-        if (shader.carries() != uploaded->getExtraKinds()) {
+        if (!uploaded) return uploaded;
+        if (shader.carries() != uploaded->getExtraKinds() ||
+            shader.moves() != uploaded->getMotion()) {
             std::string log;
-            EXPECT_TRUE(shader.initialize(*gl->glDevice(), uploaded->getExtraKinds(), why, log))
+            EXPECT_TRUE(shader.initialize(*gl->glDevice(), uploaded->getExtraKinds(), why, log,
+                                          uploaded->getMotion()))
                 << why.text() << "\n"
                 << log;
         }
+        return uploaded;
+    }
+
+    // An uploaded model drawn over black, as it is posed now.
+    FramePixels drawUploaded(const Model& uploaded,
+                             Vec3 key = {0.57735027f, -0.57735027f, 0.57735027f}) {
+        FramePixels frame;
         target.bind();
         gl->glDevice()->beginScene();
         const Mat4 view = lookAtLH({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
@@ -115,7 +131,7 @@ protected:
         shader.uploadFrame(view, projection, key);
         {
             PbrBinding binding(*gl->glDevice(), shader);
-            uploaded->drawShaded(shader, binding, identity(), view);
+            uploaded.drawShaded(shader, binding, identity(), view);
         }
         EXPECT_TRUE(target.read(frame));
         return frame;
