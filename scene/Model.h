@@ -61,6 +61,13 @@ public:
     // on and refuses it. On failure nothing changes and failure says why.
     bool replaceTexture(ModelImage& picture, LoadFailure& failure);
 
+    // The file's own lights and cameras, each on a node of the model.
+    const std::vector<ModelLight>& getLights() const { return lights; }
+    const std::vector<ModelCamera>& getCameras() const { return cameras; }
+    // Every node's world transform in the model now, in the order of the file's nodes: where
+    // its lights and cameras stand. The rest pose's, worked out once at the upload.
+    const std::vector<Mat4>& nodeWorlds() const { return restWorlds; }
+
 private:
     struct Part {
         GLuint firstIndex;
@@ -108,6 +115,7 @@ private:
     void uploadIndices(const std::uint32_t* indices, std::size_t count);
     void takeParts(const ImportedModel& source);
     void takeNodes(const ImportedModel& source);
+    void takeLightsAndCameras(ImportedModel& source);
     std::size_t whiteTexture();
     void releaseUnusedTextures();
 
@@ -131,6 +139,9 @@ private:
     std::vector<Material> materials;
     std::vector<Part> parts;
     std::vector<Node> nodes;
+    std::vector<Mat4> restWorlds;
+    std::vector<ModelLight> lights;
+    std::vector<ModelCamera> cameras;
     bool vFromBottom = false;
     // Into textures; the white texel is made only for a model that has a part without a
     // picture.
