@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
@@ -131,6 +132,7 @@ std::unique_ptr<Model> Model::upload(const GlDevice& device, ImportedModel& sour
                 model->motion = ModelDeformation::motionOf(source, model->player);
         }
         model->takeNodes(source);
+        model->takeLightsAndCameras(source);
         model->uploadVertices(source.vertices.data(), source.vertices.size());
         if (shading == ModelShading::viewer) {
             model->uploadExtras(source);
@@ -191,7 +193,8 @@ void Model::takeParts(const ImportedModel& source) {
 }
 
 void Model::takeNodes(const ImportedModel& source) {
-    const std::vector<Mat4> world = animated ? player.nodeWorlds() : worldTransforms(source);
+    restWorlds = worldTransforms(source);
+    const std::vector<Mat4>& world = animated ? player.nodeWorlds() : restWorlds;
     nodes.reserve(source.nodes.size());
     for (std::size_t i = 0; i < source.nodes.size(); ++i) {
         const ModelNode& node = source.nodes[i];
@@ -230,6 +233,21 @@ void Model::takeNodes(const ImportedModel& source) {
             if (made.instanceCount != 0) nodes.push_back(made);
         }
     }
+}
+
+// Only those on a node of the model: one on no node would stand nowhere.
+void Model::takeLightsAndCameras(ImportedModel& source) {
+    const auto onNode = [&](int node) {
+        return node >= 0 && std::size_t(node) < source.nodes.size();
+    };
+    for (ModelLight& light : source.lights) {
+        if (onNode(light.node)) lights.push_back(light);
+    }
+    for (ModelCamera& camera : source.cameras) {
+        if (onNode(camera.node)) cameras.push_back(std::move(camera));
+    }
+    source.lights.clear();
+    source.cameras.clear();
 }
 
 // The copies' transforms go up once, their inputs advancing an instance at a time; each node

@@ -85,6 +85,16 @@ public:
     // on and refuses it. On failure nothing changes and failure says why.
     bool replaceTexture(ModelImage& picture, LoadFailure& failure);
 
+    // The file's own lights and cameras, each on a node of the model.
+    const std::vector<ModelLight>& getLights() const { return lights; }
+    const std::vector<ModelCamera>& getCameras() const { return cameras; }
+    // Every node's world transform in the model now, in the order of the file's nodes: where
+    // its lights and cameras stand. The pose's where the model moves, otherwise the rest
+    // pose's, worked out once at the upload.
+    const std::vector<Mat4>& nodeWorlds() const {
+        return animated ? player.nodeWorlds() : restWorlds;
+    }
+
 private:
     struct Part {
         GLuint firstIndex;
@@ -139,6 +149,7 @@ private:
     void uploadIndices(const std::uint32_t* indices, std::size_t count);
     void takeParts(const ImportedModel& source);
     void takeNodes(const ImportedModel& source);
+    void takeLightsAndCameras(ImportedModel& source);
     std::size_t whiteTexture();
     void releaseUnusedTextures();
 
@@ -167,6 +178,9 @@ private:
     AnimationPlayer player;
     VertexMotion motion;
     std::unique_ptr<ModelDeformation> deformation;
+    std::vector<Mat4> restWorlds;
+    std::vector<ModelLight> lights;
+    std::vector<ModelCamera> cameras;
     bool vFromBottom = false;
     // Into textures; the white texel is made only for a model that has a part without a
     // picture.

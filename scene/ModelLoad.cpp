@@ -88,6 +88,15 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
         failure.set(meshText && pictureFailed ? files.texture : files.model, why);
         return false;
     }
+    loaded.lighting =
+        chooseFileLights(loaded.model->getLights(), loaded.model->nodeWorlds(), loaded.sphere);
+    if (loaded.lighting.leftOut != 0) {
+        LoadFailure line;
+        line.set("%zu of its %zu lights left out: lit by the %zu brightest",
+                 loaded.lighting.leftOut, loaded.lighting.leftOut + loaded.lighting.kept.size(),
+                 loaded.lighting.kept.size());
+        loaded.warnings.add(line);
+    }
     if (meshText || !files.textureNamed || opening == ModelOpening::later) return true;
     // The picture the user named goes on the model in place of its own.
     ModelImage picture;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "import/ImportWarnings.h"
+#include "scene/FileLights.h"
 #include "scene/Framing.h"
 #include "scene/Model.h"
 
@@ -19,6 +20,8 @@ struct LoadedModel {
     // The sphere that holds it at every turn, for the view that first frames it.
     ModelSphere sphere;
     FramingPolicy framing = FramingPolicy::asWritten;
+    // Which of the file's own lights it is shown under, and how bright.
+    FileLighting lighting;
     // What the import left out of the model (a picture it could not have), for app/ to say.
     ImportWarnings warnings;
 };

@@ -11,6 +11,7 @@
 #include "gl/GlDevice.h"
 #include "math/MatrixBuilders.h"
 #include "platform/LoadFailure.h"
+#include "scene/FileLights.h"
 #include "scene/PbrShaderSource.h"
 #include "scene/ShaderInfoLog.h"
 #include "scene/StudioEnvironment.h"
@@ -45,6 +46,10 @@ const char* const samplerNames[pbrUnit::count] = {"baseColorMap", "metallicRough
 // The key light's strength: with the studio, a white diffuse surface facing the viewer
 // comes out a light grey short of white.
 constexpr float keyRadiance = 1.6f;
+
+// What is left of the studio's light under a model's own lights: enough that the sides they
+// leave dark still show their shape and colour, little enough that the lights are what shows.
+constexpr float studioShareUnderFileLights = 0.25f;
 
 // The driver's log, or nothing where there is no room for it.
 std::string infoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog, GLuint object) {
@@ -159,6 +164,12 @@ bool PbrShader::initialize(const GlDevice& glDevice, VertexExtraKinds extras, Lo
         .vertexTangents = location("vertexTangents"),
         .toKey = location("toKey"),
         .keyRadiance = location("keyRadiance"),
+        .lightCount = location("lightCount"),
+        .lightRadiance = location("lightRadiance"),
+        .lightPositions = location("lightPositions"),
+        .lightDirections = location("lightDirections"),
+        .lightShapes = location("lightShapes"),
+        .studioShare = location("studioShare"),
         .diffuseSh = location("diffuseSh"),
         .reflectionLods = location("reflectionLods"),
         .firstJoint = location("firstJoint"),
@@ -249,6 +260,28 @@ void PbrShader::uploadFrame(const Mat4& view, const Mat4& projection,
     gl.glUniform3fv(at.toKey, 1, toward);
     const float radiance[3] = {keyRadiance, keyRadiance, keyRadiance};
     gl.glUniform3fv(at.keyRadiance, 1, radiance);
+}
+
+void PbrShader::uploadLights(const ShaderLights& lights) const {
+    const GlEntryPoints& gl = device->gl();
+    gl.glUniform1i(at.lightCount, lights.count);
+    if (lights.count <= 0) return;
+    const GLsizei count = lights.count;
+    gl.glUniform3fv(at.lightRadiance, count, lights.radiance[0]);
+    gl.glUniform3fv(at.lightPositions, count, lights.position[0]);
+    gl.glUniform3fv(at.lightDirections, count, lights.direction[0]);
+    // Kind, range and cone in one vector a light.
+    float shapes[maxFileLights][4];
+    for (int i = 0; i < lights.count; ++i) {
+        shapes[i][0] = static_cast<float>(lights.kind[i]);
+        shapes[i][1] = lights.range[i];
+        shapes[i][2] = lights.cone[i][0];
+        shapes[i][3] = lights.cone[i][1];
+    }
+    gl.glUniform4fv(at.lightShapes, count, shapes[0]);
+    gl.glUniform1f(at.studioShare, studioShareUnderFileLights);
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    gl.glUniform3fv(at.keyRadiance, 1, none);
 }
 
 // The studio stands about the viewer, so its values never change: set once.

@@ -12,6 +12,7 @@
 
 class GlDevice;
 class LoadFailure;
+struct ShaderLights;
 struct StudioEnvironment;
 
 // The texture units of the maps, as the shader numbers them.
@@ -81,6 +82,9 @@ public:
     // The frame's lens and key light (the studio was set as the program was built).
     // keyDirection is the way the key light travels, in the world.
     void uploadFrame(const Mat4& view, const Mat4& projection, const Vec3& keyDirection) const;
+    // The model's own lights for the frame, after uploadFrame: with any, the key light is off
+    // and the studio's light cut to a quarter; with none, the frame is lit as uploadFrame set.
+    void uploadLights(const ShaderLights& lights) const;
     // What the model's vertices carry.
     void uploadModel(bool vFromBottom, bool vertexColours, bool vertexTangents) const;
     // A node's place (with the model's turn), and its normals' matrix with the view.
@@ -118,6 +122,7 @@ private:
             emissiveFactor, alphaMode, alphaCutoff, unlit, faceless, instanced, vertexColours,
             vertexTangents;
         GLint toKey, keyRadiance;
+        GLint lightCount, lightRadiance, lightPositions, lightDirections, lightShapes, studioShare;
         GLint diffuseSh, reflectionLods;
         GLint firstJoint, jointCount, firstWeight, targetCount;
     } at = {};

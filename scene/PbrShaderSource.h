@@ -193,6 +193,17 @@ uniform bool vertexTangents;
 // The key light: towards it, unit, in the view's frame, and what it brings.
 uniform vec3 toKey;
 uniform vec3 keyRadiance;
+// The model's own lights, in the view's frame (see scene/FileLights.h): radiance at a unit's
+// distance; the way each shines; and its kind (0 directional, 1 point, 2 spot), range (0 for
+// none) and a spot's cone as a scale and offset of the cosine off its axis. With them the key
+// light is off and the studio's light is cut to studioShare, so that the file's lights show.
+const int maxLights = 8;
+uniform int lightCount;
+uniform vec3 lightRadiance[maxLights];
+uniform vec3 lightPositions[maxLights];
+uniform vec3 lightDirections[maxLights];
+uniform vec4 lightShapes[maxLights];
+uniform float studioShare;
 // The studio, in the view's frame (y up, the viewer looking along +z): the light it casts on
 // a diffuse surface as nine spherical harmonics (already over pi), and what it reflects
 // through each roughness, a level of the cube map per step of roughness (see
@@ -302,6 +313,56 @@ vec3 mappedNormal(vec3 n, bool front)
     return turned;
 }
 
+// What a light arriving from l with this radiance sends towards the viewer, as the
+// metallic-roughness model has it: Trowbridge-Reitz, the height-correlated Smith visibility,
+// Schlick's Fresnel.
+vec3 shine(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 f0, vec3 diffuseColour, float a2,
+           float nDotV)
+{
+    vec3 h = normalize(l + v);
+    float nDotL = max(dot(n, l), 0.0);
+    float nDotH = max(dot(n, h), 0.0);
+    float vDotH = max(dot(v, h), 0.0);
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
+    float dd = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (PI * dd * dd);
+    float smith = nDotL * sqrt(nDotV * nDotV * (1.0 - a2) + a2) +
+                  nDotV * sqrt(nDotL * nDotL * (1.0 - a2) + a2);
+    float visibility = smith > 0.0 ? 0.5 / smith : 0.0;
+    return ((1.0 - fresnel) * diffuseColour / PI + fresnel * distribution * visibility) *
+           radiance * nDotL;
+}
+
+// The model's own lights at this pixel: a point's and a spot's light falls off with the
+// square of the distance, and to nothing at its range, smoothly; a spot's from its inner cone
+// to its outer.
+vec3 fileLights(vec3 n, vec3 v, vec3 f0, vec3 diffuseColour, float a2, float nDotV)
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < lightCount; ++i) {
+        vec4 shape = lightShapes[i];
+        vec3 l = -lightDirections[i];
+        float falloff = 1.0;
+        if (shape.x > 0.5) {
+            vec3 toLight = lightPositions[i] - viewPosition;
+            float squared = max(dot(toLight, toLight), 1e-8);
+            l = toLight * inversesqrt(squared);
+            falloff = 1.0 / squared;
+            if (shape.y > 0.0) {
+                float q = squared / (shape.y * shape.y);
+                falloff *= clamp(1.0 - q * q, 0.0, 1.0);
+            }
+            if (shape.x > 1.5) {
+                float c = clamp(dot(lightDirections[i], -l) * shape.z + shape.w, 0.0, 1.0);
+                falloff *= c * c;
+            }
+        }
+        if (falloff > 0.0)
+            sum += shine(n, v, l, lightRadiance[i] * falloff, f0, diffuseColour, a2, nDotV);
+    }
+    return sum;
+}
+
 void main(void)
 {
     vec4 base = baseColorFactor;
@@ -344,21 +405,8 @@ void main(void)
     float a = max(roughness * roughness, 0.002);
     float a2 = a * a;
 
-    // The key light, as the metallic-roughness model has it: Trowbridge-Reitz, the
-    // height-correlated Smith visibility, Schlick's Fresnel.
-    vec3 l = toKey;
-    vec3 h = normalize(l + v);
-    float nDotL = max(dot(n, l), 0.0);
-    float nDotH = max(dot(n, h), 0.0);
-    float vDotH = max(dot(v, h), 0.0);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
-    float dd = nDotH * nDotH * (a2 - 1.0) + 1.0;
-    float distribution = a2 / (PI * dd * dd);
-    float smith = nDotL * sqrt(nDotV * nDotV * (1.0 - a2) + a2) +
-                  nDotV * sqrt(nDotL * nDotL * (1.0 - a2) + a2);
-    float visibility = smith > 0.0 ? 0.5 / smith : 0.0;
-    vec3 direct = ((1.0 - fresnel) * diffuseColour / PI + fresnel * distribution * visibility) *
-                  keyRadiance * nDotL;
+    vec3 direct = shine(n, v, toKey, keyRadiance, f0, diffuseColour, a2, nDotV);
+    if (lightCount > 0) direct += fileLights(n, v, f0, diffuseColour, a2, nDotV);
 
     // The studio's light, which occlusion shades.
     vec2 ab = environmentBrdf(nDotV, roughness);
@@ -369,6 +417,7 @@ void main(void)
         float occlusion = texture(occlusionMap, mapCoords(3)).r;
         ambient *= 1.0 + occlusionStrength * (occlusion - 1.0);
     }
+    if (lightCount > 0) ambient *= studioShare;
 
     vec3 emitted = emissiveFactor;
     if (hasMap(4)) emitted *= texture(emissiveMap, mapCoords(4)).rgb;

@@ -1,6 +1,8 @@
 // Scene set-up, the frame, and release of the scene's objects.
 #include "scene/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "gl/RenderTarget.h"
 #include "import/ImageReader.h"
 #include "math/MatrixBuilders.h"
+#include "scene/FileCamera.h"
 #include "scene/MaterialBinding.h"
 #include "scene/ModelLoad.h"
 #include "scene/PbrBinding.h"
@@ -51,6 +54,8 @@ bool SceneRenderer::initialize(GlDevice* glDevice, const SceneFiles& sceneFiles,
     model = std::move(loaded.model);
     framing = loaded.framing;
     sphere = loaded.sphere;
+    lighting = std::move(loaded.lighting);
+    fileCamera = -1;
     warnings = std::move(loaded.warnings);
 
     if (!shader.initialize(*device, sceneFiles, failure)) {
@@ -151,29 +156,53 @@ void SceneRenderer::applyClipPlanes() {
     device->setClipPlanes(planes.nearPlane, planes.farPlane);
 }
 
+void SceneRenderer::leaveFileCamera() {
+    if (fileCamera < 0) return;
+    fileCamera = -1;
+    frameModel();
+}
+
+std::size_t SceneRenderer::cameraCount() const {
+    return model ? model->getCameras().size() : 0;
+}
+
+const std::string& SceneRenderer::cameraName(std::size_t camera) const {
+    static const std::string none;
+    return camera < cameraCount() ? model->getCameras()[camera].name : none;
+}
+
+void SceneRenderer::chooseCamera(int camera) {
+    fileCamera = camera >= 0 && std::size_t(camera) < cameraCount() ? camera : -1;
+}
+
 void SceneRenderer::orbit(int dx, int dy) {
+    leaveFileCamera();
     orbitView.orbit(dx, dy);
     applyView();
 }
 
 void SceneRenderer::turnStep(int right, int up) {
+    leaveFileCamera();
     orbitView.turnStep(right, up);
     applyView();
 }
 
 void SceneRenderer::pan(int dx, int dy) {
+    leaveFileCamera();
     orbitView.pan(dx, dy, device->getFieldOfView(), device->getViewportHeight());
     applyClipPlanes();
     applyView();
 }
 
 void SceneRenderer::zoom(int wheelDelta) {
+    leaveFileCamera();
     orbitView.zoom(wheelDelta);
     applyClipPlanes();
     applyView();
 }
 
 void SceneRenderer::resetView() {
+    fileCamera = -1;
     frameModel();
 }
 
@@ -199,6 +228,8 @@ bool SceneRenderer::openModel(const char* utf8Path, SceneFailure& failure) {
     model = std::move(loaded.model);
     framing = loaded.framing;
     sphere = loaded.sphere;
+    lighting = std::move(loaded.lighting);
+    fileCamera = -1;
     warnings = std::move(loaded.warnings);
     std::memcpy(currentFiles.model, next.model, sizeof currentFiles.model);
     currentFiles.modelNamed = true;
@@ -275,17 +306,17 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     // device's own world matrix stays the identity.
     Mat4 world = rotationY(rotationAngle);
     if (framing == FramingPolicy::fitted) world = multiply(translation(modelOffset), world);
-    const Mat4 view = camera.getViewMatrix();
+    Mat4 view = camera.getViewMatrix();
     // The window's own lens; a target of another shape sees through the same field of view
     // and planes at its own aspect.
     const bool windowShape = target.getWidth() == device->getViewportWidth() &&
                              target.getHeight() == device->getViewportHeight();
-    const Mat4 projection = windowShape
-                                ? device->getProjectionMatrix()
-                                : perspectiveFovLH(device->getFieldOfView(),
-                                                   static_cast<float>(target.getWidth()) /
-                                                       static_cast<float>(target.getHeight()),
-                                                   device->getNearPlane(), device->getFarPlane());
+    Mat4 projection = windowShape ? device->getProjectionMatrix()
+                                  : perspectiveFovLH(device->getFieldOfView(),
+                                                     static_cast<float>(target.getWidth()) /
+                                                         static_cast<float>(target.getHeight()),
+                                                     device->getNearPlane(), device->getFarPlane());
+    if (fileCamera >= 0) chosenCameraLens(target, view, projection);
     const Vec3 direction = light.getDirection();
     const Vec4 diffuse = light.getDiffuseColor();
     const Vec4 ambient = light.getAmbientLight();
@@ -301,6 +332,24 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
     model->draw(shader, binding, world);
 }
 
+// The file's camera stands where its node puts it in the model, moved as the model is to be
+// turned about its centre but not turned with it. Its lens takes the target's own shape; an
+// orthographic one without a far plane reaches past the whole model.
+void SceneRenderer::chosenCameraLens(const RenderTarget& target, Mat4& view,
+                                     Mat4& projection) const {
+    const ModelCamera& chosen = model->getCameras()[std::size_t(fileCamera)];
+    const std::vector<Mat4>& worlds = model->nodeWorlds();
+    if (chosen.node < 0 || std::size_t(chosen.node) >= worlds.size()) return;
+    const Mat4 placed = multiply(worlds[std::size_t(chosen.node)], translation(modelOffset));
+    view = fileCameraView(placed);
+    const double x = placed.m[12], y = placed.m[13], z = placed.m[14];
+    const float beyond =
+        static_cast<float>(std::sqrt(x * x + y * y + z * z) + 2.0 * sphere.radius + 1.0);
+    const float aspect =
+        static_cast<float>(target.getWidth()) / static_cast<float>(std::max(target.getHeight(), 1));
+    projection = fileCameraProjection(chosen, aspect, beyond);
+}
+
 // The viewer's own shading: the key light from where the view puts it, the studio about the
 // viewer.
 void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection,
@@ -308,6 +357,10 @@ void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& 
     device->gl().glUseProgram(pbrShader->getProgram());
     glPointSize(pointSizeFor(targetHeight));
     pbrShader->uploadFrame(view, projection, light.getDirection());
+    // The file's own lights turn with the model they belong to.
+    pbrShader->uploadLights(lighting.any() ? placeFileLights(model->getLights(), lighting,
+                                                             model->nodeWorlds(), world, view)
+                                           : ShaderLights{});
     PbrBinding binding(*device, *pbrShader);
     model->drawShaded(*pbrShader, binding, world, view);
 }

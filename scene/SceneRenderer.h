@@ -11,6 +11,7 @@
 #include "gl/FramePixels.h"
 #include "gl/MultisampleTarget.h"
 #include "scene/Camera.h"
+#include "scene/FileLights.h"
 #include "scene/Framing.h"
 #include "scene/Light.h"
 #include "scene/LightShader.h"
@@ -72,6 +73,20 @@ public:
     // No view change since the start, the last reset, or the last model opened.
     bool isViewAtStart() const { return orbitView.isAtHome(); }
 
+    // The cameras the model's file brings, in the file's order, each with its name (empty
+    // where the file gives none).
+    std::size_t cameraCount() const;
+    const std::string& cameraName(std::size_t camera) const;
+    // The view from one of the file's cameras: from its node's place (the model at the place
+    // it is framed about, so at the angle 0 the camera sees it as the file's author set it; a
+    // turning model turns in front of the camera), through its lens, undistorted at the
+    // window's shape. -1, or a camera the model does not have, is the viewer's own view again,
+    // as it was left. A drag, a wheel or an arrow key on a file's camera goes back to the
+    // first, framed view and moves it from there; a reset or another model opened leaves the
+    // file's camera too.
+    void chooseCamera(int camera);
+    int chosenCamera() const { return fileCamera; }
+
     // The client area's new size: the picture stays centred and undistorted. 0 x 0
     // (minimised) is ignored.
     void resize(int width, int height);
@@ -122,6 +137,10 @@ private:
     RenderTarget& presentedTarget();
     void applyView();
     void applyClipPlanes();
+    // The chosen file camera's view and lens for a frame on target.
+    void chosenCameraLens(const RenderTarget& target, Mat4& view, Mat4& projection) const;
+    // Back to the framed view where a file's camera is chosen, before the user moves it.
+    void leaveFileCamera();
 
     GlDevice* device = nullptr;  // not owned
     Camera camera;
@@ -137,6 +156,10 @@ private:
     ModelSphere sphere;
     // Where a fitted model is moved to be turned about its centre.
     Vec3 modelOffset = {0.0f, 0.0f, 0.0f};
+    // The model's own lights it is shown under, and the file's camera it is seen from (-1:
+    // the viewer's own view).
+    FileLighting lighting;
+    int fileCamera = -1;
 
     // The files the model was read from, for the next one opened.
     SceneFiles currentFiles;

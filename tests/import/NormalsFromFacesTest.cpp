@@ -118,7 +118,7 @@ ImportedModel meshesLinesAndExtras() {
     model.parts = {{.firstIndex = 0, .indexCount = static_cast<std::uint32_t>(half)},
                    {.firstIndex = static_cast<std::uint32_t>(half),
                     .indexCount = static_cast<std::uint32_t>(model.indices.size() - half)}};
-    model.meshes = {{.firstPart = 0, .partCount = 1}, {.firstPart = 1, .partCount = 1}};
+    model.meshes = {{.firstPart = 0, .partCount = 1, .morph = {}}, {.firstPart = 1, .partCount = 1, .morph = {}}};
     const std::size_t lines = model.indices.size();
     for (std::uint32_t i = 0; i < 400; ++i) model.indices.insert(model.indices.end(), {i, i + 1});
     model.parts.push_back({.firstIndex = static_cast<std::uint32_t>(lines),
@@ -128,7 +128,7 @@ ImportedModel meshesLinesAndExtras() {
     model.parts.push_back({.firstIndex = static_cast<std::uint32_t>(lines + 800),
                            .indexCount = 3,
                            .primitive = PrimitiveKind::points});
-    model.meshes.push_back({.firstPart = 2, .partCount = 2});
+    model.meshes.push_back({.firstPart = 2, .partCount = 2, .morph = {}});
     model.vertices[3].nx = std::numeric_limits<float>::quiet_NaN();
     model.vertices[7].ny = 1.0f;
     model.vertices[200].z = std::numeric_limits<float>::quiet_NaN();

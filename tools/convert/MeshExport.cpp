@@ -128,7 +128,7 @@ void keepTriangles(ImportedModel& model) {
     if (parts.size() == model.parts.size()) return;
     model.indices = std::move(kept);
     model.parts = std::move(parts);
-    model.meshes = {ModelMesh{0, static_cast<std::uint32_t>(model.parts.size())}};
+    model.meshes = {ModelMesh{0, static_cast<std::uint32_t>(model.parts.size()), {}}};
 }
 
 // The first part's picture that has one: the texture the program puts on the mesh text.
