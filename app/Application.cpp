@@ -71,6 +71,7 @@ bool Application::initialize() {
         return false;
     }
     reportLoadWarnings(sceneFiles->model, renderer->loadWarnings());
+    applyMotionChoices(sceneFiles->model, true);
     // A run that shows a file of the user's names it; the program's own cube keeps the
     // application's name.
     if (options->modelFile[0] != '\0') {
@@ -117,7 +118,8 @@ void Application::run() {
 }
 
 void Application::drawFrame() {
-    if (!paused) rotationAngle = advanceRotation(rotationAngle);
+    if (!paused && options->turn) rotationAngle = advanceRotation(rotationAngle);
+    if (renderer->animates()) renderer->poseAt(motion.secondsAt(motionTime.now()));
     frameWanted = false;
     renderer->render(rotationAngle);
     // Drawn all the same, straight into the window: a line says why, once, and no box.

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/EarlyImport.h"
 #include "app/KeyState.h"
+#include "app/MotionClock.h"
+#include "app/PerformanceClock.h"
 #include "app/StartOptions.h"
 #include "app/ViewInput.h"
 #include "platform/win32.h"
@@ -70,6 +73,14 @@ private:
     void saveScreenshot();
     void openDropped(const char* path);
     void showCaption(const wchar_t* caption);
+    // The caption naming the model, with note after it.
+    void showCaptionNote(const std::string& note);
+    // What moves (app/MotionControls.cpp): the animation the command line chose for the model
+    // at path, from its start, and the file's camera it chose for the first model; A steps to
+    // the next animation, C to the next camera; each names what it chose in the caption.
+    void applyMotionChoices(const char* path, bool atStart);
+    bool stepAnimation();
+    bool stepCamera();
     // A failure of something the user did while running, whose line ("torvex: ...") is on
     // stderr: the caption repeats it or, in full screen where no caption shows, a box.
     void showFailure(const char* line);
@@ -89,6 +100,9 @@ private:
     // The model's angle in radians, 0 at the start: advanced once a frame by
     // the loop and drawn at by the renderer.
     float rotationAngle = 0.0f;
+    // How long the model's animation has played, held with the turn.
+    MotionClock motion;
+    PerformanceClock motionTime;
 
     ViewInput viewInput;
     // The run is full screen: the display in the mode the program sets, the cursor hidden.

@@ -60,7 +60,16 @@ bool Application::onKeyDown(WPARAM key, LPARAM flags) {
             break;
         // The toggles and the shot act once per press, not again while the key repeats.
         case VK_SPACE:
-            if (!isRepeat(flags)) paused = !paused;
+            if (!isRepeat(flags)) {
+                paused = !paused;
+                motion.hold(paused);
+            }
+            break;
+        case 'A':
+            if (isRepeat(flags) || !stepAnimation()) return false;
+            break;
+        case 'C':
+            if (isRepeat(flags) || !stepCamera()) return false;
             break;
         case VK_F11:
             if (!isRepeat(flags)) toggleFullScreen();
@@ -160,6 +169,7 @@ void Application::openDropped(const char* path) {
     }
     if (!picture) {
         reportLoadWarnings(path, renderer->loadWarnings());
+        applyMotionChoices(path, false);
         std::snprintf(shownModel, sizeof shownModel, "%s", path);
         showCaption(nullptr);
     }
@@ -191,6 +201,12 @@ void Application::showCaption(const wchar_t* caption) {
         composeCaption(shownModel, "", own, captionCapacity);
         caption = own;
     }
+    SetWindowTextW(window, caption);
+}
+
+void Application::showCaptionNote(const std::string& note) {
+    wchar_t caption[captionCapacity];
+    composeCaption(shownModel, note.c_str(), caption, captionCapacity);
     SetWindowTextW(window, caption);
 }
 
