@@ -17,16 +17,8 @@
 #include "import/WebpImage.h"
 #include "platform/LoadFailure.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <tiny_gltf.h>
 #include <nlohmann/json.hpp>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "import/TinyGltf.h"
 
 #ifdef TORVEX_HAVE_DRACO
 #if defined(__GNUC__)

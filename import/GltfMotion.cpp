@@ -12,15 +12,7 @@
 #include "import/ModelFolder.h"
 #include "platform/LoadFailure.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <tiny_gltf.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "import/TinyGltf.h"
 
 namespace {
 

@@ -23,16 +23,8 @@
 #include "tests/import/ModelFixtures.h"
 #include "tests/support/ScratchDir.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <tiny_gltf.h>
 #include <nlohmann/json.hpp>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "import/TinyGltf.h"
 
 namespace {
 
