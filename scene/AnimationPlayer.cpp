@@ -26,22 +26,25 @@ bool sample(const AnimationSampler& sampler, double t, bool rotation, float* out
     const std::size_t valueAt = cubic ? width : 0;
     auto value = [&](std::size_t key) { return sampler.values.data() + key * stride + valueAt; };
 
-    // Before the first key the first value, from the last on the last.
+    // Before the first key the first value, from the last on the last. The keys' times are
+    // floats: t is taken as one for every comparison with them, so that a time just short of
+    // the last key (in double) is not found at it (in float) and read past the end.
+    const float at = static_cast<float>(t);
     std::size_t key = 0;
-    if (t <= sampler.times.front()) {
+    if (at <= sampler.times.front()) {
         std::copy_n(value(0), width, out);
-    } else if (t >= sampler.times.back()) {
+    } else if (at >= sampler.times.back()) {
         std::copy_n(value(keys - 1), width, out);
         key = keys - 1;
     } else {
         // The key at or before t whose next key lies after it: of two keys at one time (a
         // jump) the later one holds from that time on.
-        key = std::size_t(std::upper_bound(sampler.times.begin(), sampler.times.end(), float(t)) -
+        key = std::size_t(std::upper_bound(sampler.times.begin(), sampler.times.end(), at) -
                           sampler.times.begin()) -
               1;
         const double start = sampler.times[key];
         const double interval = double(sampler.times[key + 1]) - start;
-        const double s = interval > 0.0 ? (t - start) / interval : 0.0;
+        const double s = interval > 0.0 ? std::clamp((t - start) / interval, 0.0, 1.0) : 0.0;
         const float* a = value(key);
         const float* b = value(key + 1);
         switch (sampler.interpolation) {
