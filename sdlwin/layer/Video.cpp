@@ -2,6 +2,7 @@
 #include "sdlwin/layer/Video.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "sdlwin/layer/EndSignals.h"
 #include "sdlwin/layer/Hooks.h"
@@ -46,6 +47,12 @@ bool displayMissing() {
 void setHints() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a session bus, SDL's video start has D-Bus fork a launcher for one (its input
+    // methods and screen saver ask for a bus). A fork while the program's other threads run (a
+    // model being read) can leave the child stuck on a lock one of them held, and the window's
+    // start waiting on that child for good; and a bus of our own would serve nothing. A bus the
+    // session has is used as ever.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
 bool open() {

@@ -1,8 +1,10 @@
 // Class and window records, the display mode, and message boxes, as Win32 keeps them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "sdlwin/layer/Video.h"
 #include "tests/platform/LayerSession.h"
 
 namespace {
@@ -103,6 +105,25 @@ TEST_F(WindowRules, WithoutADisplayNoWindowOpensAndTheScreenHasNoSize) {
     EXPECT_EQ(createTestWindow(), nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+// A run without a session bus keeps D-Bus from forking a launcher for one at the video's
+// start (a fork while a model is read on another thread can leave the child stuck on a lock,
+// and the window's start waiting on it); a bus the session has is left as it is.
+TEST(VideoStart, WithoutASessionBusNoneIsLaunchedAndOneThereIsKept) {
+    const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kept = before ? before : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    sdlwin::video::setHints();
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus", 1);
+    sdlwin::video::setHints();
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
+    if (before) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 }
 
 }  // namespace
