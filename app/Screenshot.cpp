@@ -327,8 +327,9 @@ bool writePicture(const std::string& path, const FramePixels& frame, LoadFailure
     // Hidden beside the picture, so that the name is given within one file system.
     const std::string hiddenStem = path.substr(0, start) + "." + path.substr(start);
     for (int nth = 1; nth <= namesPerSecond; ++nth) {
-        const std::string hidden =
-            hiddenStem + (nth > 1 ? "-" + std::to_string(nth) : std::string()) + ".part";
+        std::string hidden = hiddenStem;
+        if (nth > 1) hidden.append("-").append(std::to_string(nth));
+        hidden.append(".part");
         NewFile file;
         if (!file.create(hidden.c_str())) {
             if (errno == EEXIST) continue;
