@@ -30,12 +30,19 @@ public:
     bool initialize();
     void run();
     void shutdown();
+    // In place of initialize and run where the command line asked for a picture: the first
+    // frame written where --output says (app/PictureOutput.cpp). The exit code: 0 written,
+    // 1 not, its one line on stderr said; shutdown follows all the same.
+    int writePicture();
 
     // The window and display mode (app/WindowSetup.cpp). screenWidth and
     // screenHeight come back as the size drawn to: the screen, or the
     // window's client area when windowed.
     bool initializeWindows(GlDevice* device, int& screenWidth, int& screenHeight);
     void shutdownWindows();
+    // The hidden window and its context of a picture's run, at the picture's size; never
+    // shown, the display mode and cursor left alone.
+    bool initializeUnseenWindow(GlDevice* device, int width, int height);
 
     KeyState* keyState() const { return keys.get(); }
     HWND currentWindow() const { return window; }

@@ -1,5 +1,6 @@
 // The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats,
-// --bg-color, --no-turn, --animation, --camera, --help, --version.
+// --bg-color, --no-turn, --animation, --camera, --output, --resolution, --no-background,
+// --help, --version.
 #include "app/CommandLine.h"
 
 #include <cstdio>
@@ -28,6 +29,11 @@ const char* const usageText =
     "  --animation=N      which of the model's animations plays: N from 0, all, or none\n"
     "                     (the first when not given)\n"
     "  --camera=N         the first view from the file's camera N, from 0\n"
+    "  --output=FILE      write the first frame to FILE as a PNG (- for stdout) and exit,\n"
+    "                     showing no window\n"
+    "  --resolution=WxH   the picture's size with --output (1280x720 when not given; N for\n"
+    "                     N x N)\n"
+    "  --no-background    the picture's background transparent, with --output\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -196,6 +202,21 @@ void readAnimationChoice(CommandLine& line, const wchar_t* value) {
     }
 }
 
+// "WxH", or "N" for a square of N (a thumbnailer's size).
+void readResolution(CommandLine& line, const wchar_t* value) {
+    const wchar_t* text = value;
+    int side = 0;
+    if (readSide(text, side) && *text == L'\0') {
+        line.options.outputWidth = side;
+        line.options.outputHeight = side;
+    } else if (!readWindowSize(value, line.options.outputWidth, line.options.outputHeight)) {
+        refuse(line,
+               "--resolution=%s: expected WIDTHxHEIGHT or one side, each from 1 to 16384, "
+               "such as 800x600",
+               value);
+    }
+}
+
 bool isOption(const wchar_t* argument, const wchar_t* name) {
     const std::size_t length = std::wcslen(name);
     return std::wcsncmp(argument, name, length) == 0 &&
@@ -219,6 +240,7 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
     bool help = false;
     bool version = false;
     bool modelArgumentSeen = false;
+    bool resolutionGiven = false;
     for (int i = 1; i < argc && line.verdict != CommandLineVerdict::refuse; ++i) {
         const wchar_t* argument = argv[i];
         if (isOption(argument, L"--model")) {
@@ -268,6 +290,18 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
             } else if (!readIndex(value, line.options.camera)) {
                 refuse(line, "--camera=%s: expected a camera's number, from 0", value);
             }
+        } else if (isOption(argument, L"--output")) {
+            readPathOption(line, L"--output", line.options.outputFile, i, argc, argv);
+        } else if (isOption(argument, L"--resolution")) {
+            const wchar_t* value = valueOf(argument, 12, i, argc, argv);
+            if (value == nullptr) {
+                refuse(line, "%s needs a size: WIDTHxHEIGHT, such as 800x600", L"--resolution");
+            } else {
+                readResolution(line, value);
+                resolutionGiven = true;
+            }
+        } else if (std::wcscmp(argument, L"--no-background") == 0) {
+            line.options.transparentBackground = true;
         } else if (std::wcscmp(argument, L"--no-turn") == 0) {
             line.options.turn = false;
         } else if (std::wcscmp(argument, L"--stats") == 0) {
@@ -283,6 +317,15 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
         }
     }
     if (line.verdict == CommandLineVerdict::refuse) return;
+    // Without a picture to make they would be dropped unseen.
+    if (line.options.outputFile[0] == '\0' && !help && !version) {
+        if (resolutionGiven)
+            refuse(line, "%s is for a picture: give --output too", L"--resolution");
+        if (line.options.transparentBackground) {
+            refuse(line, "%s is for a picture: give --output too", L"--no-background");
+        }
+        if (line.verdict == CommandLineVerdict::refuse) return;
+    }
     if (help) {
         line.verdict = CommandLineVerdict::showHelp;
     } else if (version) {

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "platform/StandardOutput.h"
 #include "platform/WriteAll.h"
 
 #ifdef _WIN32
@@ -45,6 +47,9 @@ namespace {
 
 // A shot's name is tried with -2 up to this before the folder is taken to be refusing.
 constexpr int namesPerSecond = 1000;
+
+[[maybe_unused]] constexpr const char* noEncoder =
+    "this build writes no pictures (it was built without stb_image_write)";
 
 // The runtime's own file calls, with the UTF-8 name turned wide on Windows.
 class NewFile {
@@ -113,36 +118,74 @@ public:
 #endif
     }
 
+    // Gives the whole file at `from` the name `to`, in place of whatever file had it; 0, or
+    // the errno of a failure.
+    static int replace(const char* from, const char* to) {
+#ifdef _WIN32
+        wchar_t wideFrom[pathCapacity];
+        wchar_t wideTo[pathCapacity];
+        if (!utf8ToWide(from, wideFrom, pathCapacity) || !utf8ToWide(to, wideTo, pathCapacity)) {
+            return ENAMETOOLONG;
+        }
+        if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING)) return 0;
+        return EACCES;
+#else
+        return rename(from, to) == 0 ? 0 : errno;
+#endif
+    }
+
 private:
     int descriptor = -1;
 };
 
-// Where the encoder's bytes go: the file, until the first write fails.
+// Where the encoder's bytes go: the file, until the first write fails, or memory.
 struct PngStream {
-    NewFile* file;
+    NewFile* file = nullptr;
+    std::string* bytes = nullptr;
     int error = 0;
 };
 
 [[maybe_unused]] void writeToStream(void* context, void* data, int size) {
     PngStream& stream = *static_cast<PngStream*>(context);
     if (stream.error != 0 || size <= 0) return;
+    if (stream.bytes != nullptr) {
+        try {
+            stream.bytes->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        } catch (const std::bad_alloc&) {
+            stream.error = ENOMEM;
+        }
+        return;
+    }
     stream.error = stream.file->writeAll(static_cast<const unsigned char*>(data),
                                          static_cast<std::size_t>(size));
 }
 
 bool holdsPixels(const FramePixels& frame) {
     return frame.width > 0 && frame.height > 0 &&
-           frame.rgb.size() == static_cast<std::size_t>(frame.width) * frame.height * 3;
+           frame.rgb.size() ==
+               static_cast<std::size_t>(frame.width) * frame.height * frame.channels();
+}
+
+// The encoder over the frame, into the stream; false where it had no memory.
+bool encodePng(const FramePixels& frame, PngStream& stream) {
+#ifdef TORVEX_HAVE_STB_IMAGE_WRITE
+    return stbi_write_png_to_func(writeToStream, &stream, frame.width, frame.height,
+                                  frame.channels(), frame.rgb.data(),
+                                  frame.width * frame.channels()) != 0;
+#else
+    (void)frame;
+    (void)stream;
+    return false;
+#endif
 }
 
 // The file made and the picture written into it; on failure the file is gone again.
 bool writePng(const FramePixels& frame, const char* path, NewFile& file, LoadFailure& why) {
 #ifdef TORVEX_HAVE_STB_IMAGE_WRITE
     PngStream stream{.file = &file};
-    const int encoded = stbi_write_png_to_func(writeToStream, &stream, frame.width, frame.height, 3,
-                                               frame.rgb.data(), frame.width * 3);
+    const bool encoded = encodePng(frame, stream);
     const int closed = file.close();
-    if (encoded == 0) {
+    if (!encoded) {
         why.set("no memory to encode the picture");
     } else if (stream.error != 0) {
         why.set("could not be written (%s)", std::strerror(stream.error));
@@ -154,7 +197,7 @@ bool writePng(const FramePixels& frame, const char* path, NewFile& file, LoadFai
 #else
     (void)frame;
     file.close();
-    why.set("this build writes no pictures (it was built without stb_image_write)");
+    why.set("%s", noEncoder);
 #endif
     NewFile::remove(path);
     return false;
@@ -233,4 +276,73 @@ bool saveScreenshot(const FramePixels& frame, std::string& savedPath, LoadFailur
     localtime_r(&now, &local);
 #endif
     return saveScreenshotIn("", local, frame, savedPath, why);
+}
+
+namespace {
+
+bool writePictureToStdout(const FramePixels& frame, LoadFailure& why) {
+#ifdef TORVEX_HAVE_STB_IMAGE_WRITE
+    std::string bytes;
+    PngStream stream{.bytes = &bytes};
+    if (!encodePng(frame, stream) || stream.error != 0) {
+        why.set("no memory to encode the picture");
+        return false;
+    }
+    if (!writeToStdout(bytes.data(), bytes.size())) {
+        why.set("could not be written (%s)", std::strerror(errno));
+        return false;
+    }
+    return true;
+#else
+    (void)frame;
+    why.set("%s", noEncoder);
+    return false;
+#endif
+}
+
+// Where path's name begins: past its last folder separator.
+std::size_t nameStart(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t separator = path.find_last_of("/\\:");
+#else
+    const std::size_t separator = path.rfind('/');
+#endif
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+}  // namespace
+
+bool writePicture(const std::string& path, const FramePixels& frame, LoadFailure& why) {
+    why.clear();
+    if (!holdsPixels(frame)) {
+        why.set("the frame holds no picture");
+        return false;
+    }
+    if (path == "-") return writePictureToStdout(frame, why);
+    const std::size_t start = nameStart(path);
+    if (start == path.size()) {
+        why.set("names a folder, not a file");
+        return false;
+    }
+    // Hidden beside the picture, so that the name is given within one file system.
+    const std::string hiddenStem = path.substr(0, start) + "." + path.substr(start);
+    for (int nth = 1; nth <= namesPerSecond; ++nth) {
+        std::string hidden = hiddenStem;
+        if (nth > 1) hidden.append("-").append(std::to_string(nth));
+        hidden.append(".part");
+        NewFile file;
+        if (!file.create(hidden.c_str())) {
+            if (errno == EEXIST) continue;
+            why.set("could not be created (%s)", std::strerror(errno));
+            return false;
+        }
+        if (!writePng(frame, hidden.c_str(), file, why)) return false;
+        const int error = NewFile::replace(hidden.c_str(), path.c_str());
+        if (error == 0) return true;
+        NewFile::remove(hidden.c_str());
+        why.set("could not be named (%s)", std::strerror(error));
+        return false;
+    }
+    why.set("%d pictures of this name are being written already", namesPerSecond);
+    return false;
 }

@@ -1,4 +1,5 @@
-// Saving the frame the window shows as a PNG file of its own.
+// Saving the frame the window shows as a PNG file of its own, and a picture made without a
+// window as the file the user named.
 #pragma once
 
 #include <ctime>
@@ -19,3 +20,9 @@ bool saveScreenshotIn(const std::string& folder, const std::tm& localTime, const
 
 // The name of the shot taken at this local time: the nth of its second (2 and on add "-n").
 std::string screenshotName(const std::tm& localTime, int nth);
+
+// The frame as a PNG at path (UTF-8), replacing what has that name only once the picture
+// is whole: it is written into a hidden file beside it and then given the name, so the
+// file is either the whole picture or as it was. "-" is stdout, written once encoded whole.
+// A frame read with alpha keeps it. On failure why says why, and no file is left behind.
+bool writePicture(const std::string& path, const FramePixels& frame, LoadFailure& why);

@@ -31,4 +31,10 @@ struct StartOptions {
     AnimationChoice animation;
     // --camera=N: the first view is the file's camera N (from 0); -1 for the framed view.
     int camera = -1;
+    // --output=FILE: the first frame written to FILE as a PNG ("-": stdout), no window shown.
+    char outputFile[pathCapacity] = {};
+    int outputWidth = 1280;
+    int outputHeight = 720;
+    // --no-background: the picture's background is left transparent.
+    bool transparentBackground = false;
 };

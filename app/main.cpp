@@ -1,6 +1,7 @@
 // The program's entry: read the command line, then start, run, stop. Every
-// run exits with 0; a command line that asks for no run exits 0 or, refused, 2,
-// or 1 when what it asked for could not be written.
+// run exits with 0 but a picture's (--output), which exits 1 where it was not written; a
+// command line that asks for no run exits 0 or, refused, 2, or 1 when what it asked for
+// could not be written.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -65,11 +66,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     endOnSystemRequests();
     const SceneFiles files = locateSceneFiles(line->options);
 
+    int exitCode = 0;
     if (const std::unique_ptr<Application> application = tryMake<Application>()) {
         application->setOptions(line->options);
         application->setSceneFiles(files);
-        if (application->initialize()) application->run();
+        if (line->options.outputFile[0] != '\0') {
+            exitCode = application->writePicture();
+        } else if (application->initialize()) {
+            application->run();
+        }
         application->shutdown();
     }
-    return 0;
+    return exitCode;
 }

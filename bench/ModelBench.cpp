@@ -224,10 +224,10 @@ void registerFloor(const std::string& name, const BenchSetup& setup, std::string
 // `f3d --output=PICTURE MODEL`: it reads the model, renders one frame off screen, writes
 // the picture and exits. The manual time is that whole run.
 void registerF3d(const std::string& name, const BenchSetup& setup, std::string path,
-                 std::string picture) {
+                 std::string picture, std::vector<std::string> options = {}) {
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [&setup, path, picture](benchmark::State& state) {
+        [&setup, path, picture, options](benchmark::State& state) {
             const std::string f3d = findF3d();
             if (f3d.empty()) {
                 state.SkipWithError(
@@ -240,13 +240,51 @@ void registerF3d(const std::string& name, const BenchSetup& setup, std::string p
                 Run run;
                 ChildRequest request;
                 request.program = f3d;
-                request.arguments = {"--output=" + picture, path};
+                request.arguments = options;
+                request.arguments.push_back("--output=" + picture);
+                request.arguments.push_back(path);
                 request.workingDirectory = setup.dataDirectory;
                 request.timeoutSeconds = startTimeoutSeconds;
                 const bool ran = runChild(request, run.result);
                 run.endedNs = monotonicNs();
                 if (!ran || fs::file_size(picture, error) == 0 || error) {
                     state.SkipWithError(ran ? ("f3d wrote no picture " + picture).c_str()
+                                            : run.result.failure.c_str());
+                    break;
+                }
+                state.SetIterationTime(run.startSeconds());
+            }
+        })
+        ->Iterations(startsPerRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The program's --output run, process made to exit with the picture written; without a
+// display (DISPLAY and WAYLAND_DISPLAY empty) through the layer's surfaceless EGL, else in a
+// hidden window on the display.
+void registerOutput(const std::string& name, const BenchSetup& setup, std::string path,
+                    std::string picture, const char* resolution, bool withoutDisplay) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&setup, path, picture, resolution, withoutDisplay](benchmark::State& state) {
+            const std::string runDirectory = cubeRunDirectory(setup, state);
+            if (runDirectory.empty()) return;
+            for (auto _ : state) {
+                std::error_code error;
+                fs::remove(picture, error);
+                Run run;
+                ChildRequest request;
+                request.program = setup.programDirectory + "/torvex_bench_program";
+                request.arguments = {"--output=" + picture,
+                                     std::string("--resolution=") + resolution, path};
+                request.workingDirectory = runDirectory;
+                if (withoutDisplay) request.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+                request.timeoutSeconds = startTimeoutSeconds;
+                const bool ran = runChild(request, run.result);
+                run.endedNs = monotonicNs();
+                if (!ran || fs::file_size(picture, error) == 0 || error) {
+                    state.SkipWithError(ran ? ("torvex wrote no picture " + picture).c_str()
                                             : run.result.failure.c_str());
                     break;
                 }
@@ -324,6 +362,17 @@ void registerModelBenchmarks(const BenchSetup& setup) {
             registerF3d(base + "f3d", setup, path,
                         setup.dataDirectory + "/f3d-" + size.name + "-" + form + ".png");
         }
+    }
+    // A picture of the 1 M-triangle GLB at 800 x 600, written by the program (on the display,
+    // and with none at all) and by F3D.
+    {
+        const benchModels::ModelSize& size = benchModels::modelSizes[1];
+        const std::string base = std::string("output/") + size.name + "/glb/";
+        const std::string path = modelPath(setup, size, "glb");
+        const std::string picture = setup.dataDirectory + "/output-" + size.name + "-glb.png";
+        registerOutput(base + "program", setup, path, picture, "800x600", false);
+        registerOutput(base + "program-no-display", setup, path, picture, "800x600", true);
+        registerF3d(base + "f3d", setup, path, picture, {"--resolution=800,600"});
     }
     // The 10 M-triangle sphere where torvex_make_bench_models --large wrote it: the program
     // opening its OBJ and GLB, and the GLB's floor.

@@ -189,7 +189,8 @@ void GlDevice::releaseContext(HWND window) {
 // buffer, and clearing depth alone must keep the stencil bits, which makes
 // the clear a masked read and write of every pixel instead of one fill.
 void GlDevice::beginScene() {
-    glClearColor(clearColour.r / 255.0f, clearColour.g / 255.0f, clearColour.b / 255.0f, 1.0f);
+    glClearColor(clearColour.r / 255.0f, clearColour.g / 255.0f, clearColour.b / 255.0f,
+                 clearAlpha / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 

@@ -34,6 +34,8 @@ public:
     // over 255: the buffers hold display values, so the colour shows as it was written.
     void setClearColour(DisplayColour colour) { clearColour = colour; }
     DisplayColour getClearColour() const { return clearColour; }
+    // The clear's alpha: opaque (255) until set; 0 leaves a picture's background transparent.
+    void setClearAlpha(unsigned char alpha) { clearAlpha = alpha; }
     // Presents the window's frame.
     void endScene();
 
@@ -79,6 +81,7 @@ private:
     Mat4 worldMatrix = {};
     Mat4 projectionMatrix = {};
     DisplayColour clearColour;
+    unsigned char clearAlpha = 255;
     float aspect = 1.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;

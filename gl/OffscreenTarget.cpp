@@ -150,6 +150,14 @@ void OffscreenTarget::bind() {
 }
 
 bool OffscreenTarget::read(FramePixels& frame) const {
+    return readPixels(frame, false);
+}
+
+bool OffscreenTarget::readWithAlpha(FramePixels& frame) const {
+    return readPixels(frame, true);
+}
+
+bool OffscreenTarget::readPixels(FramePixels& frame, bool alpha) const {
     if (!framebuffer) {
         frame = FramePixels{};
         return true;
@@ -159,7 +167,8 @@ bool OffscreenTarget::read(FramePixels& frame) const {
         frame = FramePixels{};
         return false;
     }
-    return readColour(*framebuffers, framebuffer.get(), GL_COLOR_ATTACHMENT0, width, height, frame);
+    return readColour(*framebuffers, framebuffer.get(), GL_COLOR_ATTACHMENT0, width, height, frame,
+                      alpha);
 }
 
 void OffscreenTarget::resolveInto(GLuint destination) const {

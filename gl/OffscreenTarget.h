@@ -44,11 +44,14 @@ public:
     // The colour renderbuffer; of a multisampled target, false and frame empty: it is read
     // through what it is resolved into.
     bool read(FramePixels& frame) const override;
+    // The same with each pixel's alpha, four bytes a pixel.
+    bool readWithAlpha(FramePixels& frame) const;
     // Nothing: a framebuffer of its own is shown by reading it.
     void present() override {}
 
 private:
     void release();
+    bool readPixels(FramePixels& frame, bool alpha) const;
 
     GlFramebuffers* framebuffers = nullptr;  // the device's
     // The framebuffer is declared last, so that it goes first: no renderbuffer is deleted

@@ -11,8 +11,9 @@
 using namespace glc;
 
 bool RenderTarget::readColour(const GlFramebuffers& framebuffers, GLuint framebuffer,
-                              GLenum readBuffer, int width, int height, FramePixels& frame) {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+                              GLenum readBuffer, int width, int height, FramePixels& frame,
+                              bool alpha) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (alpha ? 4 : 3);
     try {
         frame.rgb.resize(rowBytes * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
@@ -21,6 +22,7 @@ bool RenderTarget::readColour(const GlFramebuffers& framebuffers, GLuint framebu
     }
     frame.width = width;
     frame.height = height;
+    frame.alpha = alpha;
     // Reads come from the bound framebuffer; another is bound for reading alone, and only
     // for this read, so the window's frame read as it is drawn costs no binding at all.
     const bool elsewhere = framebuffer != framebuffers.bound();
@@ -28,7 +30,7 @@ bool RenderTarget::readColour(const GlFramebuffers& framebuffers, GLuint framebu
     glReadBuffer(readBuffer);
     // Rows of any width: packed, not padded to four bytes.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    glReadPixels(0, 0, width, height, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     if (elsewhere) {
         framebuffers.fetched().glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers.bound());

@@ -28,7 +28,8 @@ protected:
     RenderTarget& operator=(const RenderTarget&) = default;
 
     // The colour buffer readBuffer of framebuffer (0: the window's) over width x height, read
-    // from it while draws stay where they go.
+    // from it while draws stay where they go; with alpha, four bytes a pixel.
     static bool readColour(const GlFramebuffers& framebuffers, GLuint framebuffer,
-                           GLenum readBuffer, int width, int height, FramePixels& frame);
+                           GLenum readBuffer, int width, int height, FramePixels& frame,
+                           bool alpha = false);
 };

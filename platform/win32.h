@@ -17,8 +17,8 @@
 //  [x] CreateWindowExW of a registered class: created hidden, at the position and
 //      size given; WS_POPUP makes it borderless, any other style a window the
 //      window manager decorates (title bar, close and minimize buttons); only
-//      WS_THICKFRAME lets the user size it (and so maximize it). The frame is the window manager's, drawn outside the
-//      window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
+//      WS_THICKFRAME lets the user size it (and so maximize it). The frame is the window manager's,
+//      drawn outside the window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
 //      rectangle as it is, and the size given to CreateWindowExW is the client
 //      area. GetClientRect: the window's size as SDL has it. DestroyWindow:
 //      sends WM_DESTROY, drops the window's queued messages, lets go of a
@@ -109,6 +109,13 @@
 //      (returns its length without the terminator; with a null buffer, the length
 //      needed); DragFinish frees the drop.
 //  [x] main() calls WinMain as the runtime does.
+//  [x] DeclareUnseenRun (the layer's own; nothing on Windows, where a hidden window
+//      draws as well as any): the process shows no window from now on. Where no
+//      display can be opened, CreateWindowExW then makes a window without one, which
+//      GetDC, SetPixelFormat, the WGL calls and DestroyWindow take as any other; its
+//      contexts are EGL's on Mesa's surfaceless platform, with no default framebuffer
+//      (the program draws into framebuffers of its own), and ShowWindow,
+//      SwapBuffers and SetWindowTextW do nothing for it.
 //
 // Left out on purpose, as the program never asks for them:
 //  [ ] class atoms (MAKEINTATOM); other stock icons, cursors and brushes; resources.
@@ -140,6 +147,9 @@
 #include <windows.h>
 // CommandLineToArgvW, which WIN32_LEAN_AND_MEAN leaves out.
 #include <shellapi.h>
+
+// A hidden window draws into framebuffers of its own as well as a shown one: nothing to do.
+inline void DeclareUnseenRun() {}
 
 #else  // the declarations our Linux layer implements
 
@@ -531,6 +541,9 @@ HGLRC wglCreateContext(HDC dc);
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 PROC wglGetProcAddress(LPCSTR name);
+
+// The process shows no window from now on: with no display, windows are made without one.
+void DeclareUnseenRun();
 
 // The program's entry; the layer's main() calls it as the Windows runtime does.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

@@ -55,6 +55,8 @@ public:
     // resolved into the window's back buffer; where that framebuffer cannot be made, straight
     // into the window. Why not, the first time only (null otherwise): the user is told once.
     const LoadFailure* takeMultisampleRefusal();
+    // The model shown is one of one's own, whose frames are multisampled where they can be.
+    bool drawsSmoothed() const { return framing == FramingPolicy::fitted; }
     // The target of a model of one's own's frames now: multisampled or not.
     const MultisampleTarget& multisampleTarget() const { return multisample; }
 

@@ -26,6 +26,10 @@ struct Options {
     bool turn = true;
     std::string animation = "first";  // "first", "all", "none" or the index chosen
     int camera = -1;
+    std::string output = {};  // --output's file; empty when not given
+    int outputWidth = 1280;
+    int outputHeight = 720;
+    bool transparent = false;
 };
 
 struct LineCase {
@@ -64,6 +68,9 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     line.options.turn = false;
     line.options.animation = {AnimationChoice::Kind::none, 7};
     line.options.camera = 9;
+    line.options.outputFile[0] = 'X';
+    line.options.outputWidth = 3;
+    line.options.transparentBackground = true;
 
     readCommandLine(static_cast<int>(argv.size()), argv.data(), line);
 
@@ -100,6 +107,10 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
                                    : std::to_string(animation.index);
     EXPECT_EQ(chosen, expected.animation);
     EXPECT_EQ(line.options.camera, expected.camera);
+    EXPECT_EQ(std::string(line.options.outputFile), expected.output);
+    EXPECT_EQ(line.options.outputWidth, expected.outputWidth);
+    EXPECT_EQ(line.options.outputHeight, expected.outputHeight);
+    EXPECT_EQ(line.options.transparentBackground, expected.transparent);
 }
 
 using enum CommandLineVerdict;
@@ -433,6 +444,42 @@ const LineCase lines[] = {
      .arguments = {L"--camera"},
      .verdict = refuse,
      .problem = "--camera needs a camera's number, from 0"},
+    // A picture in place of the window.
+    {.name = "Output",
+     .arguments = {L"--output=shot.png", L"m.glb"},
+     .options = {.model = "m.glb", .output = "shot.png"}},
+    {.name = "OutputSeparateToStdout",
+     .arguments = {L"--output", L"-", L"m.glb"},
+     .options = {.model = "m.glb", .output = "-"}},
+    {.name = "OutputResolutionTransparent",
+     .arguments = {L"--resolution=800x600", L"--no-background", L"--output=a.png"},
+     .options = {.output = "a.png", .outputWidth = 800, .outputHeight = 600, .transparent = true}},
+    // A thumbnailer gives one side.
+    {.name = "ResolutionOneSide",
+     .arguments = {L"--output=a.png", L"--resolution", L"256"},
+     .options = {.output = "a.png", .outputWidth = 256, .outputHeight = 256}},
+    {.name = "OutputMissing",
+     .arguments = {L"--output"},
+     .verdict = refuse,
+     .problem = "--output needs a file name"},
+    {.name = "ResolutionZero",
+     .arguments = {L"--output=a.png", L"--resolution=0x10"},
+     .verdict = refuse,
+     .problem = "--resolution=0x10: expected WIDTHxHEIGHT or one side, each from 1 to 16384, "
+                "such as 800x600"},
+    {.name = "ResolutionTooLarge",
+     .arguments = {L"--output=a.png", L"--resolution=16385"},
+     .verdict = refuse,
+     .problem = "--resolution=16385: expected WIDTHxHEIGHT or one side, each from 1 to 16384, "
+                "such as 800x600"},
+    {.name = "ResolutionWithoutOutput",
+     .arguments = {L"--resolution=64x64"},
+     .verdict = refuse,
+     .problem = "--resolution is for a picture: give --output too"},
+    {.name = "NoBackgroundWithoutOutput",
+     .arguments = {L"--no-background", L"m.glb"},
+     .verdict = refuse,
+     .problem = "--no-background is for a picture: give --output too"},
     {.name = "NoTurnTakesNoValue",
      .arguments = {L"--no-turn=yes"},
      .verdict = refuse,

@@ -41,6 +41,8 @@ struct SizeReport {
     int height = 0;
 };
 
+// A window of an unseen run made where there is no display has no SDL window (sdl null):
+// it keeps its records, and its contexts are the surfaceless platform's.
 struct HWND__ {
     HWND__() = default;
     HWND__(const HWND__&) = delete;
@@ -74,7 +76,9 @@ struct HWND__ {
 
 struct HGLRC__ {
     SDL_GLContext gl = nullptr;
-    int pixelFormat = 0;  // a context can only be made current on a window of this format
+    void* surfaceless = nullptr;  // an EGL context in place of gl, for a window without SDL's
+    bool madeCurrent = false;     // a surfaceless one has had its first viewport
+    int pixelFormat = 0;          // a context can only be made current on a window of this format
     int swapInterval = 0;
     bool pacedByLayer = false;  // SDL refused the interval, so SwapBuffers waits itself
 };

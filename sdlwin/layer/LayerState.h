@@ -69,6 +69,8 @@ struct LayerState {
         bool streamMissing[3] = {};  // stdin, stdout, stderr closed when the program started
         bool videoOpenFailed = false;
         bool alphaVisualAvailable = true;
+        // DeclareUnseenRun was called: with no display, windows are made without one.
+        bool unseenRun = false;
     } process;
 };
 

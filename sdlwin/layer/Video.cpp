@@ -38,6 +38,15 @@ bool openedADisplay() {
     return true;
 }
 
+// A run that shows nothing has no use for a console's own display, and where neither X nor
+// Wayland is named SDL's drivers only complain while they look for one.
+bool unseenWithoutDisplay() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return layer().process.unseenRun && (x == nullptr || *x == '\0') &&
+           (wayland == nullptr || *wayland == '\0');
+}
+
 bool displayMissing() {
     return hooks.displayMissing != nullptr && hooks.displayMissing();
 }
@@ -63,11 +72,12 @@ bool open() {
         return true;
     }
     setHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !openedADisplay()) {
+    if (unseenWithoutDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !openedADisplay()) {
         // NOTE: tried once per process: a display does not appear later, and
         // every retry would print the drivers' own complaints again.
         layer().process.videoOpenFailed = true;
-        reportFailure("SDL_InitSubSystem(SDL_INIT_VIDEO)");
+        // A run that shows nothing goes on without a display, and says so only where that fails.
+        if (!layer().process.unseenRun) reportFailure("SDL_InitSubSystem(SDL_INIT_VIDEO)");
         return false;
     }
     process::noteWindowThread();

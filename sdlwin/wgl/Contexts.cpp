@@ -9,6 +9,7 @@
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/layer/Video.h"
+#include "sdlwin/wgl/Surfaceless.h"
 
 namespace sdlwin {
 
@@ -39,7 +40,12 @@ void requestContext(const ContextRequest& request) {
 void restoreBinding() {
     const Binding& binding = layer().current;
     if (binding.context == nullptr) {
-        SDL_GL_MakeCurrent(nullptr, nullptr);
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_GL_MakeCurrent(nullptr, nullptr);
+        surfaceless::makeCurrent(nullptr);
+        return;
+    }
+    if (binding.context->surfaceless != nullptr) {
+        surfaceless::makeCurrent(binding.context->surfaceless);
         return;
     }
     SDL_GL_MakeCurrent(binding.dc->window->sdl, binding.context->gl);
@@ -49,7 +55,11 @@ void destroy(HGLRC__* context) {
     if (layer().current.context == context) {
         releaseCurrentContext();
     }
-    SDL_GL_DeleteContext(context->gl);
+    if (context->surfaceless != nullptr) {
+        surfaceless::deleteContext(context->surfaceless);
+    } else {
+        SDL_GL_DeleteContext(context->gl);
+    }
     auto& contexts = layer().contexts;
     contexts.erase(std::find_if(contexts.begin(), contexts.end(),
                                 [context](const auto& c) { return c.get() == context; }));
@@ -61,6 +71,17 @@ HGLRC createContext(HDC dc, const ContextRequest& request) {
     HWND__* window = liveWindowOfDc(dc);
     if (window == nullptr || window->pixelFormat == 0) {
         return nullptr;
+    }
+    if (window->sdl == nullptr) {
+        void* made = surfaceless::createContext(request);
+        if (made == nullptr) {
+            return nullptr;
+        }
+        auto context = std::make_unique<HGLRC__>();
+        context->surfaceless = made;
+        context->pixelFormat = window->pixelFormat;
+        layer().contexts.push_back(std::move(context));
+        return layer().contexts.back().get();
     }
     requestContext(request);
     SDL_GLContext gl = SDL_GL_CreateContext(window->sdl);
@@ -82,8 +103,12 @@ void releaseCurrentContext() {
     if (hooks.contextLetGo != nullptr && layer().current.context != nullptr) {
         hooks.contextLetGo();
     }
+    const bool wasSurfaceless =
+        layer().current.context != nullptr && layer().current.context->surfaceless != nullptr;
     layer().current = Binding{};
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (wasSurfaceless) {
+        surfaceless::makeCurrent(nullptr);
+    } else if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
 }
@@ -118,6 +143,20 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     // WGL only binds a context to a device context of the pixel format it was made for.
     if (context == nullptr || window == nullptr || window->pixelFormat != context->pixelFormat) {
         return FALSE;
+    }
+    if (context->surfaceless != nullptr) {
+        if (!surfaceless::makeCurrent(context->surfaceless)) {
+            restoreBinding();
+            return FALSE;
+        }
+        // WGL's rule: a context first made current has its viewport over the window. A
+        // context without a surface has no size of its own to take it from.
+        if (!context->madeCurrent) {
+            glViewport(0, 0, window->width, window->height);
+            context->madeCurrent = true;
+        }
+        layer().current = Binding{context, &window->dc};
+        return TRUE;
     }
     if (SDL_GL_MakeCurrent(window->sdl, context->gl) != 0) {
         video::reportFailure("SDL_GL_MakeCurrent");

@@ -49,6 +49,10 @@ BOOL SwapBuffers(HDC dc) {
         return FALSE;
     }
     const HGLRC__& context = *binding.context;
+    // A window without a display has no buffers to swap.
+    if (window->sdl == nullptr) {
+        return TRUE;
+    }
     if (context.pacedByLayer && context.swapInterval > 0) {
         window->pacer.waitForPresentation(context.swapInterval, video::refreshRate(window->sdl));
     }

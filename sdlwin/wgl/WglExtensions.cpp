@@ -11,6 +11,7 @@
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/wgl/Contexts.h"
+#include "sdlwin/wgl/Surfaceless.h"
 
 namespace sdlwin {
 
@@ -61,6 +62,10 @@ BOOL WINAPI wglSwapIntervalEXT(int interval) {
         return FALSE;
     }
     context->swapInterval = interval;
+    // Without a display nothing is presented, so there is nothing to pace.
+    if (context->surfaceless != nullptr) {
+        return TRUE;
+    }
     // HACK: without vertical sync (Xvfb has none) SDL refuses the interval; the
     // layer then paces SwapBuffers itself, so the interval still holds.
     context->pacedByLayer = SDL_GL_SetSwapInterval(interval) != 0;
@@ -87,7 +92,12 @@ PROC driverFunction(std::string_view name) {
     if (!name.starts_with("gl")) {
         return nullptr;
     }
-    return functionCast<PROC>(SDL_GL_GetProcAddress(std::string(name).c_str()));
+    const std::string named(name);
+    const HGLRC__* current = layer().current.context;
+    if (current != nullptr && current->surfaceless != nullptr) {
+        return functionCast<PROC>(surfaceless::procAddress(named.c_str()));
+    }
+    return functionCast<PROC>(SDL_GL_GetProcAddress(named.c_str()));
 }
 
 bool entryPointMissing(std::string_view name) {

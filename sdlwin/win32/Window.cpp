@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "sdlwin/layer/EndSignals.h"
 #include "sdlwin/layer/Hooks.h"
 #include "sdlwin/layer/LayerState.h"
 #include "sdlwin/layer/Utf8.h"
 #include "sdlwin/layer/Video.h"
 #include "sdlwin/wgl/Contexts.h"
+#include "sdlwin/wgl/Surfaceless.h"
 #include "sdlwin/win32/DropFiles.h"
 #include "sdlwin/win32/MessageQueue.h"
 #include "sdlwin/win32/MouseMessages.h"
@@ -62,7 +64,11 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
         return nullptr;
     }
     const WindowClass* windowClass = findClass(className, instance);
-    if (windowClass == nullptr || parent != nullptr || !video::open()) {
+    if (windowClass == nullptr || parent != nullptr) {
+        return nullptr;
+    }
+    const bool withoutDisplay = !video::open();
+    if (withoutDisplay && !(layer().process.unseenRun && surfaceless::open())) {
         return nullptr;
     }
     auto window = std::make_unique<HWND__>();
@@ -77,6 +83,11 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     window->width = std::max(width, 1);
     window->height = std::max(height, 1);
 
+    if (withoutDisplay) {
+        process::noteWindowThread();
+        layer().windows.push_back(std::move(window));
+        return layer().windows.back().get();
+    }
     // Created hidden, as a window without WS_VISIBLE is. SDL sizes a window by
     // its client area and leaves the frame to the window manager; without
     // SDL_WINDOW_RESIZABLE it is held at that size, so it cannot be maximized.
@@ -108,9 +119,9 @@ BOOL GetClientRect(HWND handle, LPRECT rect) {
     if (window == nullptr || rect == nullptr) {
         return FALSE;
     }
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    int width = window->width;
+    int height = window->height;
+    if (window->sdl != nullptr) SDL_GetWindowSize(window->sdl, &width, &height);
     *rect = RECT{.left = 0, .top = 0, .right = width, .bottom = height};
     return TRUE;
 }
@@ -136,7 +147,7 @@ BOOL DestroyWindow(HWND handle) {
     if (layer().focus == window) {
         layer().focus = nullptr;
     }
-    SDL_DestroyWindow(window->sdl);
+    if (window->sdl != nullptr) SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     window->alive = false;
     window->visible = false;
@@ -152,6 +163,10 @@ BOOL ShowWindow(HWND handle, int command) {
         return FALSE;
     }
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
+    // Without a display there is nowhere to show it.
+    if (window->sdl == nullptr) {
+        return wasVisible;
+    }
     // Every show command but SW_HIDE shows and activates, as SW_SHOW does.
     if (command == SW_HIDE) {
         window::hide(*window);
@@ -184,4 +199,8 @@ HWND SetFocus(HWND handle) {
     HWND__* previous = layer().focus;
     giveInputFocus(*window);
     return previous;
+}
+
+void DeclareUnseenRun() {
+    layer().process.unseenRun = true;
 }

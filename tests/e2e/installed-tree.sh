@@ -22,7 +22,7 @@ prefix="$root/prefix"
 
 # The layout, exactly: no other file, and the data byte for byte.
 expected=(bin/torvex share/torvex/data/cube.txt share/torvex/data/opengl.tga
-    share/torvex/light.ps share/torvex/light.vs)
+    share/torvex/light.ps share/torvex/light.vs share/thumbnailers/torvex.thumbnailer)
 # The converter needs Assimp, and where Assimp is found the importer's child is built too.
 [ "$has_converter" = 1 ] && expected+=(bin/torvex-convert libexec/torvex/torvex-assimp)
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
@@ -46,6 +46,29 @@ if [ "$has_converter" = 1 ]; then
         fail "the installed converter wrote [$(head -n 1 "$root/box.txt")], expected 36 vertices"
     converted="; the installed converter read box.dae through libexec/torvex/torvex-assimp"
 fi
+
+# The thumbnailer's command as a file manager runs it, without a display (a sandboxed
+# thumbnailer has none): %i the model, %o the picture, %s its side. The picture is square,
+# the glTF cube framed whole inside it on a transparent background.
+thumbnailer="$prefix/share/thumbnailers/torvex.thumbnailer"
+grep -qx '\[Thumbnailer Entry\]' "$thumbnailer" || fail "the thumbnailer has no [Thumbnailer Entry]"
+grep -q '^MimeType=.*model/gltf-binary;' "$thumbnailer" ||
+    fail "the thumbnailer does not name glTF's binary: $(grep MimeType "$thumbnailer")"
+python3 "$E2E_DIR/models.py" write "$root" || fail "could not write the models"
+command=$(sed -n 's/^Exec=//p' "$thumbnailer")
+command=${command//%i/$root/cube.glb}
+command=${command//%o/$root/thumbnail.png}
+command=${command//%s/128}
+# shellcheck disable=SC2086  # the command's words, as the file manager splits them
+(cd "$root" && PATH="$prefix/bin:$PATH" env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 $command) \
+    2>"$root/thumbnail.log" || fail "the thumbnailer's command failed: $(cat "$root/thumbnail.log")"
+thumbnail=$(identify -format '%wx%h %[channels]' "$root/thumbnail.png" 2>/dev/null)
+[ "$thumbnail" = "128x128 srgba" ] || fail "the thumbnail is '$thumbnail', expected 128x128 srgba"
+drawn_box=$(convert "$root/thumbnail.png" -alpha extract -trim -format '%w %h' info:)
+read -r thumb_width thumb_height <<<"$drawn_box"
+[ "$thumb_width" -ge 32 ] && [ "$thumb_width" -lt 128 ] && [ "$thumb_height" -lt 128 ] ||
+    fail "the thumbnail's cube covers $drawn_box of 128 x 128: not framed whole"
+rm -f "$root/cube.glb" "$root/thumbnail.png"
 
 # NOTE: spinning-cube.sh starts the program from the folder its path names. A link to the
 # installed program in an unrelated folder makes that folder the working one, while the
@@ -71,4 +94,5 @@ lines=$(cat "$PROGRAM_LOG")
 [ "$lines" = "$reason"$'\n'"$(box_log_line linux model)" ] ||
     fail "without its data: stderr [${lines//$'\n'/ | }], expected [$reason | $(box_log_line linux model)]"
 echo "PASS: installed ${#expected[@]} files; from $elsewhere: ${drawn#PASS (linux): }; without" \
-    "share/torvex: [$reason] and the model box, exit code 0$converted"
+    "share/torvex: [$reason] and the model box, exit code 0$converted; the thumbnailer's" \
+    "command drew a 128 x 128 thumbnail"
