@@ -4,6 +4,7 @@
 #include "gl/DisplayColour.h"
 #include "import/ModelImport.h"
 #include "platform/PathCapacity.h"
+#include "scene/OrbitView.h"
 
 // Which of a model's animations plays from the start.
 struct AnimationChoice {
@@ -31,4 +32,12 @@ struct StartOptions {
     AnimationChoice animation;
     // --camera=N: the first view is the file's camera N (from 0); -1 for the framed view.
     int camera = -1;
+    // The viewer's own marks from the start (--grid, --axes, --edges), each also a key.
+    bool grid = false;
+    bool axes = false;
+    bool edges = false;
+    // --point-size=N: a point's width in pixels; 0 for the few that fit the window.
+    float pointSize = 0.0f;
+    // --camera-azimuth, --camera-elevation, --camera-zoom: the first view.
+    FirstView firstView;
 };

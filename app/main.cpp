@@ -10,6 +10,7 @@
 #include "app/Console.h"
 #include "app/DataFolder.h"
 #include "app/SystemEnd.h"
+#include "import/ModelFormats.h"
 #include "platform/TryMake.h"
 
 namespace {
@@ -47,6 +48,8 @@ int answer(const CommandLine& line) {
             return answerOnStdout(usageText);
         case CommandLineVerdict::showVersion:
             return answerOnStdout("torvex " TORVEX_VERSION "\n");
+        case CommandLineVerdict::showFormats:
+            return answerOnStdout(formatListing().c_str());
         case CommandLineVerdict::refuse:
         case CommandLineVerdict::run:
             break;
