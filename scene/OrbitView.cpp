@@ -30,6 +30,7 @@ void OrbitView::setHome(Vec3 target, float distance, float modelRadius, float pi
     const float pitch = first.elevationGiven ? first.elevation : pitchDegrees;
     // The bounds the wheel keeps the eye within, about the framed distance.
     home = {.target = target, .yaw = 0.0f, .pitch = 0.0f, .distance = distance};
+    now = home;
     const float nearest = nearestDistance();
     const float farthest = farthestDistance();
     const double zoomed = first.zoom > 0.0f ? distance / static_cast<double>(first.zoom) : distance;

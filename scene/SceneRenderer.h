@@ -93,8 +93,9 @@ public:
 
     // The viewer's own marks, none until chosen: a grid on the floor under the model, the axes
     // through the point it turns about (x red, y green, z blue), and the edges of its
-    // triangles in a dark line over its faces. Each shows from the next frame on.
-    static constexpr Vec3 edgeColour = {0.05f, 0.05f, 0.05f};
+    // triangles in black over its faces (so darker than any face they cross, the mesh text's
+    // unlit side included). Each shows from the next frame on.
+    static constexpr Vec3 edgeColour = {0.0f, 0.0f, 0.0f};
     void showGrid(bool on) { gridOn = on; }
     void showAxes(bool on) { axesOn = on; }
     void showEdges(bool on) { edgesOn = on; }
