@@ -64,6 +64,7 @@ bool Application::initialize() {
     renderer = tryMake<SceneRenderer>();
     if (!renderer) return false;
     if (options->backgroundGiven) renderer->chooseBackground(options->background);
+    applyViewerOptions();
     SceneFailure failure;
     if (!renderer->initialize(device.get(), *sceneFiles, failure,
                               readingAhead ? &earlyImport : nullptr)) {
@@ -126,6 +127,10 @@ void Application::drawFrame() {
     if (const LoadFailure* refusal = renderer->takeMultisampleRefusal()) {
         reportLoadFailure("multisampling off", *refusal);
     }
+    if (const LoadFailure* refusal = renderer->takeOverlayRefusal()) {
+        reportLoadFailure("grid, axes, edges and text off", *refusal);
+    }
+    if (statusLineShown && frameRate.countFrame(motionTime.now())) writeOverlayLines();
     if (screenshotWanted) {
         screenshotWanted = false;
         saveScreenshot();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/EarlyImport.h"
+#include "app/FrameRate.h"
 #include "app/KeyState.h"
 #include "app/MotionClock.h"
 #include "app/PerformanceClock.h"
@@ -88,6 +89,12 @@ private:
     void applyMotionChoices(const char* path, bool atStart);
     bool stepAnimation();
     bool stepCamera();
+    // The viewer's marks and lines (app/UserInput.cpp): the options' at the start, a key's
+    // toggle, and the lines written over the picture (N: the file, its triangles, the frames
+    // per second; H: the keys), written afresh when what they say changes.
+    void applyViewerOptions();
+    bool toggleMark(WPARAM key);
+    void writeOverlayLines();
     // A failure of something the user did while running, whose line ("torvex: ...") is on
     // stderr: the caption repeats it or, in full screen where no caption shows, a box.
     void showFailure(const char* line);
@@ -120,6 +127,9 @@ private:
     bool screenshotWanted = false;
     // Where the window goes back to when full screen ends; empty until it was windowed.
     RECT windowedFrame = {};
+    bool statusLineShown = false;
+    bool keyListShown = false;
+    FrameRate frameRate;
     // The file shown, for the caption; empty for the program's own cube.
     char shownModel[pathCapacity] = {};
 };

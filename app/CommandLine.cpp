@@ -1,8 +1,9 @@
 // The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats,
-// --bg-color, --no-turn, --animation, --camera, --output, --resolution, --no-background,
-// --help, --version.
+// --bg-color, --no-turn, --animation, --camera, --output, --resolution, --no-background, the
+// viewer's marks and first view, --formats, --help, --version.
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <iterator>
@@ -34,6 +35,16 @@ const char* const usageText =
     "  --resolution=WxH   the picture's size with --output (1280x720 when not given; N for\n"
     "                     N x N)\n"
     "  --no-background    the picture's background transparent, with --output\n"
+    "  --grid, --axes     a grid on the floor under the model; the axes through its centre\n"
+    "                     (x red, y green, z blue)\n"
+    "  --edges            the edges of the model's triangles in dark lines over its faces\n"
+    "  --point-size=N     points N pixels wide, 1 to 64 (a few, by the window's size, when\n"
+    "                     not given)\n"
+    "  --camera-azimuth=DEG    the first view turned DEG degrees about the vertical axis,\n"
+    "                          as a drag to the right turns it\n"
+    "  --camera-elevation=DEG  the first view from DEG degrees above the model, -85 to 85\n"
+    "  --camera-zoom=FACTOR    the first view FACTOR times nearer (0.5: twice as far)\n"
+    "  --formats          the formats this build opens, with their extensions\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -45,6 +56,9 @@ const char* const usageText =
     "  Space              hold / go on: the turn and the animation\n"
     "  A                  the model's next animation (all, then none, then the first)\n"
     "  C                  the file's next camera, then back to the first view\n"
+    "  G, X, E            the grid, the axes, the edges: on / off\n"
+    "  N                  a line with the file's name, its triangles and frames per second\n"
+    "  H                  the list of these keys over the picture\n"
     "  F12                save the picture as torvex-YYYYMMDD-HHMMSS.png, working folder\n"
     "  F11, Alt+Enter     full screen / window\n"
     "  drop a file        a model replaces the one shown, a picture its texture\n"
@@ -217,6 +231,38 @@ void readResolution(CommandLine& line, const wchar_t* value) {
     }
 }
 
+// A decimal number from low to high, such as -30 or 1.5.
+bool readNumber(const wchar_t* text, double low, double high, double& number) {
+    if (*text == L'\0' || std::wcslen(text) > 32) return false;
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(text, &end);
+    if (*end != L'\0' || !std::isfinite(value) || value < low || value > high) return false;
+    number = value;
+    return true;
+}
+
+// One of the viewer's number options: its value read into number, or refused with what it
+// expects.
+void readNumberOption(CommandLine& line, const wchar_t* name, const char* expected, double low,
+                      double high, float& number, int& i, int argc, const wchar_t* const* argv) {
+    const wchar_t* value = valueOf(argv[i], std::wcslen(name), i, argc, argv);
+    double read = 0.0;
+    if (value == nullptr) {
+        refuse(line, "%s needs a number", name);
+    } else if (!readNumber(value, low, high, read)) {
+        // The names are ASCII; the value is shown as every argument is.
+        char narrowName[32] = {};
+        for (std::size_t c = 0; name[c] != L'\0' && c + 1 < sizeof narrowName; ++c) {
+            narrowName[c] = static_cast<char>(name[c]);
+        }
+        char format[160];
+        std::snprintf(format, sizeof format, "%s=%%s: expected %s", narrowName, expected);
+        refuse(line, format, value);
+    } else {
+        number = static_cast<float>(read);
+    }
+}
+
 bool isOption(const wchar_t* argument, const wchar_t* name) {
     const std::size_t length = std::wcslen(name);
     return std::wcsncmp(argument, name, length) == 0 &&
@@ -239,6 +285,7 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
     line = CommandLine{};
     bool help = false;
     bool version = false;
+    bool formats = false;
     bool modelArgumentSeen = false;
     bool resolutionGiven = false;
     for (int i = 1; i < argc && line.verdict != CommandLineVerdict::refuse; ++i) {
@@ -302,6 +349,27 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
             }
         } else if (std::wcscmp(argument, L"--no-background") == 0) {
             line.options.transparentBackground = true;
+        } else if (std::wcscmp(argument, L"--grid") == 0) {
+            line.options.grid = true;
+        } else if (std::wcscmp(argument, L"--axes") == 0) {
+            line.options.axes = true;
+        } else if (std::wcscmp(argument, L"--edges") == 0) {
+            line.options.edges = true;
+        } else if (isOption(argument, L"--point-size")) {
+            readNumberOption(line, L"--point-size", "a width in pixels from 1 to 64", 1.0, 64.0,
+                             line.options.pointSize, i, argc, argv);
+        } else if (isOption(argument, L"--camera-azimuth")) {
+            readNumberOption(line, L"--camera-azimuth", "degrees from -360 to 360", -360.0, 360.0,
+                             line.options.firstView.azimuth, i, argc, argv);
+        } else if (isOption(argument, L"--camera-elevation")) {
+            readNumberOption(line, L"--camera-elevation", "degrees from -85 to 85", -85.0, 85.0,
+                             line.options.firstView.elevation, i, argc, argv);
+            line.options.firstView.elevationGiven = true;
+        } else if (isOption(argument, L"--camera-zoom")) {
+            readNumberOption(line, L"--camera-zoom", "a factor from 0.01 to 100", 0.01, 100.0,
+                             line.options.firstView.zoom, i, argc, argv);
+        } else if (std::wcscmp(argument, L"--formats") == 0) {
+            formats = true;
         } else if (std::wcscmp(argument, L"--no-turn") == 0) {
             line.options.turn = false;
         } else if (std::wcscmp(argument, L"--stats") == 0) {
@@ -330,5 +398,7 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
         line.verdict = CommandLineVerdict::showHelp;
     } else if (version) {
         line.verdict = CommandLineVerdict::showVersion;
+    } else if (formats) {
+        line.verdict = CommandLineVerdict::showFormats;
     }
 }

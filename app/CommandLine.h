@@ -5,7 +5,7 @@
 
 #include "app/StartOptions.h"
 
-enum class CommandLineVerdict { run, showHelp, showVersion, refuse };
+enum class CommandLineVerdict { run, showHelp, showVersion, refuse, showFormats };
 
 struct CommandLine {
     CommandLineVerdict verdict = CommandLineVerdict::run;

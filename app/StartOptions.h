@@ -4,6 +4,7 @@
 #include "gl/DisplayColour.h"
 #include "import/ModelImport.h"
 #include "platform/PathCapacity.h"
+#include "scene/OrbitView.h"
 
 // Which of a model's animations plays from the start.
 struct AnimationChoice {
@@ -37,4 +38,12 @@ struct StartOptions {
     int outputHeight = 720;
     // --no-background: the picture's background is left transparent.
     bool transparentBackground = false;
+    // The viewer's own marks from the start (--grid, --axes, --edges), each also a key.
+    bool grid = false;
+    bool axes = false;
+    bool edges = false;
+    // --point-size=N: a point's width in pixels; 0 for the few that fit the window.
+    float pointSize = 0.0f;
+    // --camera-azimuth, --camera-elevation, --camera-zoom: the first view.
+    FirstView firstView;
 };

@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/Console.h"
 #include "app/NarrowPath.h"
+#include "app/OverlayLines.h"
 #include "app/SceneReport.h"
 #include "app/Screenshot.h"
 #include "app/WindowCaption.h"
@@ -70,6 +71,13 @@ bool Application::onKeyDown(WPARAM key, LPARAM flags) {
             break;
         case 'C':
             if (isRepeat(flags) || !stepCamera()) return false;
+            break;
+        case 'G':
+        case 'X':
+        case 'E':
+        case 'N':
+        case 'H':
+            if (!isRepeat(flags)) toggleMark(key);
             break;
         case VK_F11:
             if (!isRepeat(flags)) toggleFullScreen();
@@ -172,7 +180,55 @@ void Application::openDropped(const char* path) {
         applyMotionChoices(path, false);
         std::snprintf(shownModel, sizeof shownModel, "%s", path);
         showCaption(nullptr);
+        writeOverlayLines();
     }
+}
+
+void Application::applyViewerOptions() {
+    renderer->showGrid(options->grid);
+    renderer->showAxes(options->axes);
+    renderer->showEdges(options->edges);
+    renderer->choosePointSize(options->pointSize);
+    renderer->chooseFirstView(options->firstView);
+}
+
+bool Application::toggleMark(WPARAM key) {
+    switch (key) {
+        case 'G':
+            renderer->showGrid(!renderer->gridShown());
+            return true;
+        case 'X':
+            renderer->showAxes(!renderer->axesShown());
+            return true;
+        case 'E':
+            renderer->showEdges(!renderer->edgesShown());
+            return true;
+        case 'N':
+            statusLineShown = !statusLineShown;
+            frameRate.restart();
+            break;
+        case 'H':
+            keyListShown = !keyListShown;
+            break;
+        default:
+            return false;
+    }
+    writeOverlayLines();
+    return true;
+}
+
+void Application::writeOverlayLines() {
+    std::vector<std::string> lines;
+    if (statusLineShown) {
+        const char* path = shownModel[0] != '\0' ? shownModel : sceneFiles->model;
+        lines.push_back(overlayStatusLine(path, renderer->triangleCount(), frameRate.isKnown(),
+                                          frameRate.perSecond()));
+    }
+    if (keyListShown) {
+        if (!lines.empty()) lines.emplace_back();
+        for (std::string& line : keyListLines()) lines.push_back(std::move(line));
+    }
+    renderer->showText(std::move(lines));
 }
 
 void Application::saveScreenshot() {

@@ -11,6 +11,7 @@
 #include "app/Console.h"
 #include "app/DataFolder.h"
 #include "app/SystemEnd.h"
+#include "import/ModelFormats.h"
 #include "platform/TryMake.h"
 
 namespace {
@@ -48,6 +49,8 @@ int answer(const CommandLine& line) {
             return answerOnStdout(usageText);
         case CommandLineVerdict::showVersion:
             return answerOnStdout("torvex " TORVEX_VERSION "\n");
+        case CommandLineVerdict::showFormats:
+            return answerOnStdout(formatListing().c_str());
         case CommandLineVerdict::refuse:
         case CommandLineVerdict::run:
             break;

@@ -19,6 +19,13 @@ constexpr GLbitfield GL_COLOR_BUFFER_BIT = 0x00004000;
 constexpr GLenum GL_POINTS = 0x0000;
 constexpr GLenum GL_LINES = 0x0001;
 constexpr GLenum GL_TRIANGLES = 0x0004;
+// How a face is filled, and how its lines are kept in front of it (the edges over a model).
+constexpr GLenum GL_FRONT_AND_BACK = 0x0408;
+constexpr GLenum GL_LINE = 0x1B01;
+constexpr GLenum GL_FILL = 0x1B02;
+constexpr GLenum GL_POLYGON_OFFSET_LINE = 0x2A02;
+constexpr GLenum GL_LESS = 0x0201;
+constexpr GLenum GL_LEQUAL = 0x0203;
 constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
 constexpr GLenum GL_UNSIGNED_INT = 0x1405;
 constexpr GLenum GL_UNSIGNED_SHORT = 0x1403;

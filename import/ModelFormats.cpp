@@ -2,6 +2,7 @@
 // build reads it, what a refusal says this build opens.
 #include "import/ModelFormats.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -181,4 +182,52 @@ bool canImport(ModelFormat format) {
 
 const char* formatsThisBuildOpens() {
     return refusalText.data();
+}
+
+namespace {
+
+// A format's name in the listing, beside the extensions its row gives.
+const char* formatName(ModelFormat format) {
+    switch (format) {
+        case ModelFormat::meshText:
+            return "the program's mesh text";
+        case ModelFormat::obj:
+            return "Wavefront OBJ, with its .mtl";
+        case ModelFormat::gltf:
+            return "glTF, with its buffers and images";
+        case ModelFormat::glb:
+            return "glTF binary";
+        case ModelFormat::stl:
+            return "STL, binary or ASCII";
+        case ModelFormat::ply:
+            return "PLY";
+        case ModelFormat::assimp:
+            return "through Assimp";
+        case ModelFormat::unknown:
+            break;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string formatListing() {
+    std::string listing;
+    for (const ModelFormatRow& row : formatTable) {
+        if (!row.available) continue;
+        std::string extensions;
+        for (const char* named : row.extensions) {
+            if (named == nullptr) continue;
+            if (!extensions.empty()) extensions += ", ";
+            extensions += *named == '\0' ? "or no extension" : named;
+        }
+        if (row.takesOtherExtensions) {
+            if (!extensions.empty()) extensions += ", ";
+            extensions += "every other extension it reads (.fbx .dae .3ds ...)";
+        }
+        std::string name = formatName(row.format);
+        name.resize(std::max<std::size_t>(name.size() + 2, 36), ' ');
+        listing += name + extensions + "\n";
+    }
+    return listing;
 }

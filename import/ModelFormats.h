@@ -2,6 +2,8 @@
 // who reads it, whether this build has that reader, and how a refusal names it.
 #pragma once
 
+#include <string>
+
 class LoadFailure;
 struct ReadModel;
 
@@ -67,3 +69,6 @@ bool canImport(ModelFormat format);
 // What this build opens, for a refusal: "this build opens .txt, .obj, .gltf, .glb", made
 // of the labels of the rows this build has.
 const char* formatsThisBuildOpens();
+// What --formats prints: a line for each format this build opens, its name and then its
+// extensions, in the table's order.
+std::string formatListing();

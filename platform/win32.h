@@ -581,6 +581,10 @@ void APIENTRY glGetIntegerv(GLenum name, GLint* values);
 const GLubyte* APIENTRY glGetString(GLenum name);
 void APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
 void APIENTRY glPointSize(GLfloat size);
+void APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void APIENTRY glPolygonMode(GLenum face, GLenum mode);
+void APIENTRY glPolygonOffset(GLfloat factor, GLfloat units);
+void APIENTRY glDepthFunc(GLenum function);
 void APIENTRY glGenTextures(GLsizei count, GLuint* textures);
 void APIENTRY glBindTexture(GLenum target, GLuint texture);
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,

@@ -125,19 +125,20 @@ ModelSphere posedSphere(const ImportedModel& model, const AnimationPlayer& pose)
         farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
     });
     return {{float(centre[0]), float(centre[1]), float(centre[2])},
-            static_cast<float>(std::sqrt(farthest))};
+            static_cast<float>(std::sqrt(farthest)),
+            float(low[1])};
 }
 
 ModelSphere boundingSphere(const ImportedModel& model) {
     const ModelBounds bounds = modelBounds(model);
     const Vec3 centre = {(bounds.min[0] + bounds.max[0]) / 2, (bounds.min[1] + bounds.max[1]) / 2,
                          (bounds.min[2] + bounds.max[2]) / 2};
-    return {centre, farthestFrom(model, centre)};
+    return {centre, farthestFrom(model, centre), bounds.min[1]};
 }
 
 ModelSphere sphereAboutOrigin(const ImportedModel& model) {
     const Vec3 origin = {0.0f, 0.0f, 0.0f};
-    return {origin, farthestFrom(model, origin)};
+    return {origin, farthestFrom(model, origin), modelBounds(model).min[1]};
 }
 
 // The sphere's outline on the screen spans the angle whose sine is radius / distance;

@@ -12,6 +12,9 @@ class AnimationPlayer;
 struct ModelSphere {
     Vec3 centre = {0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
+    // The lowest drawn vertex's height, which the turn about the vertical axis keeps: where
+    // the floor under the model lies.
+    float bottom = 0.0f;
 };
 
 ModelSphere boundingSphere(const ImportedModel& model);

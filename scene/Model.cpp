@@ -13,6 +13,7 @@
 #include "platform/LoadFailure.h"
 #include "scene/LightShader.h"
 #include "scene/MaterialBinding.h"
+#include "scene/OverlayShader.h"
 #include "scene/PbrBinding.h"
 #include "scene/PbrShader.h"
 
@@ -555,6 +556,47 @@ void Model::draw(const LightShader& shader, MaterialBinding& binding, const Mat4
         }
     }
     if (frontFlipped) glFrontFace(GL_CW);
+}
+
+// The vertices as the model left them, each node at its place now (a skinned or morphed
+// vertex at its rest).
+void Model::drawEdges(const OverlayShader& shader, const Mat4& turn,
+                      const Mat4& viewProjection) const {
+    device.gl().glBindVertexArray(vertexArray.get());
+    bool frontFlipped = false;
+    for (const Node& node : nodes) {
+        if (node.partCount == 0) continue;
+        for (std::size_t copy = 0; copy < std::max<std::size_t>(node.instanceCount, 1); ++copy) {
+            const Mat4 placed = multiply(node.world, turn);
+            shader.uploadMatrix(multiply(
+                node.instanceCount != 0 ? multiply(instances[node.firstInstance + copy], placed)
+                                        : placed,
+                viewProjection));
+            if (node.mirrors != frontFlipped) {
+                glFrontFace(node.mirrors ? GL_CCW : GL_CW);
+                frontFlipped = node.mirrors;
+            }
+            for (std::size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
+                const Part& part = parts[p];
+                if (part.mode != GL_TRIANGLES) continue;
+                glDrawElements(part.mode, part.indexCount, GL_UNSIGNED_INT,
+                               indexOffset(part.firstIndex));
+            }
+        }
+    }
+    if (frontFlipped) glFrontFace(GL_CW);
+}
+
+std::size_t Model::triangleCount() const {
+    std::size_t count = 0;
+    for (const Node& node : nodes) {
+        std::size_t perCopy = 0;
+        for (std::size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
+            if (parts[p].mode == GL_TRIANGLES) perCopy += std::size_t(parts[p].indexCount) / 3;
+        }
+        count += perCopy * std::max<std::size_t>(node.instanceCount, 1);
+    }
+    return count;
 }
 
 void Model::drawPart(const Part& part, PbrBinding& binding, std::size_t instanceCount) const {

@@ -24,6 +24,7 @@ class GlDevice;
 class LightShader;
 class LoadFailure;
 class MaterialBinding;
+class OverlayShader;
 class PbrBinding;
 class PbrShader;
 
@@ -60,6 +61,11 @@ public:
     // blended ones far to near, by the view depth of each one's centre where it is placed.
     void drawShaded(const PbrShader& shader, PbrBinding& binding, const Mat4& turn,
                     const Mat4& view) const;
+    // The triangles' edges, each node's as draw places it after turn and then through
+    // viewProjection, in the shader's one colour; the caller sets the lines' state.
+    void drawEdges(const OverlayShader& shader, const Mat4& turn, const Mat4& viewProjection) const;
+    // The triangles a frame draws, every copy's counted.
+    std::size_t triangleCount() const;
     ModelShading getShading() const { return shading; }
     // What the vertices carry beyond position, normal and coordinates.
     VertexExtraKinds getExtraKinds() const { return extraKinds; }

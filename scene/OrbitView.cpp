@@ -26,11 +26,20 @@ float wrapDegrees(float degrees) {
 }  // namespace
 
 void OrbitView::setHome(Vec3 target, float distance, float modelRadius, float pitchDegrees) {
-    home = {.target = target,
-            .yaw = 0.0f,
-            .pitch = std::clamp(pitchDegrees, -pitchLimit, pitchLimit),
-            .distance = distance};
     radius = modelRadius;
+    const float pitch = first.elevationGiven ? first.elevation : pitchDegrees;
+    // The bounds the wheel keeps the eye within, about the framed distance.
+    home = {.target = target, .yaw = 0.0f, .pitch = 0.0f, .distance = distance};
+    now = home;
+    const float nearest = nearestDistance();
+    const float farthest = farthestDistance();
+    const double zoomed = first.zoom > 0.0f ? distance / static_cast<double>(first.zoom) : distance;
+    home = {.target = target,
+            .yaw = wrapDegrees(first.azimuth),
+            .pitch = std::clamp(pitch, -pitchLimit, pitchLimit),
+            .distance = first.zoom == 1.0f
+                            ? distance
+                            : std::clamp(static_cast<float>(zoomed), nearest, farthest)};
     now = home;
 }
 

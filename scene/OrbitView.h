@@ -5,6 +5,16 @@
 
 #include "math/Vec3.h"
 
+// The first view as the user asked for it: turned about the vertical axis, raised, brought
+// nearer; what is not given stays as framed.
+struct FirstView {
+    float azimuth = 0.0f;  // degrees, as far as a drag to the right turns the view
+    bool elevationGiven = false;
+    float elevation = 0.0f;  // degrees the eye stands above the target, looking down at it
+    float zoom = 1.0f;       // the framed distance divided by this: > 1 nearer
+    bool operator==(const FirstView&) const = default;
+};
+
 class OrbitView {
 public:
     // A drag turns the view by the same angle whatever the window's size.
@@ -23,6 +33,11 @@ public:
     // `pitchDegrees` (0: straight along +z, from -z), at a model whose sphere about the
     // target has this radius. The view goes there.
     void setHome(Vec3 target, float distance, float radius, float pitchDegrees = 0.0f);
+    // Every home set from now on is this first view's: the turn and the height in place of
+    // the framed ones, the distance divided by the zoom within the eye's nearest and
+    // farthest of the framed distance.
+    void chooseFirstView(const FirstView& chosen) { first = chosen; }
+    const FirstView& firstView() const { return first; }
     void reset() { now = home; }
 
     // Drag right: the eye goes left about the target, so the model turns right; drag
@@ -63,6 +78,7 @@ private:
 
     void turn(float yawDegrees, float pitchDegrees);
 
+    FirstView first;
     State home;
     State now;
     float radius = 0.0f;

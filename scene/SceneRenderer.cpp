@@ -16,6 +16,8 @@
 #include "scene/ModelLoad.h"
 #include "scene/PbrBinding.h"
 
+using namespace glc;
+
 namespace {
 
 // The written view: the eye ten units back from the model, looking along +z.
@@ -104,8 +106,65 @@ void SceneRenderer::frameModel() {
     const DisplayColour background =
         framing == FramingPolicy::fitted ? fittedBackground : DisplayColour{};
     device->setClearColour(backgroundChosen ? chosenBackground : background);
+    // Zoomed, the first view stands nearer or farther than the planes that fit the framed one.
+    if (orbitView.firstView().zoom != 1.0f) {
+        homePlanes = fitClipPlanes(orbitView.distance(), sphere.radius);
+    }
+    gridStale = true;
     applyClipPlanes();
     applyView();
+}
+
+void SceneRenderer::chooseFirstView(const FirstView& chosen) {
+    orbitView.chooseFirstView(chosen);
+    if (device && model) frameModel();
+}
+
+const LoadFailure* SceneRenderer::takeOverlayRefusal() {
+    if (!overlayRefused || overlayRefusalTold) return nullptr;
+    overlayRefusalTold = true;
+    return &overlayRefusal;
+}
+
+bool SceneRenderer::overlayReady() {
+    if (overlay.ready()) return true;
+    if (overlayRefused) return false;
+    if (overlay.initialize(*device, overlayRefusal)) return true;
+    overlayRefused = true;
+    return false;
+}
+
+void SceneRenderer::drawMarks(const RenderTarget& target, const Mat4& world, const Mat4& view,
+                              const Mat4& projection) {
+    const bool any = gridOn || axesOn || edgesOn || !text.lines().empty();
+    if (!any || !overlayReady()) return;
+    overlay.use();
+    const Mat4 viewProjection = multiply(view, projection);
+    if (gridOn || axesOn) {
+        if (gridStale) {
+            // The floor where the model's lowest point stands, moved as the model is.
+            const float floor =
+                sphere.bottom + (framing == FramingPolicy::fitted ? modelOffset.y : 0.0f);
+            gridAndAxes.build(*device, sphere.radius, floor);
+            gridStale = false;
+        }
+        if (gridOn) gridAndAxes.drawGrid(overlay, viewProjection);
+        if (axesOn) gridAndAxes.drawAxes(overlay, viewProjection);
+    }
+    if (edgesOn) {
+        // The lines drawn a little nearer than the faces they lie on, so the faces do not
+        // hide them; back faces stay culled, their edges with them.
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glPolygonOffset(-1.0f, -1.0f);
+        glDepthFunc(GL_LEQUAL);
+        overlay.uploadColour(edgeColour);
+        model->drawEdges(overlay, world, viewProjection);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_POLYGON_OFFSET_LINE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    text.draw(*device, overlay, target.getWidth(), target.getHeight());
 }
 
 void SceneRenderer::chooseBackground(DisplayColour colour) {
@@ -323,13 +382,15 @@ void SceneRenderer::drawFrame(RenderTarget& target, float rotationAngle) {
 
     if (model->getShading() == ModelShading::viewer) {
         drawShaded(world, view, projection, target.getHeight());
-        return;
+    } else {
+        device->gl().glUseProgram(shader.getProgram());
+        // A uniform the program lacks leaves its old value; the frame is still drawn.
+        shader.setShaderParameters(*device, world, view, projection, direction, diffuse, ambient);
+        if (pointSize > 0.0f) glPointSize(pointSize);
+        MaterialBinding binding(*device, shader, diffuse, ambient);
+        model->draw(shader, binding, world);
     }
-    device->gl().glUseProgram(shader.getProgram());
-    // A uniform the program lacks leaves its old value; the frame is still drawn.
-    shader.setShaderParameters(*device, world, view, projection, direction, diffuse, ambient);
-    MaterialBinding binding(*device, shader, diffuse, ambient);
-    model->draw(shader, binding, world);
+    drawMarks(target, world, view, projection);
 }
 
 // The file's camera stands where its node puts it in the model, moved as the model is to be
@@ -355,7 +416,7 @@ void SceneRenderer::chosenCameraLens(const RenderTarget& target, Mat4& view,
 void SceneRenderer::drawShaded(const Mat4& world, const Mat4& view, const Mat4& projection,
                                int targetHeight) {
     device->gl().glUseProgram(pbrShader->getProgram());
-    glPointSize(pointSizeFor(targetHeight));
+    glPointSize(pointSize > 0.0f ? pointSize : pointSizeFor(targetHeight));
     pbrShader->uploadFrame(view, projection, light.getDirection());
     // The file's own lights turn with the model they belong to.
     pbrShader->uploadLights(lighting.any() ? placeFileLights(model->getLights(), lighting,
@@ -398,6 +459,10 @@ void SceneRenderer::shutdown() {
     }
     shader.shutdown();
     pbrShader.reset();
+    gridAndAxes.release();
+    gridStale = true;
+    text.release();
+    overlay.shutdown();
     model.reset();
     multisample.release();
     device = nullptr;

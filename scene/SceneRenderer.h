@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gl/DisplayColour.h"
 #include "gl/FramePixels.h"
@@ -13,11 +14,14 @@
 #include "scene/Camera.h"
 #include "scene/FileLights.h"
 #include "scene/Framing.h"
+#include "scene/GridAndAxes.h"
 #include "scene/Light.h"
 #include "scene/LightShader.h"
 #include "scene/Model.h"
 #include "scene/ModelLoad.h"
 #include "scene/OrbitView.h"
+#include "scene/OverlayShader.h"
+#include "scene/OverlayText.h"
 #include "scene/PbrShader.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
@@ -89,6 +93,29 @@ public:
     void chooseCamera(int camera);
     int chosenCamera() const { return fileCamera; }
 
+    // The viewer's own marks, none until chosen: a grid on the floor under the model, the axes
+    // through the point it turns about (x red, y green, z blue), and the edges of its
+    // triangles in black over its faces (so darker than any face they cross, the mesh text's
+    // unlit side included). Each shows from the next frame on.
+    static constexpr Vec3 edgeColour = {0.0f, 0.0f, 0.0f};
+    void showGrid(bool on) { gridOn = on; }
+    void showAxes(bool on) { axesOn = on; }
+    void showEdges(bool on) { edgesOn = on; }
+    bool gridShown() const { return gridOn; }
+    bool axesShown() const { return axesOn; }
+    bool edgesShown() const { return edgesOn; }
+    // Lines written over the frame's top left corner in the program's own font; none for
+    // none.
+    void showText(std::vector<std::string> lines) { text.setLines(std::move(lines)); }
+    // The marks could not be drawn (their program was refused): why, the first time only.
+    const LoadFailure* takeOverlayRefusal();
+    // The first view of every model from now on (the next reset's too), as the user asked.
+    void chooseFirstView(const FirstView& chosen);
+    // How wide a point is drawn, in pixels; 0 for the few pixels that fit the frame's size.
+    void choosePointSize(float pixels) { pointSize = pixels; }
+    // The triangles of the model shown that a frame draws.
+    std::size_t triangleCount() const { return model ? model->triangleCount() : 0; }
+
     // The client area's new size: the picture stays centred and undistorted. 0 x 0
     // (minimised) is ignored.
     void resize(int width, int height);
@@ -138,6 +165,10 @@ private:
     // into the window, every later one where frameTarget says.
     RenderTarget& presentedTarget();
     void applyView();
+    // The marks chosen, over the model just drawn through view and projection at turn world.
+    void drawMarks(const RenderTarget& target, const Mat4& world, const Mat4& view,
+                   const Mat4& projection);
+    bool overlayReady();
     void applyClipPlanes();
     // The chosen file camera's view and lens for a frame on target.
     void chosenCameraLens(const RenderTarget& target, Mat4& view, Mat4& projection) const;
@@ -171,6 +202,19 @@ private:
     ClipPlanes homePlanes = {0.0f, 0.0f};
     // The light's direction in the view's own frame, for a model lit from the viewer.
     Vec3 viewLightDirection = {0.0f, 0.0f, 0.0f};
+
+    // The marks: which are on, their program and lines, made when first wanted.
+    bool gridOn = false;
+    bool axesOn = false;
+    bool edgesOn = false;
+    float pointSize = 0.0f;
+    OverlayShader overlay;
+    bool overlayRefused = false;
+    LoadFailure overlayRefusal;
+    bool overlayRefusalTold = false;
+    GridAndAxes gridAndAxes;
+    bool gridStale = true;
+    OverlayText text;
 
     bool backgroundChosen = false;
     DisplayColour chosenBackground;

@@ -488,4 +488,119 @@ const LineCase lines[] = {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);
 
+// The viewer's marks, point size, first view and --formats, each against what a run with
+// none of them gets.
+struct ViewerOptions {
+    bool grid = false;
+    bool axes = false;
+    bool edges = false;
+    float pointSize = 0.0f;
+    FirstView firstView = {};
+};
+
+struct ViewerCase {
+    std::string name = {};
+    std::vector<std::wstring> arguments = {};
+    CommandLineVerdict verdict = CommandLineVerdict::run;
+    ViewerOptions options = {};
+    std::string problem = {};
+};
+
+class ReadViewerOptions : public testing::TestWithParam<ViewerCase> {};
+
+TEST_P(ReadViewerOptions, GivesVerdictOptionsAndProblem) {
+    const ViewerCase& testCase = GetParam();
+    std::vector<const wchar_t*> argv = {L"torvex"};
+    for (const std::wstring& argument : testCase.arguments) argv.push_back(argument.c_str());
+    // Left over from an earlier reading: every field must be read afresh.
+    static CommandLine line;
+    line.options.grid = line.options.axes = line.options.edges = true;
+    line.options.pointSize = 7.0f;
+    line.options.firstView = {.azimuth = 3, .elevationGiven = true, .elevation = 4, .zoom = 5};
+
+    readCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+
+    EXPECT_EQ(line.verdict, testCase.verdict);
+    EXPECT_EQ(std::string(line.problem), testCase.problem);
+    if (testCase.verdict != CommandLineVerdict::run) return;
+    const ViewerOptions& expected = testCase.options;
+    EXPECT_EQ(line.options.grid, expected.grid);
+    EXPECT_EQ(line.options.axes, expected.axes);
+    EXPECT_EQ(line.options.edges, expected.edges);
+    EXPECT_EQ(line.options.pointSize, expected.pointSize);
+    EXPECT_EQ(line.options.firstView.azimuth, expected.firstView.azimuth);
+    EXPECT_EQ(line.options.firstView.elevationGiven, expected.firstView.elevationGiven);
+    EXPECT_EQ(line.options.firstView.elevation, expected.firstView.elevation);
+    EXPECT_EQ(line.options.firstView.zoom, expected.firstView.zoom);
+}
+
+const ViewerCase viewerLines[] = {
+    {.name = "NoneGiven", .arguments = {L"model.glb"}},
+    {.name = "EveryMark",
+     .arguments = {L"--grid", L"--axes", L"--edges"},
+     .options = {.grid = true, .axes = true, .edges = true}},
+    {.name = "MarkTakesNoValue",
+     .arguments = {L"--grid=on"},
+     .verdict = refuse,
+     .problem = "unknown option '--grid=on'"},
+    {.name = "PointSize", .arguments = {L"--point-size=8"}, .options = {.pointSize = 8.0f}},
+    {.name = "PointSizeAsNextArgument",
+     .arguments = {L"--point-size", L"2.5"},
+     .options = {.pointSize = 2.5f}},
+    {.name = "PointSizeBounds",
+     .arguments = {L"--point-size=1", L"--point-size=64"},
+     .options = {.pointSize = 64.0f}},
+    {.name = "PointSizeZero",
+     .arguments = {L"--point-size=0"},
+     .verdict = refuse,
+     .problem = "--point-size=0: expected a width in pixels from 1 to 64"},
+    {.name = "PointSizeNotANumber",
+     .arguments = {L"--point-size", L"big"},
+     .verdict = refuse,
+     .problem = "--point-size=big: expected a width in pixels from 1 to 64"},
+    {.name = "PointSizeMissing",
+     .arguments = {L"--point-size"},
+     .verdict = refuse,
+     .problem = "--point-size needs a number"},
+    {.name = "CameraAngles",
+     .arguments = {L"--camera-azimuth=-45", L"--camera-elevation=30.5"},
+     .options = {.firstView = {.azimuth = -45, .elevationGiven = true, .elevation = 30.5f}}},
+    {.name = "ElevationBelowModel",
+     .arguments = {L"--camera-elevation=-85"},
+     .options = {.firstView = {.elevationGiven = true, .elevation = -85}}},
+    {.name = "ElevationPastPole",
+     .arguments = {L"--camera-elevation=90"},
+     .verdict = refuse,
+     .problem = "--camera-elevation=90: expected degrees from -85 to 85"},
+    {.name = "AzimuthPastATurn",
+     .arguments = {L"--camera-azimuth=361"},
+     .verdict = refuse,
+     .problem = "--camera-azimuth=361: expected degrees from -360 to 360"},
+    {.name = "AzimuthWithTrailingText",
+     .arguments = {L"--camera-azimuth=10deg"},
+     .verdict = refuse,
+     .problem = "--camera-azimuth=10deg: expected degrees from -360 to 360"},
+    {.name = "AzimuthNotFinite",
+     .arguments = {L"--camera-azimuth=nan"},
+     .verdict = refuse,
+     .problem = "--camera-azimuth=nan: expected degrees from -360 to 360"},
+    {.name = "Zoom", .arguments = {L"--camera-zoom=2"}, .options = {.firstView = {.zoom = 2}}},
+    {.name = "ZoomZero",
+     .arguments = {L"--camera-zoom=0"},
+     .verdict = refuse,
+     .problem = "--camera-zoom=0: expected a factor from 0.01 to 100"},
+    {.name = "ZoomEmpty",
+     .arguments = {L"--camera-zoom="},
+     .verdict = refuse,
+     .problem = "--camera-zoom=: expected a factor from 0.01 to 100"},
+    {.name = "Formats", .arguments = {L"--formats"}, .verdict = showFormats},
+    {.name = "FormatsAfterHelpIsHelp", .arguments = {L"--formats", L"--help"}, .verdict = showHelp},
+    {.name = "FormatsRefusedWithABadOption",
+     .arguments = {L"--formats", L"--point-size=x"},
+     .verdict = refuse,
+     .problem = "--point-size=x: expected a width in pixels from 1 to 64"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ReadViewerOptions, testing::ValuesIn(viewerLines), caseName);
+
 }  // namespace

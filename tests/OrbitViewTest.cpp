@@ -295,4 +295,43 @@ TEST(OrbitView, TheEyeNeverEntersTheModelNorRunsOffWithoutEnd) {
     EXPECT_GT(distanceBetween(point.eye(), point.target()), 0.0);
 }
 
+// The first view the user asks for is the home every later setHome gives and a reset goes
+// back to: turned, raised and brought nearer within the eye's bounds, the rest as framed.
+TEST(OrbitView, TheChosenFirstViewIsHome) {
+    const struct {
+        const char* name;
+        FirstView chosen;
+        float yaw, pitch, distance;
+    } cases[] = {
+        {"as framed", {}, 0.0f, 25.0f, 10.0f},
+        {"turned", {.azimuth = 90.0f}, 90.0f, 25.0f, 10.0f},
+        {"turned past half a turn", {.azimuth = -270.0f}, 90.0f, 25.0f, 10.0f},
+        {"raised", {.elevationGiven = true, .elevation = 60.0f}, 0.0f, 60.0f, 10.0f},
+        {"level", {.elevationGiven = true, .elevation = 0.0f}, 0.0f, 0.0f, 10.0f},
+        {"short of the pole", {.elevationGiven = true, .elevation = 89.0f}, 0.0f, 85.0f, 10.0f},
+        {"nearer", {.zoom = 2.0f}, 0.0f, 25.0f, 5.0f},
+        {"farther", {.zoom = 0.5f}, 0.0f, 25.0f, 20.0f},
+        // Outside the model's sphere, and no farther than the wheel may take it.
+        {"into the model", {.zoom = 100.0f}, 0.0f, 25.0f, 1.1f * cubeRadius},
+        {"off without end", {.zoom = 0.01f}, 0.0f, 25.0f, 80.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrbitView view;
+        view.chooseFirstView(c.chosen);
+        view.setHome({1.0f, 2.0f, 3.0f}, 10.0f, cubeRadius, 25.0f);
+        EXPECT_FLOAT_EQ(view.yaw(), c.yaw);
+        EXPECT_FLOAT_EQ(view.pitch(), c.pitch);
+        EXPECT_FLOAT_EQ(view.distance(), c.distance);
+        EXPECT_TRUE(view.isAtHome());
+        view.orbit(40, 30);
+        view.zoom(-240);
+        view.reset();
+        EXPECT_FLOAT_EQ(view.yaw(), c.yaw);
+        EXPECT_FLOAT_EQ(view.distance(), c.distance);
+        // Still looking at the target from the chosen distance.
+        EXPECT_NEAR(distanceBetween(view.eye(), view.target()), c.distance, 1e-4);
+    }
+}
+
 }  // namespace

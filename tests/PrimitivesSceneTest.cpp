@@ -169,4 +169,21 @@ TEST_F(PrimitivesScene, ANodeDrawnInInstancesShowsEveryCopy) {
     EXPECT_GT(box.right - box.left, 3 * (box.bottom - box.top) - 4);
 }
 
+// A point size chosen: each point a spot that wide, however large the frame.
+TEST_F(PrimitivesScene, AChosenPointSizeMakesEachSpotThatWide) {
+    scene.choosePointSize(12.0f);
+    const FramePixels frame = firstFrameOf(squareCorners(), redOfMode(0));
+    const int halfWidth = frame.width / 2, halfHeight = frame.height / 2;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        SCOPED_TRACE(quarter);
+        const int x0 = quarter % 2 * halfWidth, y0 = quarter / 2 * halfHeight;
+        int spot = 0;
+        for (int y = y0; y < y0 + halfHeight; ++y) {
+            for (int x = x0; x < x0 + halfWidth; ++x) spot += red(frame, x, y);
+        }
+        EXPECT_GE(spot, 10 * 10);
+        EXPECT_LE(spot, 14 * 14);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "import/ModelFormats.h"
 #include "import/ModelImport.h"
@@ -119,6 +120,37 @@ TEST(ModelFormat, AFormatThisBuildDoesNotOpenNamesWhatItOpens) {
     EXPECT_NE(std::strstr(failure.text(), "this build opens .txt, .obj, .gltf, .glb, .stl, .ply"),
               nullptr)
         << failure.text();
+}
+
+// --formats: a line for each format this build opens and none for another, and each extension
+// a line names is read as that line's format.
+TEST(ModelFormat, TheListingHasALinePerFormatWithExtensionsReadAsIt) {
+    const std::string listing = formatListing();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < listing.size();) {
+        const std::size_t end = listing.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "the last line ends with a newline";
+        lines.push_back(listing.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<ModelFormat> opened;
+    for (const ModelFormat format :
+         {ModelFormat::meshText, ModelFormat::obj, ModelFormat::gltf, ModelFormat::glb,
+          ModelFormat::stl, ModelFormat::ply, ModelFormat::assimp, ModelFormat::unknown}) {
+        if (canImport(format)) opened.push_back(format);
+    }
+    ASSERT_EQ(lines.size(), opened.size()) << listing;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const ModelFormatRow& row = modelFormatRow(opened[k]);
+        for (const char* extension : row.extensions) {
+            if (extension == nullptr || *extension == '\0') continue;
+            EXPECT_NE(lines[k].find(std::string(" ") + extension), std::string::npos);
+            EXPECT_EQ(modelFormatOf((std::string("model") + extension).c_str()), opened[k]);
+        }
+    }
+    EXPECT_NE(listing.find(".txt, or no extension"), std::string::npos);
+    EXPECT_EQ(listing.find(".obj") != std::string::npos, canImport(ModelFormat::obj));
 }
 
 }  // namespace
