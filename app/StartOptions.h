@@ -13,6 +13,8 @@ struct AnimationChoice {
 };
 
 struct StartOptions {
+    // The command line named anything at all: a run without is the program as written.
+    bool anyGiven = false;
     // Empty: the file in the program's data folder.
     char modelFile[pathCapacity] = {};
     char textureFile[pathCapacity] = {};
@@ -31,4 +33,6 @@ struct StartOptions {
     AnimationChoice animation;
     // --camera=N: the first view is the file's camera N (from 0); -1 for the framed view.
     int camera = -1;
+    // --watch: the model is read again whenever a file it was read from changes.
+    bool watch = false;
 };

@@ -17,8 +17,8 @@
 //  [x] CreateWindowExW of a registered class: created hidden, at the position and
 //      size given; WS_POPUP makes it borderless, any other style a window the
 //      window manager decorates (title bar, close and minimize buttons); only
-//      WS_THICKFRAME lets the user size it (and so maximize it). The frame is the window manager's, drawn outside the
-//      window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
+//      WS_THICKFRAME lets the user size it (and so maximize it). The frame is the window manager's,
+//      drawn outside the window: so the layer's frame is 0 thick, AdjustWindowRectEx leaves the
 //      rectangle as it is, and the size given to CreateWindowExW is the client
 //      area. GetClientRect: the window's size as SDL has it. DestroyWindow:
 //      sends WM_DESTROY, drops the window's queued messages, lets go of a
@@ -39,8 +39,8 @@
 //      Alt, and keys pressed with Alt but not Ctrl, with Windows' lParam bits:
 //      letters, digits, F1-F12, arrows, editing keys, Escape, modifiers, keypad.
 //      The window manager's close button and a quit request (Ctrl+C) as WM_CLOSE.
-//  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr, then the box where a
-//      display is; returns IDOK when dismissed.
+//  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr (the text's first line), then
+//      the box where a display is; returns IDOK when dismissed.
 //  [x] QueryPerformanceCounter / QueryPerformanceFrequency (nanoseconds), Sleep.
 //      GetProcessTimes of GetCurrentProcess(): kernel and user time of all the
 //      process's threads (getrusage), in FILETIME's 100-ns units; creation and

@@ -26,6 +26,7 @@ struct Options {
     bool turn = true;
     std::string animation = "first";  // "first", "all", "none" or the index chosen
     int camera = -1;
+    bool watch = false;
 };
 
 struct LineCase {
@@ -100,6 +101,8 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
                                    : std::to_string(animation.index);
     EXPECT_EQ(chosen, expected.animation);
     EXPECT_EQ(line.options.camera, expected.camera);
+    EXPECT_EQ(line.options.watch, expected.watch);
+    EXPECT_EQ(line.options.anyGiven, !testCase.arguments.empty());
 }
 
 using enum CommandLineVerdict;
@@ -437,6 +440,35 @@ const LineCase lines[] = {
      .arguments = {L"--no-turn=yes"},
      .verdict = refuse,
      .problem = "unknown option '--no-turn=yes'"},
+
+    // As users type them: a size after --windowed as its own argument, an axis in capitals,
+    // -h, and -- before a file whose name starts with '-'.
+    {.name = "WindowedSizeSeparate",
+     .arguments = {L"--windowed", L"800x600"},
+     .options = {.windowed = true, .width = 800, .height = 600}},
+    {.name = "WindowedThenModel",
+     .arguments = {L"--windowed", L"800x600.obj"},
+     .options = {.model = "800x600.obj", .windowed = true}},
+    {.name = "WindowedSizeThenModel",
+     .arguments = {L"--windowed", L"640x480", L"m.glb"},
+     .options = {.model = "m.glb", .windowed = true, .width = 640, .height = 480}},
+    {.name = "UpCapital", .arguments = {L"--up=+Z"}, .options = {.up = "+z"}},
+    {.name = "UpCapitalSeparate", .arguments = {L"--up", L"-X"}, .options = {.up = "-x"}},
+    {.name = "HelpShort", .arguments = {L"-h"}, .verdict = showHelp},
+    {.name = "EndOfOptions",
+     .arguments = {L"--stats", L"--", L"-odd name.obj"},
+     .options = {.model = "-odd name.obj", .stats = true}},
+    {.name = "EndOfOptionsThenOption",
+     .arguments = {L"--", L"--help"},
+     .options = {.model = "--help"}},
+    {.name = "EndOfOptionsTwoFiles",
+     .arguments = {L"--", L"a.obj", L"b.obj"},
+     .verdict = refuse,
+     .problem = "unexpected argument 'b.obj'"},
+    {.name = "EndOfOptionsAlone", .arguments = {L"--"}},
+    {.name = "Watch",
+     .arguments = {L"--watch", L"m.glb"},
+     .options = {.model = "m.glb", .watch = true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);
