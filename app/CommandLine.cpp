@@ -30,7 +30,7 @@ const char* const usageText =
     "  --camera=N         the first view from the file's camera N, from 0\n"
     "  --watch            read the model again, seen as it is, whenever a file it was\n"
     "                     read from changes on disk\n"
-    "  -h, --help         this text\n"
+    "  --help (or -h)     this text\n"
     "  --version          the program's version\n"
     "  --                 the arguments after it are file names, even one starting with -\n"
     "\n"

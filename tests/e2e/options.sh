@@ -146,7 +146,7 @@ help_case() {
         problems+=("no synopsis first: [$(shown "$usage_file")]")
     local option
     for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats \
-        "--bg-color=#RRGGBB" --help --version; do
+        "--bg-color=#RRGGBB" --watch --help --version --; do
         grep -q -F -e "  $option " "$usage_file" || problems+=("$option is not listed")
     done
     [ "$(tail -c 1 "$usage_file")" = "" ] || problems+=("the last line has no line end")
