@@ -79,6 +79,7 @@ bool Application::initialize() {
         std::snprintf(shownModel, sizeof shownModel, "%s", options->modelFile);
         showCaption(nullptr);
     }
+    if (options->watch) modelWatch.watch(renderer->modelFiles(), secondsNow());
     return true;
 }
 
@@ -103,12 +104,19 @@ void Application::run() {
             DispatchMessageW(&msg);
         }
         if (msg.message == WM_QUIT) return;
-        if (keys->isKeyDown(VK_ESCAPE)) return;
+        if (escapeEnds()) return;
+        if (options->watch && modelWatch.poll(secondsNow())) readModelAgain();
+        if (captionNoted) expireCaptionNote();
         if (isIdle()) {
             // Nothing to draw (minimised, or paused and unchanged): the loop sleeps until a
             // message comes. Only once the queue was found empty, as a wait does not wake
-            // for messages that were already there.
-            if (!removed) WaitMessage();
+            // for messages that were already there. A watch, or a note to take down, wakes
+            // it a few times a second instead.
+            if (!removed && (options->watch || captionNoted)) {
+                clock.sleep(std::chrono::milliseconds(50));
+            } else if (!removed) {
+                WaitMessage();
+            }
             continue;
         }
 

@@ -3,12 +3,14 @@
 // user's input: the view's mouse and keys, pause, screenshot, size, full screen, drops.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/EarlyImport.h"
 #include "app/FrameRate.h"
 #include "app/KeyState.h"
+#include "app/ModelWatch.h"
 #include "app/MotionClock.h"
 #include "app/PerformanceClock.h"
 #include "app/StartOptions.h"
@@ -98,6 +100,20 @@ private:
     // A failure of something the user did while running, whose line ("torvex: ...") is on
     // stderr: the caption repeats it or, in full screen where no caption shows, a box.
     void showFailure(const char* line);
+    // --watch: the model shown read again from its files, seen as it is; a read that failed
+    // for good is one line and the caption's note, the model shown staying.
+    void readModelAgain();
+    // A note in the caption lasts a few seconds, or until the user's next action.
+    void markCaptionNote();
+    void endCaptionNote();
+    void expireCaptionNote();
+    // Seconds on the loop's clock, for the watch and the caption's notes.
+    double secondsNow() { return std::chrono::duration<double>(motionTime.now()).count(); }
+    // Whether the run ends on the Escape key: the program as written ends while Escape is
+    // down; any other run on its press, so a key held from before the window does not end it.
+    bool escapeEnds() const {
+        return options->anyGiven ? escapePressed : keys->isKeyDown(VK_ESCAPE);
+    }
 
     static const StartOptions noOptions;
     const StartOptions* options = &noOptions;
@@ -125,6 +141,12 @@ private:
     bool minimized = false;
     bool frameWanted = false;  // draw the next iteration even while paused
     bool screenshotWanted = false;
+    bool escapePressed = false;
+    // The files of the model shown, looked at for changes with --watch.
+    ModelWatch modelWatch;
+    // The caption carries a note until this time on secondsNow's clock.
+    bool captionNoted = false;
+    double captionNoteEnds = 0.0;
     // Where the window goes back to when full screen ends; empty until it was windowed.
     RECT windowedFrame = {};
     bool statusLineShown = false;

@@ -1,6 +1,7 @@
 // The options: a model file, --model, --texture, --up, --windowed[=WxH], --stats,
 // --bg-color, --no-turn, --animation, --camera, --output, --resolution, --no-background, the
-// viewer's marks and first view, --formats, --help, --version.
+// viewer's marks and first view, --formats, --watch, --help (-h), --version, and -- before
+// names.
 #include "app/CommandLine.h"
 
 #include <cmath>
@@ -45,8 +46,11 @@ const char* const usageText =
     "  --camera-elevation=DEG  the first view from DEG degrees above the model, -85 to 85\n"
     "  --camera-zoom=FACTOR    the first view FACTOR times nearer (0.5: twice as far)\n"
     "  --formats          the formats this build opens, with their extensions\n"
-    "  --help             this text\n"
+    "  --watch            read the model again, seen as it is, whenever a file it was\n"
+    "                     read from changes on disk\n"
+    "  --help (or -h)     this text\n"
     "  --version          the program's version\n"
+    "  --                 the arguments after it are file names, even one starting with -\n"
     "\n"
     "While it runs:\n"
     "  left drag, arrows  turn the view about the model\n"
@@ -134,7 +138,10 @@ void readUpAxis(CommandLine& line, const wchar_t* value) {
     char narrow[8] = {};
     if (std::wcslen(value) < std::size(narrow)) {
         for (std::size_t c = 0; value[c] != L'\0'; ++c) {
-            narrow[c] = value[c] < 0x80 ? static_cast<char>(value[c]) : '?';
+            // +Z as +z: the letter's case is the user's.
+            const wchar_t lower =
+                value[c] >= L'A' && value[c] <= L'Z' ? value[c] - L'A' + L'a' : value[c];
+            narrow[c] = lower < 0x80 ? static_cast<char>(lower) : '?';
         }
     }
     if (!parseUpAxis(narrow, line.options.up)) {
@@ -283,14 +290,21 @@ void readPathOption(CommandLine& line, const wchar_t* name, char (&path)[pathCap
 
 void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
     line = CommandLine{};
+    line.options.anyGiven = argc > 1;
     bool help = false;
     bool version = false;
     bool formats = false;
     bool modelArgumentSeen = false;
     bool resolutionGiven = false;
+    bool optionsEnded = false;
     for (int i = 1; i < argc && line.verdict != CommandLineVerdict::refuse; ++i) {
         const wchar_t* argument = argv[i];
-        if (isOption(argument, L"--model")) {
+        // After "--" every argument is a file's name, one starting with '-' too.
+        if (optionsEnded) {
+            readModelArgument(line, argument, modelArgumentSeen);
+        } else if (std::wcscmp(argument, L"--") == 0) {
+            optionsEnded = true;
+        } else if (isOption(argument, L"--model")) {
             readPathOption(line, L"--model", line.options.modelFile, i, argc, argv);
         } else if (isOption(argument, L"--texture")) {
             readPathOption(line, L"--texture", line.options.textureFile, i, argc, argv);
@@ -302,11 +316,20 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
                 readUpAxis(line, value);
             }
         } else if (std::wcscmp(argument, L"--windowed") == 0) {
-            // The last of several --windowed wins, a size given before included.
+            // The last of several --windowed wins, a size given before included; a size may
+            // follow as the next argument ("--windowed 800x600"): a model file named like a
+            // size is given with --model, or after --.
             const StartOptions defaults;
             line.options.windowed = true;
             line.options.windowWidth = defaults.windowWidth;
             line.options.windowHeight = defaults.windowHeight;
+            int width = 0;
+            int height = 0;
+            if (i + 1 < argc && readWindowSize(argv[i + 1], width, height)) {
+                line.options.windowWidth = width;
+                line.options.windowHeight = height;
+                ++i;
+            }
         } else if (std::wcsncmp(argument, L"--windowed=", 11) == 0) {
             line.options.windowed = true;
             if (!readWindowSize(argument + 11, line.options.windowWidth,
@@ -370,11 +393,13 @@ void readCommandLine(int argc, const wchar_t* const* argv, CommandLine& line) {
                              line.options.firstView.zoom, i, argc, argv);
         } else if (std::wcscmp(argument, L"--formats") == 0) {
             formats = true;
+        } else if (std::wcscmp(argument, L"--watch") == 0) {
+            line.options.watch = true;
         } else if (std::wcscmp(argument, L"--no-turn") == 0) {
             line.options.turn = false;
         } else if (std::wcscmp(argument, L"--stats") == 0) {
             line.options.stats = true;
-        } else if (std::wcscmp(argument, L"--help") == 0) {
+        } else if (std::wcscmp(argument, L"--help") == 0 || std::wcscmp(argument, L"-h") == 0) {
             help = true;
         } else if (std::wcscmp(argument, L"--version") == 0) {
             version = true;

@@ -14,6 +14,8 @@ struct AnimationChoice {
 };
 
 struct StartOptions {
+    // The command line named anything at all: a run without is the program as written.
+    bool anyGiven = false;
     // Empty: the file in the program's data folder.
     char modelFile[pathCapacity] = {};
     char textureFile[pathCapacity] = {};
@@ -46,4 +48,6 @@ struct StartOptions {
     float pointSize = 0.0f;
     // --camera-azimuth, --camera-elevation, --camera-zoom: the first view.
     FirstView firstView;
+    // --watch: the model is read again whenever a file it was read from changes.
+    bool watch = false;
 };

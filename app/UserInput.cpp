@@ -17,8 +17,10 @@
 #include "gl/FramePixels.h"
 #include "import/ImageReader.h"
 #include "platform/EndRequest.h"
+#include "platform/FullPath.h"
 #include "platform/LoadFailure.h"
 #include "platform/Utf8Path.h"
+#include "scene/AnimationPlayer.h"
 #include "scene/SceneRenderer.h"
 
 namespace {
@@ -28,6 +30,9 @@ constexpr LPARAM repeatBit = LPARAM{1} << 30;
 constexpr LPARAM altBit = LPARAM{1} << 29;
 
 constexpr std::size_t captionCapacity = 1024;
+
+// How long the caption says what the user's last action came to before naming the model alone.
+constexpr double captionNoteSeconds = 4.0;
 
 bool isRepeat(LPARAM flags) {
     return (flags & repeatBit) != 0;
@@ -43,7 +48,14 @@ void note(const std::string& line) {
 
 bool Application::onKeyDown(WPARAM key, LPARAM flags) {
     if (!renderer) return false;
+    // The user's next action takes down what the caption said of the last.
+    if (!isRepeat(flags)) endCaptionNote();
     switch (key) {
+        case VK_ESCAPE:
+            // The press, not the key's being down: one held from before the window came is
+            // still repeating, and does not end the run.
+            if (!isRepeat(flags)) escapePressed = true;
+            return true;
         case VK_LEFT:
             renderer->turnStep(-1, 0);
             break;
@@ -109,6 +121,7 @@ void Application::onMouse(UINT message, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();
     }
     if (!renderer) return;
+    if (command.kind != ViewCommand::Kind::none) endCaptionNote();
     switch (command.kind) {
         case ViewCommand::Kind::none:
             return;
@@ -155,6 +168,7 @@ void Application::onDropFiles(HDROP drop) {
     }
     DragFinish(drop);
     if (!renderer) return;
+    endCaptionNote();
     if (!model.empty()) openDropped(model.c_str());
     if (!picture.empty()) openDropped(picture.c_str());
 }
@@ -181,7 +195,50 @@ void Application::openDropped(const char* path) {
         std::snprintf(shownModel, sizeof shownModel, "%s", path);
         showCaption(nullptr);
         writeOverlayLines();
+        if (options->watch) modelWatch.watch(renderer->modelFiles(), secondsNow());
     }
+}
+
+void Application::readModelAgain() {
+    if (renderer->modelFiles().empty()) return;
+    const std::string path = renderer->modelFiles().front();
+    const int animation = renderer->chosenAnimation();
+    SceneFailure failure;
+    if (renderer->reopenModel(failure)) {
+        modelWatch.readSucceeded(renderer->modelFiles(), secondsNow());
+        reportLoadWarnings(path.c_str(), renderer->loadWarnings());
+        // The animation chosen plays on, on its clock, where the model still has it.
+        const bool kept = animation == AnimationPlayer::allAnimations ||
+                          animation == AnimationPlayer::noAnimation ||
+                          (animation >= 0 && std::size_t(animation) < renderer->animationCount());
+        renderer->chooseAnimation(
+            kept ? animation : (renderer->animationCount() > 0 ? 0 : AnimationPlayer::noAnimation));
+        frameWanted = true;
+        showCaptionNote("read again");
+        return;
+    }
+    // Caught half written, or between an exporter's files: tried again a moment on.
+    if (!modelWatch.readFailed(secondsNow()) || endRequest::wasAsked()) return;
+    LoadFailure why;
+    reportOpenFailure(path.c_str(), failure, why);
+    char line[loadFailureLineCapacity];
+    formatLoadFailure(path.c_str(), why, line);
+    showFailure(line);
+}
+
+void Application::markCaptionNote() {
+    captionNoted = true;
+    captionNoteEnds = secondsNow() + captionNoteSeconds;
+}
+
+void Application::endCaptionNote() {
+    if (!captionNoted) return;
+    captionNoted = false;
+    showCaption(nullptr);
+}
+
+void Application::expireCaptionNote() {
+    if (secondsNow() >= captionNoteEnds) endCaptionNote();
 }
 
 void Application::applyViewerOptions() {
@@ -238,11 +295,11 @@ void Application::saveScreenshot() {
     if (!renderer->readFrame(rotationAngle, frame)) {
         why.set("the frame could not be read back");
     } else if (::saveScreenshot(frame, saved, why)) {
+        // Where it went, in full: the working folder is not always the one the user knows.
+        std::vector<char> full(pathCapacity);
+        if (fullPathOf(saved.c_str(), full.data(), full.size())) saved = full.data();
         note("torvex: saved the screenshot as " + saved);
-        const std::string note = "saved " + saved;
-        wchar_t caption[captionCapacity];
-        composeCaption(shownModel, note.c_str(), caption, captionCapacity);
-        showCaption(caption);
+        showCaptionNote("saved " + saved);
         return;
     }
     char line[loadFailureLineCapacity];
@@ -264,6 +321,7 @@ void Application::showCaptionNote(const std::string& note) {
     wchar_t caption[captionCapacity];
     composeCaption(shownModel, note.c_str(), caption, captionCapacity);
     SetWindowTextW(window, caption);
+    markCaptionNote();
 }
 
 void Application::showFailure(const char* line) {
@@ -280,4 +338,5 @@ void Application::showFailure(const char* line) {
     }
     composeCaption(shownModel, shown, message, captionCapacity);
     SetWindowTextW(window, message);
+    markCaptionNote();
 }

@@ -2,6 +2,7 @@
 // run exits with 0 but a picture's (--output), which exits 1 where it was not written; a
 // command line that asks for no run exits 0 or, refused, 2, or 1 when what it asked for
 // could not be written.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,7 +34,14 @@ bool readArguments(CommandLine& line) {
 // disk, a closed pipe) is a failure the user is told of.
 int answerOnStdout(const char* text) {
     int error = 0;
-    if (tell(STD_OUTPUT_HANDLE, text, &error)) return 0;
+    // A stdout closed by the shell (`torvex --help >&-`) is a stream that takes nothing, as
+    // Windows has it; only a process with neither stream (started from Explorer) is shown
+    // the text in a box.
+    if (!hasStream(STD_OUTPUT_HANDLE) && hasStream(STD_ERROR_HANDLE)) {
+        error = EBADF;
+    } else if (tell(STD_OUTPUT_HANDLE, text, &error)) {
+        return 0;
+    }
     char line[256];
     std::snprintf(line, sizeof line, "torvex: write error: %s\n", std::strerror(error));
     tell(STD_ERROR_HANDLE, line);

@@ -1608,5 +1608,7 @@ bool readGltf(const char* path, ReadModel& read, LoadFailure& failure) {
     if (!folder.openFor(path, failure) ||
         !readWholeFile(path, importLimits::fileBytes, bytes, failure))
         return false;
-    return parseGltf(bytes.data(), bytes.size(), folder, read, failure);
+    if (!parseGltf(bytes.data(), bytes.size(), folder, read, failure)) return false;
+    read.model.namedFiles = folder.namedFiles();
+    return true;
 }

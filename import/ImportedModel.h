@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "import/ImportWarnings.h"
@@ -262,6 +263,9 @@ struct ImportedModel {
     // What the reader left out of a model it still gives (a picture that could not be had),
     // for the caller to say.
     ImportWarnings warnings;
+    // The files the model's file named and that were found (materials, buffers, pictures),
+    // as their paths open them.
+    std::vector<std::string> namedFiles;
 };
 
 // A model read with no tree of its own draws all its parts as one mesh under one root node

@@ -70,7 +70,15 @@ bool ModelFolder::canOpen(const std::string& name, LoadFailure& failure) const {
         failure.set("%s: %s", name.c_str(), why.text());
         return false;
     }
+    noteNamed(path);
     return true;
+}
+
+void ModelFolder::noteNamed(const std::string& path) const {
+    for (const std::string& known : named) {
+        if (known == path) return;
+    }
+    named.push_back(path);
 }
 
 bool ModelFolder::readNamed(const std::string& name, std::vector<unsigned char>& bytes,
@@ -82,6 +90,8 @@ bool ModelFolder::readNamed(const std::string& name, std::vector<unsigned char>&
     LoadFailure why;
     const std::uint64_t limit =
         allowance < importLimits::fileBytes ? allowance : importLimits::fileBytes;
+    // Found, read or not: a file caught half written is one a watch waits on.
+    noteNamed(path);
     if (!readWholeFile(path.c_str(), limit, bytes, why, tooLarge)) {
         failure.set("%s: %s", name.c_str(), why.text());
         return false;

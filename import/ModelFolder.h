@@ -37,9 +37,16 @@ public:
         return take(pixelBytes + pixelBytes + pixelBytes / 3, what, failure);
     }
     std::uint64_t allowanceLeft() const { return allowance; }
+    // The files the model named that were found, as their paths open them, in the order
+    // they were first asked for: what a watch of the model looks at besides its own file.
+    const std::vector<std::string>& namedFiles() const { return named; }
 
 private:
+    void noteNamed(const std::string& path) const;
+
     std::string folder;
+    // Noted by canOpen too, which reads nothing.
+    mutable std::vector<std::string> named;
     std::uint64_t allowance = importLimits::modelBytes;
 };
 

@@ -20,7 +20,9 @@ bool readWholeThenParse(BytesParser parse, const char* path, ReadModel& read,
         !readWholeFile(path, importLimits::fileBytes, bytes, failure) ||
         !folder.take(bytes.size(), "the file", failure))
         return false;
-    return parse(bytes.data(), bytes.size(), folder, read, failure);
+    if (!parse(bytes.data(), bytes.size(), folder, read, failure)) return false;
+    read.model.namedFiles = folder.namedFiles();
+    return true;
 }
 
 bool parseUpAxis(const char* text, UpAxis& axis) {

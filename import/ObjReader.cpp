@@ -704,5 +704,7 @@ bool readObj(const char* path, ReadModel& read, LoadFailure& failure) {
     if (!folder.openFor(path, failure) ||
         !readWholeFile(path, importLimits::fileBytes, bytes, failure))
         return false;
-    return parseObj(bytes, folder, read, failure);
+    if (!parseObj(bytes, folder, read, failure)) return false;
+    read.model.namedFiles = folder.namedFiles();
+    return true;
 }

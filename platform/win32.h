@@ -39,8 +39,8 @@
 //      Alt, and keys pressed with Alt but not Ctrl, with Windows' lParam bits:
 //      letters, digits, F1-F12, arrows, editing keys, Escape, modifiers, keypad.
 //      The window manager's close button and a quit request (Ctrl+C) as WM_CLOSE.
-//  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr, then the box where a
-//      display is; returns IDOK when dismissed.
+//  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr (the text's first line), then
+//      the box where a display is; returns IDOK when dismissed.
 //  [x] QueryPerformanceCounter / QueryPerformanceFrequency (nanoseconds), Sleep.
 //      GetProcessTimes of GetCurrentProcess(): kernel and user time of all the
 //      process's threads (getrusage), in FILETIME's 100-ns units; creation and

@@ -73,7 +73,7 @@ std::uint32_t inputWindowId() {
     return window != nullptr ? window->sdlId : 0;
 }
 
-void pushKey(int virtualKey, bool pressed) {
+void pushKey(int virtualKey, bool pressed, bool heldBefore = false) {
     const SDL_Keycode key = sdlwin::sdlFromVirtualKey(virtualKey);
     if (key == SDLK_UNKNOWN) {
         throw std::invalid_argument("probe: virtual key " + std::to_string(virtualKey) +
@@ -84,7 +84,7 @@ void pushKey(int virtualKey, bool pressed) {
     event.key.windowID = inputWindowId();
     event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     // Held down again: the key repeats, as X reports it.
-    event.key.repeat = pressed && layer().keyboard.isDown(virtualKey) ? 1 : 0;
+    event.key.repeat = pressed && (heldBefore || layer().keyboard.isDown(virtualKey)) ? 1 : 0;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     event.key.keysym.mod = layer().keyboard.modifiers();
@@ -254,6 +254,10 @@ void pressKey(int virtualKey) {
 
 void releaseKey(int virtualKey) {
     pushKey(virtualKey, false);
+}
+
+void repeatHeldKey(int virtualKey) {
+    pushKey(virtualKey, true, true);
 }
 
 void requestClose() {

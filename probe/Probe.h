@@ -94,6 +94,8 @@ void setCommandLine(const std::wstring& line);
 // out, so a window shown under it is not told of it.
 void pressKey(int virtualKey);
 void releaseKey(int virtualKey);
+// A repeat of a key held from before the window had the keyboard: no press of it was seen.
+void repeatHeldKey(int virtualKey);
 void requestClose();  // the window manager asks the focused window to close
 // The mouse, through SDL's own event queue, over the window that has the input:
 // positions in its client coordinates (outside it too, as SDL reports them while

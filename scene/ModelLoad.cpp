@@ -66,6 +66,11 @@ bool loadModel(const GlDevice& device, const SceneFiles& files, LoadedModel& loa
     }
     loaded.framing = meshText ? FramingPolicy::asWritten : FramingPolicy::fitted;
     loaded.warnings = std::move(source.warnings);
+    loaded.files.assign(1, files.model);
+    for (std::string& named : source.namedFiles) loaded.files.push_back(std::move(named));
+    if (meshText || (files.textureNamed && opening == ModelOpening::atStart)) {
+        loaded.files.emplace_back(files.texture);
+    }
     // A model that moves is framed as it first shows, in its first animation's pose at time
     // 0, not its rest pose: a skin's bind pose may lie anywhere.
     AnimationPlayer pose;

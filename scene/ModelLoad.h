@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "import/ImportWarnings.h"
 #include "scene/FileLights.h"
@@ -24,6 +26,9 @@ struct LoadedModel {
     FileLighting lighting;
     // What the import left out of the model (a picture it could not have), for app/ to say.
     ImportWarnings warnings;
+    // Every file it was read from: the model's own first, then what it named and the
+    // picture put on it.
+    std::vector<std::string> files;
 };
 
 // When a model is read. At the start a picture the user named goes on whatever model it is;

@@ -43,6 +43,13 @@ void OrbitView::setHome(Vec3 target, float distance, float modelRadius, float pi
     now = home;
 }
 
+void OrbitView::refitHome(float distance) {
+    if (!(distance > 0.0f) || home.distance == distance) return;
+    const bool atHomeDistance = now.distance == home.distance;
+    now.distance = atHomeDistance ? distance : now.distance * (distance / home.distance);
+    home.distance = distance;
+}
+
 void OrbitView::orbit(int dx, int dy) {
     turn(static_cast<float>(dx) * degreesPerPixel, static_cast<float>(dy) * degreesPerPixel);
 }

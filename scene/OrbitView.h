@@ -39,6 +39,10 @@ public:
     void chooseFirstView(const FirstView& chosen) { first = chosen; }
     const FirstView& firstView() const { return first; }
     void reset() { now = home; }
+    // The first view seen from another distance (the window took another shape): the view
+    // now moves with it, as near or far against it as it was, so that the model keeps its
+    // share of the window.
+    void refitHome(float distance);
 
     // Drag right: the eye goes left about the target, so the model turns right; drag
     // down: the eye rises and looks down on it.
@@ -63,6 +67,7 @@ public:
     float yaw() const { return now.yaw; }      // degrees, about +y
     float pitch() const { return now.pitch; }  // degrees, about +x; > 0 looks down
     float distance() const { return now.distance; }
+    float homeDistance() const { return home.distance; }
     float nearestDistance() const;
     float farthestDistance() const;
     // A direction in the view's frame (x right, y up, z forward) turned into the world's.

@@ -59,6 +59,8 @@ bool SceneRenderer::initialize(GlDevice* glDevice, const SceneFiles& sceneFiles,
     lighting = std::move(loaded.lighting);
     fileCamera = -1;
     warnings = std::move(loaded.warnings);
+    files = std::move(loaded.files);
+    shownOpening = ModelOpening::atStart;
 
     if (!shader.initialize(*device, sceneFiles, failure)) {
         failure.object = SceneFailure::Object::shader;
@@ -267,6 +269,45 @@ void SceneRenderer::resetView() {
 
 void SceneRenderer::resize(int width, int height) {
     device->resize(width, height);
+    refitToWindow();
+}
+
+// A model of one's own fills the same share of the window's smaller side whatever its shape:
+// a window turned to portrait does not push it out at the sides. The mesh text keeps the
+// view it was written with.
+void SceneRenderer::refitToWindow() {
+    if (framing != FramingPolicy::fitted) return;
+    const ViewFraming fitted =
+        frameSphere(sphere.radius, device->getFieldOfView(), device->getAspect());
+    if (fitted.eyeDistance == orbitView.homeDistance()) return;
+    orbitView.refitHome(fitted.eyeDistance);
+    homePlanes = {fitted.nearPlane, fitted.farPlane};
+    applyClipPlanes();
+    applyView();
+}
+
+bool SceneRenderer::reopenModel(SceneFailure& failure) {
+    failure = SceneFailure{};
+    LoadedModel loaded;
+    if (!loadModel(*device, currentFiles, loaded, failure, shownOpening) ||
+        !prepareShading(loaded, currentFiles.model, failure)) {
+        failure.object = SceneFailure::Object::model;
+        return false;
+    }
+    const bool sameFraming = loaded.framing == framing;
+    model = std::move(loaded.model);
+    framing = loaded.framing;
+    lighting = std::move(loaded.lighting);
+    warnings = std::move(loaded.warnings);
+    files = std::move(loaded.files);
+    if (fileCamera >= 0 && std::size_t(fileCamera) >= cameraCount()) fileCamera = -1;
+    // Framed as it was: the sphere, the offset and the view the user has stay, so an edit
+    // seen again stands where the last one stood.
+    if (!sameFraming) {
+        sphere = loaded.sphere;
+        frameModel();
+    }
+    return true;
 }
 
 // A fresh model beside the one shown, which stays until the fresh one is whole. The mesh
@@ -290,6 +331,8 @@ bool SceneRenderer::openModel(const char* utf8Path, SceneFailure& failure) {
     lighting = std::move(loaded.lighting);
     fileCamera = -1;
     warnings = std::move(loaded.warnings);
+    files = std::move(loaded.files);
+    shownOpening = ModelOpening::later;
     std::memcpy(currentFiles.model, next.model, sizeof currentFiles.model);
     currentFiles.modelNamed = true;
     frameModel();

@@ -129,6 +129,12 @@ public:
     // What the import left out of the model last read by initialize or openModel (a picture
     // it could not have), for the caller to say.
     const ImportWarnings& loadWarnings() const { return warnings; }
+    // Every file the model shown was read from: its own first, then what it named.
+    const std::vector<std::string>& modelFiles() const { return files; }
+    // The model shown read again from its files, as it was first opened, and seen as it is
+    // now seen: the view, the file's camera chosen and the framing stay. On failure what is
+    // shown stays exactly as it was.
+    bool reopenModel(SceneFailure& failure);
 
     // The model's animations (see AnimationPlayer): how many and their names; which plays,
     // an index, AnimationPlayer::allAnimations or noAnimation (the rest pose until the next
@@ -154,6 +160,8 @@ public:
 
 private:
     void frameModel();
+    // The first view's distance for the window's shape now, the view moving with it.
+    void refitToWindow();
     // The viewer's shading with its studio, made the first time a model needs it; on
     // failure failure names the model that needed it and says why.
     bool prepareShading(const LoadedModel& loaded, const char* modelPath, SceneFailure& failure);
@@ -179,6 +187,9 @@ private:
     Camera camera;
     std::unique_ptr<Model> model;
     ImportWarnings warnings;
+    std::vector<std::string> files;
+    // How the model shown was opened, for reading it again the same way.
+    ModelOpening shownOpening = ModelOpening::atStart;
     LightShader shader;
     // Every model but the mesh text is drawn with these.
     // The viewer's shading, made for the model shown when it first needs it.

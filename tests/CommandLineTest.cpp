@@ -30,6 +30,7 @@ struct Options {
     int outputWidth = 1280;
     int outputHeight = 720;
     bool transparent = false;
+    bool watch = false;
 };
 
 struct LineCase {
@@ -111,6 +112,8 @@ TEST_P(ReadCommandLine, GivesVerdictOptionsAndProblem) {
     EXPECT_EQ(line.options.outputWidth, expected.outputWidth);
     EXPECT_EQ(line.options.outputHeight, expected.outputHeight);
     EXPECT_EQ(line.options.transparentBackground, expected.transparent);
+    EXPECT_EQ(line.options.watch, expected.watch);
+    EXPECT_EQ(line.options.anyGiven, !testCase.arguments.empty());
 }
 
 using enum CommandLineVerdict;
@@ -484,6 +487,35 @@ const LineCase lines[] = {
      .arguments = {L"--no-turn=yes"},
      .verdict = refuse,
      .problem = "unknown option '--no-turn=yes'"},
+
+    // As users type them: a size after --windowed as its own argument, an axis in capitals,
+    // -h, and -- before a file whose name starts with '-'.
+    {.name = "WindowedSizeSeparate",
+     .arguments = {L"--windowed", L"800x600"},
+     .options = {.windowed = true, .width = 800, .height = 600}},
+    {.name = "WindowedThenModel",
+     .arguments = {L"--windowed", L"800x600.obj"},
+     .options = {.model = "800x600.obj", .windowed = true}},
+    {.name = "WindowedSizeThenModel",
+     .arguments = {L"--windowed", L"640x480", L"m.glb"},
+     .options = {.model = "m.glb", .windowed = true, .width = 640, .height = 480}},
+    {.name = "UpCapital", .arguments = {L"--up=+Z"}, .options = {.up = "+z"}},
+    {.name = "UpCapitalSeparate", .arguments = {L"--up", L"-X"}, .options = {.up = "-x"}},
+    {.name = "HelpShort", .arguments = {L"-h"}, .verdict = showHelp},
+    {.name = "EndOfOptions",
+     .arguments = {L"--stats", L"--", L"-odd name.obj"},
+     .options = {.model = "-odd name.obj", .stats = true}},
+    {.name = "EndOfOptionsThenOption",
+     .arguments = {L"--", L"--help"},
+     .options = {.model = "--help"}},
+    {.name = "EndOfOptionsTwoFiles",
+     .arguments = {L"--", L"a.obj", L"b.obj"},
+     .verdict = refuse,
+     .problem = "unexpected argument 'b.obj'"},
+    {.name = "EndOfOptionsAlone", .arguments = {L"--"}},
+    {.name = "Watch",
+     .arguments = {L"--watch", L"m.glb"},
+     .options = {.model = "m.glb", .watch = true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadCommandLine, testing::ValuesIn(lines), caseName);

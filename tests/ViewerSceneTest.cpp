@@ -189,18 +189,28 @@ TEST_F(ViewerScene, AResizedWindowKeepsTheCubeSquareAndCentred) {
     EXPECT_EQ(frameAt(0.0f).width, 301);
 }
 
-// A reset frames a model of one's own for the window's shape now, not the first one.
-TEST_F(ViewerScene, AResetFitsAModelOfOnesOwnToTheResizedWindow) {
+// A model of one's own is fitted to the window's shape now, not the first one: a window turned
+// to portrait keeps it whole at once, a view zoomed in stays as much nearer, and a reset gives
+// the fitted view.
+TEST_F(ViewerScene, AModelOfOnesOwnIsFittedToTheResizedWindow) {
     data->write("white.obj", objCube(false));
     LoadFailure why;
     ASSERT_TRUE(openModelIn(scene, "white.obj", why)) << why.text();
     const int width = gl->glDevice()->getViewportWidth() / 3;
-    scene.resize(width, gl->glDevice()->getViewportHeight());
-    EXPECT_EQ(litBox(frameAt(0.0f), grey).width(), width) << "framed for the wide window";
+    const int height = gl->glDevice()->getViewportHeight();
+    const int wideWidth = litBox(frameAt(0.0f), grey).width();
+    scene.resize(width, height);
+    const Box fitted = litBox(frameAt(0.0f), grey);
+    EXPECT_LT(fitted.width(), width * 0.9) << "still framed for the wide window";
+    EXPECT_NEAR((fitted.left + fitted.right) / 2.0, width / 2.0, 1.0);
+    scene.zoom(240);
+    const int zoomed = litBox(frameAt(0.0f), grey).width();
+    EXPECT_GT(zoomed, fitted.width());
     scene.resetView();
-    const Box box = litBox(frameAt(0.0f), grey);
-    EXPECT_LT(box.width(), width * 0.9);
-    EXPECT_NEAR((box.left + box.right) / 2.0, width / 2.0, 1.0);
+    EXPECT_EQ(litBox(frameAt(0.0f), grey).width(), fitted.width());
+    // Back to the wide window: the model as large as it first was.
+    scene.resize(width * 3, height);
+    EXPECT_NEAR(litBox(frameAt(0.0f), grey).width(), wideWidth, 2);
 }
 
 // The start's own picture again, through every way back: nothing moved, or a reset.

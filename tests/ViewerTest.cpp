@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -310,4 +311,85 @@ TEST_F(ViewerRun, FullScreenComesAndGoesWithTheDisplayMode) {
     EXPECT_EQ(seen[2].width, 400);
     expectDesktopRestored();
     EXPECT_EQ(probe::cursorCounter(), 0);
+}
+
+// A run with options ends on Escape's press: one held from before the window came, which the
+// window sees only repeating, does not end it.
+TEST_F(ViewerRun, AnEscapeHeldFromBeforeTheWindowDoesNotEndTheRunItsPressDoes) {
+    int swapsAtPress = 0;
+    probe::afterSwaps(2, [] {
+        probe::repeatHeldKey(VK_ESCAPE);
+        probe::repeatHeldKey(VK_ESCAPE);
+    });
+    // Let go, then pressed once the release was seen: a press the window takes as one.
+    probe::afterSwaps(12, [] { probe::releaseKey(VK_ESCAPE); });
+    probe::afterSwaps(20, [&] {
+        swapsAtPress = probe::swapCount();
+        probe::pressKey(VK_ESCAPE);
+    });
+    // A run the press did not end is closed, so the test ends either way.
+    bool closed = false;
+    probe::afterSwaps(600, [&] {
+        closed = true;
+        probe::requestClose();
+    });
+    EXPECT_EQ(runWith(L"--windowed=320x240"), 0);
+    EXPECT_GE(swapsAtPress, 20) << "the held Escape ended the run";
+    EXPECT_FALSE(closed) << "the press of Escape did not end the run";
+    expectDesktopRestored();
+}
+
+// --watch: a model that no longer reads leaves the one shown and says why once; the next
+// export, its material changed, is shown.
+TEST_F(ViewerRun, AWatchedModelIsReadAgainWhenItsFilesChange) {
+    const std::string square = redSquare();
+    const auto folder = scratch.path();
+    probe::afterSwaps(3, [&] {
+        std::ofstream(folder / "red.obj") << "mtllib red.mtl\nusemtl red\nv 0 0 0\nf 1 2 3\n";
+    });
+    // Each check a few frames apart, up to a bound: the watch reads once the files stood still.
+    probe::Frame broken;
+    probe::Frame edited;
+    bool brokenSeen = false;
+    bool editSeen = false;
+    std::string told;
+    for (int swap = 10; swap <= 1200; swap += 5) {
+        probe::afterSwaps(swap, [&]() {
+            if (editSeen) return;
+            if (!brokenSeen) {
+                told = testing::internal::GetCapturedStderr();
+                testing::internal::CaptureStderr();
+                if (told.empty()) return;
+                brokenSeen = true;
+                broken = probe::lastFrame();
+                std::ofstream(folder / "red.mtl") << "newmtl red\nKd 0.05 0.05 0.9\n";
+                std::ofstream(folder / "red.obj")
+                    << "mtllib red.mtl\nusemtl red\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                       "f 1 2 3 4\n";
+                return;
+            }
+            const probe::Frame& frame = probe::lastFrame();
+            if (redPixels(frame) > 0) return;
+            editSeen = true;
+            edited = frame;
+            probe::pressKey(VK_ESCAPE);
+        });
+    }
+    testing::internal::CaptureStderr();
+    // Not turning, the square faces the viewer in every frame.
+    EXPECT_EQ(runWith(L"--windowed=320x240 --no-turn --watch \"" +
+                      std::wstring(square.begin(), square.end()) + L"\""),
+              0);
+    const std::string after = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(brokenSeen) << "no line for the model that no longer reads";
+    EXPECT_EQ(told.rfind("torvex: " + square + ": ", 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_GT(redPixels(broken), 320u * 240u / 8) << "the model shown did not stay";
+    ASSERT_TRUE(editSeen) << "the edit was not shown; stderr after: " << after;
+    std::size_t blue = 0;
+    for (std::size_t p = 0; p + 3 < edited.rgba.size(); p += 4) {
+        blue += edited.rgba[p + 2] > 100 && edited.rgba[p + 2] > 3 * edited.rgba[p];
+    }
+    EXPECT_GT(blue, 320u * 240u / 8);
+    expectDesktopRestored();
 }

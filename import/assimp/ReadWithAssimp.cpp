@@ -137,6 +137,7 @@ void decodeTextures(const char* path, const AssimpReply& reply, ReadModel& read)
         int& image = material.baseColorTexture.image;
         if (image >= 0) image = imageOfSource[static_cast<std::size_t>(image)];
     }
+    read.model.namedFiles = folder.namedFiles();
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ std::optional<MSG> KeyboardState::translate(const SDL_KeyboardEvent& event, HWND
         return std::nullopt;
     }
     const bool released = event.type == SDL_KEYUP;
-    const bool wasDown = down_[virtualKey];
+    // A repeat SDL reports is of a key already down, though no press of it was seen here (held
+    // from before the window had the keyboard), as Windows' own key state has it.
+    const bool wasDown = down_[virtualKey] || (!released && event.repeat != 0);
     down_[virtualKey] = !released;
 
     // Windows makes a system key of F10, Alt itself, and anything pressed with

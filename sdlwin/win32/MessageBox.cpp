@@ -19,9 +19,11 @@ namespace {
 // Windows' caption for a box given none.
 constexpr const wchar_t* defaultCaption = L"Error";
 
-// A closed stderr costs only this line (SIGPIPE is ignored from main).
+// One line, the caption and the text's first line: lines after it (a reason the program
+// gives in the box) are ones the program says on stderr itself, before its boxes, and are
+// not said twice. A closed stderr costs only this line (SIGPIPE is ignored from main).
 void writeLine(const std::string& caption, const std::string& text) {
-    const std::string line = caption + ": " + text + "\n";
+    const std::string line = caption + ": " + text.substr(0, text.find('\n')) + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }

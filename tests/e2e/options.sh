@@ -146,7 +146,7 @@ help_case() {
         problems+=("no synopsis first: [$(shown "$usage_file")]")
     local option
     for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats \
-        "--bg-color=#RRGGBB" --help --version; do
+        "--bg-color=#RRGGBB" --watch --help --version --; do
         grep -q -F -e "  $option " "$usage_file" || problems+=("$option is not listed")
     done
     [ "$(tail -c 1 "$usage_file")" = "" ] || problems+=("the last line has no line end")
@@ -283,7 +283,8 @@ expect_missing_named() {
     local reason="torvex: $missing: No such file or directory" expected
     if [ "$platform" = linux ]; then
         lines=$(cat "$PROGRAM_LOG")
-        expected="$reason"$'\n'"$(box_log_line linux model)"$'\n'"$reason"
+        # Said once: the box's own line on stderr is its first, the reason said before it.
+        expected="$reason"$'\n'"$(box_log_line linux model)"
         [ "$lines" = "$expected" ] ||
             problems+=("stderr [${lines//$'\n'/ | }], expected [${expected//$'\n'/ | }]")
     else
@@ -342,17 +343,24 @@ expect_text_in_box() {
     [ "$titles" = Torvex ] || fail "boxes titled [${titles//$'\n'/ | }], expected [Torvex]"
 }
 
-# On Linux a closed stdout stands for it; the layer's line for the box still reaches stderr.
-version_without_stdout_case() {
+# On Linux a stdout the shell closed (>&-) takes nothing, as a full disk does: one line saying so
+# on stderr, exit code 1, and no box or window to wait on.
+closed_stdout_case() {
     [ "$platform" = linux ] || skip "the Windows program is started from Explorer instead"
-    expect_text_in_box 0 - = direct --version
-    local expected
-    expected=$(mktemp)
-    printf 'Torvex: torvex 1.0.0\n' >"$expected"
-    cmp -s "$expected" "$PROGRAM_LOG" ||
-        fail "stderr [$(shown "$PROGRAM_LOG")], expected [$(shown "$expected")]"
-    rm -f "$expected"
-    echo "one box titled Torvex, its text on stderr, exit code 0"
+    local work code
+    work=$(mktemp -d)
+    at_exit rm -rf "$work"
+    start_with "$(dirname "$program")" - "$work/err" direct "$@"
+    poll_until "$print_bound" ended_without_window ||
+        give_up "$PROGRAM_PID" "$work/err" "still running after $print_bound s"
+    wait "$PROGRAM_PID"
+    code=$?
+    [ "$code" = 1 ] || fail "exit code $code, expected 1; stderr [$(shown "$work/err")]"
+    printf 'torvex: write error: Bad file descriptor\n' >"$work/expected"
+    cmp -s "$work/expected" "$work/err" ||
+        fail "stderr [$(shown "$work/err")], expected [$(shown "$work/expected")]"
+    [ -z "$(shown_boxes Torvex)" ] || fail "a box showed: $(shown_boxes Torvex)"
+    echo "one line on stderr, exit code 1, no box"
 }
 
 refusal_without_stderr_case() {
@@ -440,7 +448,8 @@ run_case model-non-ascii-name model_non_ascii_case
 run_case model-missing model_missing_case
 run_case texture-missing texture_missing_case
 run_case model-naming-control-characters model_naming_control_characters_case
-run_case version-without-stdout version_without_stdout_case
+run_case version-without-stdout closed_stdout_case --version
+run_case help-without-stdout closed_stdout_case --help
 run_case refusal-without-stderr refusal_without_stderr_case
 run_case version-from-explorer version_from_explorer_case
 run_case refusal-from-explorer refusal_from_explorer_case
