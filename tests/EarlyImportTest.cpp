@@ -26,22 +26,19 @@ using testing_support::PrintTo;
 // The second window made is the run's own (the first carries the throw-away context).
 constexpr int runWindow = 2;
 
-class EarlyImportRun : public ProgramTest {
+class EarlyImportRun : public CommandLineRun {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        startLine = GetCommandLineW();
+        CommandLineRun::SetUp();
         ASSERT_FALSE(scratch.path().empty());
     }
     void TearDown() override {
-        probe::setCommandLine(startLine);
         endRequest::asked.store(false);
-        ProgramTest::TearDown();
+        CommandLineRun::TearDown();
     }
 
-    int runWith(const std::string& arguments) {
-        probe::setCommandLine(L"torvex " + std::wstring(arguments.begin(), arguments.end()));
-        return runProgram();
+    static int runWith(const std::string& arguments) {
+        return CommandLineRun::runWith(std::wstring(arguments.begin(), arguments.end()));
     }
 
     // A square of one colour facing the viewer, as an OBJ with its material.
@@ -83,9 +80,6 @@ protected:
     }
 
     ScratchDir scratch{"torvex-early-import"};
-
-private:
-    std::wstring startLine;
 };
 
 // Waits, with a bound, for every load under way to be done; false if one still is.
