@@ -14,6 +14,7 @@
 #include "platform/EndRequest.h"
 #include "tests/support/ExpectedBoxes.h"
 #include "tests/support/NamedCases.h"
+#include "tests/support/ObjGrid.h"
 #include "tests/support/ProgramTest.h"
 #include "tests/support/ScratchDir.h"
 
@@ -63,19 +64,8 @@ protected:
 
     // A grid without normals, large enough that its read and its finishing take a while.
     std::string grid() {
-        constexpr int side = 400;
         const std::string path = scratch.path() / "grid.obj";
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < side * side; ++i) {
-            out << "v " << i % side << ' ' << i / side << ' ' << (i * 7919) % 13 << "\n";
-        }
-        for (int r = 0; r + 1 < side; ++r) {
-            for (int c = 0; c + 1 < side; ++c) {
-                const int a = r * side + c + 1;
-                out << "f " << a << ' ' << a + 1 << ' ' << a + side << "\nf " << a + 1 << ' '
-                    << a + side + 1 << ' ' << a + side << "\n";
-            }
-        }
+        writeObjGrid(path, 400);
         return path;
     }
 
