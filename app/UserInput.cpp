@@ -32,12 +32,6 @@ bool isRepeat(LPARAM flags) {
     return (flags & repeatBit) != 0;
 }
 
-// A line for whoever started the program from a terminal; a Windows program started from
-// Explorer has no stderr, and a box for every line would stop the run.
-void note(const std::string& line) {
-    if (hasStream(STD_ERROR_HANDLE)) tell(STD_ERROR_HANDLE, (line + "\n").c_str());
-}
-
 }  // namespace
 
 bool Application::onKeyDown(WPARAM key, LPARAM flags) {
@@ -139,7 +133,7 @@ void Application::onDropFiles(HDROP drop) {
         if (length == 0 || DragQueryFileW(drop, i, wide.data(), length + 1) != length) continue;
         std::vector<char> path(pathCapacity);
         if (!toNarrowPath(wide.data(), path.data(), path.size())) {
-            note("torvex: a dropped file's name cannot be used");
+            noteLine("torvex: a dropped file's name cannot be used");
             continue;
         }
         std::string& slot = isImageFile(path.data()) ? picture : model;
@@ -182,7 +176,7 @@ void Application::saveScreenshot() {
     if (!renderer->readFrame(rotationAngle, frame)) {
         why.set("the frame could not be read back");
     } else if (::saveScreenshot(frame, saved, why)) {
-        note("torvex: saved the screenshot as " + saved);
+        noteLine("torvex: saved the screenshot as " + saved);
         const std::string note = "saved " + saved;
         wchar_t caption[captionCapacity];
         composeCaption(shownModel, note.c_str(), caption, captionCapacity);
@@ -191,7 +185,7 @@ void Application::saveScreenshot() {
     }
     char line[loadFailureLineCapacity];
     formatLoadFailure(saved.empty() ? "screenshot" : saved.c_str(), why, line);
-    note(line);
+    noteLine(line);
     showFailure(line);
 }
 
