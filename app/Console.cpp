@@ -1,6 +1,8 @@
 // Writing to stdout or stderr, or a box where the process has no such stream.
 #include "app/Console.h"
 
+#include <string>
+
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
@@ -33,4 +35,8 @@ bool tell(DWORD stream, const char* text, int* writeError) {
     }
     MessageBoxW(nullptr, wide, appText::applicationName, MB_OK);
     return true;
+}
+
+void noteLine(const std::string& line) {
+    if (hasStream(STD_ERROR_HANDLE)) tell(STD_ERROR_HANDLE, (line + "\n").c_str());
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-void note(const std::string& line) {
-    if (hasStream(STD_ERROR_HANDLE)) tell(STD_ERROR_HANDLE, (line + "\n").c_str());
-}
-
 // "animation 2 of 3: Walk", "all 3 animations", "no animation".
 std::string animationNote(const SceneRenderer& renderer) {
     const std::size_t count = renderer.animationCount();
@@ -57,12 +53,12 @@ void Application::applyMotionChoices(const char* path, bool atStart) {
                 renderer->chooseAnimation(choice.index);
             } else {
                 // The model still shows, as its file has it: the first animation plays.
-                note("torvex: " + std::string(path) + ": no animation " +
-                     std::to_string(choice.index) + " (" +
-                     (count == 0 ? std::string("it has none")
-                                 : "it has " + std::to_string(count) + ", from 0 to " +
-                                       std::to_string(count - 1)) +
-                     ")" + (count > 0 ? "; the first plays" : ""));
+                noteLine("torvex: " + std::string(path) + ": no animation " +
+                         std::to_string(choice.index) + " (" +
+                         (count == 0 ? std::string("it has none")
+                                     : "it has " + std::to_string(count) + ", from 0 to " +
+                                           std::to_string(count - 1)) +
+                         ")" + (count > 0 ? "; the first plays" : ""));
                 renderer->chooseAnimation(count > 0 ? 0 : AnimationPlayer::noAnimation);
             }
             break;
@@ -74,11 +70,12 @@ void Application::applyMotionChoices(const char* path, bool atStart) {
         renderer->chooseCamera(options->camera);
         return;
     }
-    note("torvex: " + std::string(path) + ": no camera " + std::to_string(options->camera) + " (" +
-         (cameras == 0 ? std::string("it has none")
-                       : "it has " + std::to_string(cameras) + ", from 0 to " +
-                             std::to_string(cameras - 1)) +
-         "); seen from the framed view");
+    noteLine(
+        "torvex: " + std::string(path) + ": no camera " + std::to_string(options->camera) + " (" +
+        (cameras == 0
+             ? std::string("it has none")
+             : "it has " + std::to_string(cameras) + ", from 0 to " + std::to_string(cameras - 1)) +
+        "); seen from the framed view");
 }
 
 bool Application::stepAnimation() {

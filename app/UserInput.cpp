@@ -38,12 +38,6 @@ bool isRepeat(LPARAM flags) {
     return (flags & repeatBit) != 0;
 }
 
-// A line for whoever started the program from a terminal; a Windows program started from
-// Explorer has no stderr, and a box for every line would stop the run.
-void note(const std::string& line) {
-    if (hasStream(STD_ERROR_HANDLE)) tell(STD_ERROR_HANDLE, (line + "\n").c_str());
-}
-
 }  // namespace
 
 bool Application::onKeyDown(WPARAM key, LPARAM flags) {
@@ -160,7 +154,7 @@ void Application::onDropFiles(HDROP drop) {
         if (length == 0 || DragQueryFileW(drop, i, wide.data(), length + 1) != length) continue;
         std::vector<char> path(pathCapacity);
         if (!toNarrowPath(wide.data(), path.data(), path.size())) {
-            note("torvex: a dropped file's name cannot be used");
+            noteLine("torvex: a dropped file's name cannot be used");
             continue;
         }
         std::string& slot = isImageFile(path.data()) ? picture : model;
@@ -298,13 +292,13 @@ void Application::saveScreenshot() {
         // Where it went, in full: the working folder is not always the one the user knows.
         std::vector<char> full(pathCapacity);
         if (fullPathOf(saved.c_str(), full.data(), full.size())) saved = full.data();
-        note("torvex: saved the screenshot as " + saved);
+        noteLine("torvex: saved the screenshot as " + saved);
         showCaptionNote("saved " + saved);
         return;
     }
     char line[loadFailureLineCapacity];
     formatLoadFailure(saved.empty() ? "screenshot" : saved.c_str(), why, line);
-    note(line);
+    noteLine(line);
     showFailure(line);
 }
 

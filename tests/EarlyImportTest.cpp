@@ -14,6 +14,7 @@
 #include "platform/EndRequest.h"
 #include "tests/support/ExpectedBoxes.h"
 #include "tests/support/NamedCases.h"
+#include "tests/support/ObjGrid.h"
 #include "tests/support/ProgramTest.h"
 #include "tests/support/ScratchDir.h"
 
@@ -26,22 +27,19 @@ using testing_support::PrintTo;
 // The second window made is the run's own (the first carries the throw-away context).
 constexpr int runWindow = 2;
 
-class EarlyImportRun : public ProgramTest {
+class EarlyImportRun : public CommandLineRun {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        startLine = GetCommandLineW();
+        CommandLineRun::SetUp();
         ASSERT_FALSE(scratch.path().empty());
     }
     void TearDown() override {
-        probe::setCommandLine(startLine);
         endRequest::asked.store(false);
-        ProgramTest::TearDown();
+        CommandLineRun::TearDown();
     }
 
-    int runWith(const std::string& arguments) {
-        probe::setCommandLine(L"torvex " + std::wstring(arguments.begin(), arguments.end()));
-        return runProgram();
+    static int runWith(const std::string& arguments) {
+        return CommandLineRun::runWith(std::wstring(arguments.begin(), arguments.end()));
     }
 
     // A square of one colour facing the viewer, as an OBJ with its material.
@@ -66,26 +64,12 @@ protected:
 
     // A grid without normals, large enough that its read and its finishing take a while.
     std::string grid() {
-        constexpr int side = 400;
         const std::string path = scratch.path() / "grid.obj";
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < side * side; ++i) {
-            out << "v " << i % side << ' ' << i / side << ' ' << (i * 7919) % 13 << "\n";
-        }
-        for (int r = 0; r + 1 < side; ++r) {
-            for (int c = 0; c + 1 < side; ++c) {
-                const int a = r * side + c + 1;
-                out << "f " << a << ' ' << a + 1 << ' ' << a + side << "\nf " << a + 1 << ' '
-                    << a + side + 1 << ' ' << a + side << "\n";
-            }
-        }
+        writeObjGrid(path, 400);
         return path;
     }
 
     ScratchDir scratch{"torvex-early-import"};
-
-private:
-    std::wstring startLine;
 };
 
 // Waits, with a bound, for every load under way to be done; false if one still is.

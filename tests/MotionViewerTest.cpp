@@ -89,30 +89,21 @@ double redColumn(const probe::Frame& frame) {
     return count == 0 ? -1.0 : sum / double(count);
 }
 
-class MotionRun : public ProgramTest {
+class MotionRun : public CommandLineRun {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        startLine = GetCommandLineW();
+        CommandLineRun::SetUp();
         ASSERT_FALSE(scratch.path().empty());
         probe::captureFrames(true);
         model = slidingSquare(scratch.path());
     }
-    void TearDown() override {
-        probe::setCommandLine(startLine);
-        ProgramTest::TearDown();
-    }
 
-    int runWith(const std::wstring& arguments) {
-        probe::setCommandLine(L"torvex --windowed=320x240 " + arguments + L" " +
-                              std::wstring(model.begin(), model.end()));
-        return runProgram();
+    // The sliding square in a small window, with the arguments given.
+    int runOnModel(const std::wstring& arguments) {
+        return runWith(L"--windowed=320x240 " + arguments + L" " +
+                       std::wstring(model.begin(), model.end()));
     }
-
-    std::wstring title() {
-        const std::vector<probe::WindowRecord> windows = probe::windows();
-        return windows.empty() ? L"" : windows.back().title;
-    }
+    static std::wstring title() { return lastTitle(); }
 
     // Each frame's red column from the first (or the frame after the one shown now, from
     // inside a run) on, until done says so of the columns so far or bound frames have
@@ -136,7 +127,6 @@ private:
             }
         });
     }
-    std::wstring startLine;
 };
 
 // How far the square has come from where the first frame showed it, in pixels.
@@ -146,7 +136,7 @@ double travelled(const std::vector<double>& columns) {
 
 TEST_F(MotionRun, TheAnimationPlaysWithTheTurnOff) {
     watchFrames(2000, [](const std::vector<double>& c) { return travelled(c) > 40; });
-    EXPECT_EQ(runWith(L"--no-turn"), 0);
+    EXPECT_EQ(runOnModel(L"--no-turn"), 0);
     ASSERT_GE(columns.size(), 2u);
     EXPECT_GE(columns.front(), 0) << "no red square in the first frame";
     // From x -2 rightwards, as the keys go.
@@ -161,7 +151,7 @@ TEST_F(MotionRun, NoAnimationLeavesTheModelAtRest) {
     watchFrames(2000, [start](const std::vector<double>&) {
         return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(800);
     });
-    EXPECT_EQ(runWith(L"--no-turn --animation=none"), 0);
+    EXPECT_EQ(runOnModel(L"--no-turn --animation=none"), 0);
     ASSERT_GE(columns.size(), 2u);
     EXPECT_GE(columns.front(), 0);
     EXPECT_NEAR(travelled(columns), 0.0, 1.0);
@@ -190,7 +180,7 @@ TEST_F(MotionRun, SpaceHoldsTheAnimation) {
         tap(VK_SPACE);
         watchFrames(2000, [&](const std::vector<double>& c) { return c.back() - heldAt > 40; });
     });
-    EXPECT_EQ(runWith(L"--no-turn"), 0);
+    EXPECT_EQ(runOnModel(L"--no-turn"), 0);
     ASSERT_GE(heldAt, 0);
     EXPECT_NEAR(shownWhileHeld, heldAt, 1.0) << "the square moved while held";
     EXPECT_EQ(captionAfterC, L"Torvex - slide.gltf - no cameras in this file");
@@ -218,7 +208,7 @@ TEST_F(MotionRun, AStepsToTheNextAnimationAndTheCaptionSaysWhich) {
         caption = title();
         return true;
     });
-    EXPECT_EQ(runWith(L"--no-turn"), 0);
+    EXPECT_EQ(runOnModel(L"--no-turn"), 0);
     ASSERT_NE(pressedAt, 0u) << "the square never slid";
     ASSERT_GE(columns.size(), pressedAt + 2);
     EXPECT_NEAR(columns.back(), columns.front(), 1.0) << "not back at rest";

@@ -20,22 +20,12 @@ using namespace testing_support;
 
 namespace {
 
-class ViewerRun : public ProgramTest {
+class ViewerRun : public CommandLineRun {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        startLine = GetCommandLineW();
+        CommandLineRun::SetUp();
         ASSERT_FALSE(scratch.path().empty());
         probe::captureFrames(true);
-    }
-    void TearDown() override {
-        probe::setCommandLine(startLine);
-        ProgramTest::TearDown();
-    }
-
-    int runWith(const std::wstring& arguments) {
-        probe::setCommandLine(L"torvex " + arguments);
-        return runProgram();
     }
 
     // A red square facing the viewer, as an OBJ with its material.
@@ -54,15 +44,9 @@ protected:
         return path.string();
     }
 
-    std::wstring title() {
-        const std::vector<probe::WindowRecord> windows = probe::windows();
-        return windows.empty() ? L"" : windows.back().title;
-    }
+    static std::wstring title() { return lastTitle(); }
 
     ScratchDir scratch{"torvex-viewer"};
-
-private:
-    std::wstring startLine;
 };
 
 // Pixels mostly red, as the square is: red well above green and blue.

@@ -23,28 +23,6 @@ namespace {
 
 using testing_support::PrintTo;
 
-// The command line is a fact of the process, which the probe's reset keeps:
-// each test puts back the one it found.
-class CommandLineRun : public ProgramTest {
-protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        startLine = GetCommandLineW();
-    }
-    void TearDown() override {
-        probe::setCommandLine(startLine);
-        ProgramTest::TearDown();
-    }
-
-    static int runWith(const std::wstring& arguments) {
-        probe::setCommandLine(L"torvex " + arguments);
-        return runProgram();
-    }
-
-private:
-    std::wstring startLine;
-};
-
 // What the user saw at the first frame, read off the screen and the device.
 struct FirstFrame {
     std::vector<probe::WindowRecord> windows;

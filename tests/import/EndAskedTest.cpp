@@ -20,6 +20,7 @@
 #include "platform/EndRequest.h"
 #include "platform/LoadFailure.h"
 #include "tests/support/NamedCases.h"
+#include "tests/support/ObjGrid.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -39,18 +40,7 @@ void writeMeshText(const std::filesystem::path& path) {
 
 // An OBJ of a grid without normals, so the finishing steps make them.
 void writeObj(const std::filesystem::path& path) {
-    constexpr int side = 200;
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < side * side; ++i) {
-        out << "v " << i % side << ' ' << i / side << ' ' << (i * 7919) % 13 << "\n";
-    }
-    for (int r = 0; r + 1 < side; ++r) {
-        for (int c = 0; c + 1 < side; ++c) {
-            const int a = r * side + c + 1;
-            out << "f " << a << ' ' << a + 1 << ' ' << a + side << "\nf " << a + 1 << ' '
-                << a + side + 1 << ' ' << a + side << "\n";
-        }
-    }
+    testing_support::writeObjGrid(path, 200);
 }
 
 bool readMeshText(const char* path, unsigned threads, LoadFailure& failure) {

@@ -26,6 +26,33 @@ inline int runProgram() {
     return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
 }
 
+// Tests that run the program with arguments of their own. The command line is a fact of the
+// process, which the probe's reset keeps: each test puts back the one it found.
+class CommandLineRun : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        startLine = GetCommandLineW();
+    }
+    void TearDown() override {
+        probe::setCommandLine(startLine);
+        ProgramTest::TearDown();
+    }
+
+    static int runWith(const std::wstring& arguments) {
+        probe::setCommandLine(L"torvex " + arguments);
+        return runProgram();
+    }
+    // The caption of the last window the run made; empty where it made none.
+    static std::wstring lastTitle() {
+        const std::vector<probe::WindowRecord> windows = probe::windows();
+        return windows.empty() ? L"" : windows.back().title;
+    }
+
+private:
+    std::wstring startLine;
+};
+
 // What the user gets back after the program ends, however it ended: the desktop as it was,
 // and nothing of the program's left alive, down to its GL objects when its last context
 // stopped being current (a start that fails before any context leaves that record empty).
