@@ -4,6 +4,7 @@
 #include "gl/GlConstants.h"
 #include "gl/GlDevice.h"
 #include "platform/LoadFailure.h"
+#include "scene/ShaderProgramBuild.h"
 
 using namespace glc;
 
@@ -34,34 +35,14 @@ void main(void)
 bool OverlayShader::initialize(const GlDevice& glDevice, LoadFailure& why) {
     device = &glDevice;
     const GlEntryPoints& gl = glDevice.gl();
-    GlShader vertex(gl, gl.glCreateShader(GL_VERTEX_SHADER));
-    GlShader fragment(gl, gl.glCreateShader(GL_FRAGMENT_SHADER));
-    const struct {
-        const GlShader& shader;
-        const char* source;
-        const char* name;
-    } stages[] = {{vertex, vertexSource, "vertex"}, {fragment, fragmentSource, "fragment"}};
-    for (const auto& stage : stages) {
-        gl.glShaderSource(stage.shader.get(), 1, &stage.source, nullptr);
-        gl.glCompileShader(stage.shader.get());
-        GLint status = 0;
-        gl.glGetShaderiv(stage.shader.get(), GL_COMPILE_STATUS, &status);
-        if (status != 1) {
-            why.set("the overlay's %s shader does not compile on this driver", stage.name);
-            return false;
-        }
-    }
-    GlProgram linked(gl, gl.glCreateProgram());
-    gl.glAttachShader(linked.get(), vertex.get());
-    gl.glAttachShader(linked.get(), fragment.get());
-    gl.glBindAttribLocation(linked.get(), overlayPositionInput, "position");
-    gl.glLinkProgram(linked.get());
-    GLint status = 0;
-    gl.glGetProgramiv(linked.get(), GL_LINK_STATUS, &status);
-    gl.glDetachShader(linked.get(), vertex.get());
-    gl.glDetachShader(linked.get(), fragment.get());
-    if (status != 1) {
-        why.set("the overlay's program does not link on this driver");
+    const AttributeBinding inputs[] = {{overlayPositionInput, "position"}};
+    ShaderBuildFailure failure;
+    GlProgram linked = buildShaderProgram(gl, vertexSource, fragmentSource, inputs, failure);
+    if (!linked) {
+        if (failure.stage != nullptr)
+            why.set("the overlay's %s shader does not compile on this driver", failure.stage);
+        else
+            why.set("the overlay's program does not link on this driver");
         return false;
     }
     matrixLocation = gl.glGetUniformLocation(linked.get(), "placement");

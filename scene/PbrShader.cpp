@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "gl/GlConstants.h"
@@ -13,7 +12,7 @@
 #include "platform/LoadFailure.h"
 #include "scene/FileLights.h"
 #include "scene/PbrShaderSource.h"
-#include "scene/ShaderInfoLog.h"
+#include "scene/ShaderProgramBuild.h"
 #include "scene/StudioEnvironment.h"
 
 using namespace glc;
@@ -22,10 +21,6 @@ namespace {
 
 // The inputs, at the indices of the model's vertex layout: the interleaved vertex's three,
 // then the extras' tangent, second coordinates and colour, then a copy's transform.
-struct AttributeBinding {
-    GLuint index;
-    const char* name;
-};
 constexpr AttributeBinding attributeBindings[] = {
     {0, "inputPosition"},
     {1, "inputTexCoord"},
@@ -50,12 +45,6 @@ constexpr float keyRadiance = 1.6f;
 // What is left of the studio's light under a model's own lights: enough that the sides they
 // leave dark still show their shape and colour, little enough that the lights are what shows.
 constexpr float studioShareUnderFileLights = 0.25f;
-
-// The driver's log, or nothing where there is no room for it.
-std::string infoLog(PFN_glGetShaderiv getValue, PFN_glGetShaderInfoLog getLog, GLuint object) {
-    const std::unique_ptr<char[]> log = readInfoLog(getValue, getLog, object);
-    return log ? std::string(log.get()) : std::string();
-}
 
 // The source's first line (its version) and the switches for what the vertices carry,
 // ahead of the rest.
@@ -99,39 +88,16 @@ bool PbrShader::initialize(const GlDevice& glDevice, VertexExtraKinds extras, Lo
     try {
         const std::string vertexSource = sourceFor(pbrSource::vertex, carried, motion);
         const std::string fragmentSource = sourceFor(pbrSource::fragment, carried, motion);
-        GlShader vertex(gl, gl.glCreateShader(GL_VERTEX_SHADER));
-        GlShader fragment(gl, gl.glCreateShader(GL_FRAGMENT_SHADER));
-        const struct {
-            const GlShader& shader;
-            const char* source;
-            const char* name;
-        } stages[] = {{vertex, vertexSource.c_str(), "vertex"},
-                      {fragment, fragmentSource.c_str(), "fragment"}};
-        for (const auto& stage : stages) {
-            gl.glShaderSource(stage.shader.get(), 1, &stage.source, nullptr);
-            gl.glCompileShader(stage.shader.get());
-            GLint status = 0;
-            gl.glGetShaderiv(stage.shader.get(), GL_COMPILE_STATUS, &status);
-            if (status != 1) {
-                log = infoLog(gl.glGetShaderiv, gl.glGetShaderInfoLog, stage.shader.get());
-                why.set("the viewer's own %s shader does not compile on this driver", stage.name);
-                return false;
-            }
-        }
-        GlProgram linked(gl, gl.glCreateProgram());
-        gl.glAttachShader(linked.get(), vertex.get());
-        gl.glAttachShader(linked.get(), fragment.get());
-        for (const AttributeBinding& binding : attributeBindings)
-            gl.glBindAttribLocation(linked.get(), binding.index, binding.name);
-        gl.glLinkProgram(linked.get());
-        GLint status = 0;
-        gl.glGetProgramiv(linked.get(), GL_LINK_STATUS, &status);
-        // Linked, the program keeps what it needs: the shaders go now.
-        gl.glDetachShader(linked.get(), vertex.get());
-        gl.glDetachShader(linked.get(), fragment.get());
-        if (status != 1) {
-            log = infoLog(gl.glGetProgramiv, gl.glGetProgramInfoLog, linked.get());
-            why.set("the viewer's own shading program does not link on this driver");
+        ShaderBuildFailure failure;
+        GlProgram linked = buildShaderProgram(gl, vertexSource.c_str(), fragmentSource.c_str(),
+                                              attributeBindings, failure);
+        if (!linked) {
+            log = std::move(failure.log);
+            if (failure.stage != nullptr)
+                why.set("the viewer's own %s shader does not compile on this driver",
+                        failure.stage);
+            else
+                why.set("the viewer's own shading program does not link on this driver");
             return false;
         }
         program = std::move(linked);
