@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -51,7 +52,6 @@ int answerOnStdout(const char* text) {
 // What a command line that asks for no run gets: the usage, the version, or
 // why it was refused followed by the usage.
 int answer(const CommandLine& line) {
-    char text[4096];
     switch (line.verdict) {
         case CommandLineVerdict::showHelp:
             return answerOnStdout(usageText);
@@ -63,8 +63,9 @@ int answer(const CommandLine& line) {
         case CommandLineVerdict::run:
             break;
     }
-    std::snprintf(text, sizeof text, "torvex: %s\n\n%s", line.problem, usageText);
-    tell(STD_ERROR_HANDLE, text);
+    // One text, so a process without streams shows it in one box; sized for the usage whole.
+    std::string text = std::string("torvex: ") + line.problem + "\n\n" + usageText;
+    tell(STD_ERROR_HANDLE, text.c_str());
     return refusedExitCode;
 }
 

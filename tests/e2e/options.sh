@@ -146,7 +146,10 @@ help_case() {
         problems+=("no synopsis first: [$(shown "$usage_file")]")
     local option
     for option in "--model FILE" "--texture FILE" "--up=AXIS" "--windowed[=WxH]" --stats \
-        "--bg-color=#RRGGBB" --watch --help --version --; do
+        "--bg-color=#RRGGBB" --no-turn "--animation=N" "--camera=N" "--output=FILE" \
+        "--resolution=WxH" --no-background "--grid, --axes" --edges "--point-size=N" \
+        "--camera-azimuth=DEG" "--camera-elevation=DEG" "--camera-zoom=FACTOR" --formats \
+        --watch --help --version --; do
         grep -q -F -e "  $option " "$usage_file" || problems+=("$option is not listed")
     done
     [ "$(tail -c 1 "$usage_file")" = "" ] || problems+=("the last line has no line end")
