@@ -92,6 +92,8 @@ int Application::writePicture() {
         return pictureFailedExitCode;
     }
     if (options->backgroundGiven) renderer->chooseBackground(options->background);
+    // The marks and the first view asked for are in the picture as in a window's first frame.
+    applyViewerOptions();
     SceneFailure failure;
     if (!renderer->initialize(device.get(), *sceneFiles, failure,
                               readingAhead ? &earlyImport : nullptr)) {
