@@ -36,8 +36,9 @@
 //      DispatchMessageW to a live window, DefWindowProcW (Alt+F4 sends WM_CLOSE),
 //      PostQuitMessage.
 //  [x] Keys as WM_KEYDOWN / WM_KEYUP, and as WM_SYSKEYDOWN / WM_SYSKEYUP for F10,
-//      Alt, and keys pressed with Alt but not Ctrl, with Windows' lParam bits:
-//      letters, digits, F1-F12, arrows, editing keys, Escape, modifiers, keypad.
+//      Alt, and keys pressed with Alt but not Ctrl, with Windows' lParam bits (a key
+//      held since before the window had the keyboard was down before each of its
+//      messages): letters, digits, F1-F12, arrows, editing keys, Escape, modifiers, keypad.
 //      The window manager's close button and a quit request (Ctrl+C) as WM_CLOSE.
 //  [x] MessageBoxW: one line "CAPTION: TEXT" on stderr (the text's first line), then
 //      the box where a display is; returns IDOK when dismissed.

@@ -81,6 +81,8 @@ bool open() {
         return false;
     }
     process::noteWindowThread();
+    // The window system's own events tell which keys were held before a window had the keyboard.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     cursor::apply();
     // Files are taken only once a window says it accepts them.
     drop::updateAcceptance();

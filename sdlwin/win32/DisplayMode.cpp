@@ -35,6 +35,12 @@ bool enterFullscreen(SDL_Window* window, const ScreenMode& mode) {
            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+// A shown window that covers a mode a program set is full-screen.
+bool wantsFullscreen(const HWND__& window) {
+    const ScreenMode& setMode = layer().setMode;
+    return window.visible && setMode.changed && covers(window, setMode);
+}
+
 bool displayOffers(int width, int height) {
     int desktopWidth = 0;
     int desktopHeight = 0;
@@ -115,13 +121,15 @@ ScreenMode currentMode() {
 }
 
 void fitToMode(HWND__& window) {
-    const ScreenMode& setMode = layer().setMode;
-    const bool wanted = window.visible && setMode.changed && covers(window, setMode);
-    if (wanted == window.fullscreen) {
+    if (wantsFullscreen(window) && !window.fullscreen) {
+        window.fullscreen = enterFullscreen(window.sdl, layer().setMode);
         return;
     }
-    if (wanted) {
-        window.fullscreen = enterFullscreen(window.sdl, setMode);
+    leaveUnlessWanted(window);
+}
+
+void leaveUnlessWanted(HWND__& window) {
+    if (!window.fullscreen || wantsFullscreen(window)) {
         return;
     }
     SDL_SetWindowFullscreen(window.sdl, 0);

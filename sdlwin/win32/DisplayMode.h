@@ -24,4 +24,8 @@ ScreenMode currentMode();
 // other window to its own size.
 void fitToMode(HWND__& window);
 
+// Returns a full-screen window that no longer covers the set mode to its own size, and
+// makes none full-screen.
+void leaveUnlessWanted(HWND__& window);
+
 }  // namespace sdlwin::display

@@ -39,9 +39,11 @@ std::optional<MSG> KeyboardState::translate(const SDL_KeyboardEvent& event, HWND
         return std::nullopt;
     }
     const bool released = event.type == SDL_KEYUP;
-    // A repeat SDL reports is of a key already down, though no press of it was seen here (held
-    // from before the window had the keyboard), as Windows' own key state has it.
-    const bool wasDown = down_[virtualKey] || (!released && event.repeat != 0);
+    // A repeat SDL reports, or a key the server held from before the window had the keyboard,
+    // is of a key already down, though no press of it was seen here, as Windows' own key state
+    // has it.
+    const bool heldBefore = !released && held_.takeLastEventHeld();
+    const bool wasDown = down_[virtualKey] || (!released && event.repeat != 0) || heldBefore;
     down_[virtualKey] = !released;
 
     // Windows makes a system key of F10, Alt itself, and anything pressed with
@@ -80,6 +82,7 @@ void KeyboardState::clear() {
     for (bool& key : down_) {
         key = false;
     }
+    held_ = HeldKeys{};
 }
 
 }  // namespace sdlwin

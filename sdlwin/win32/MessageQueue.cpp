@@ -87,6 +87,9 @@ void postEvent(const SDL_Event& event) {
         case SDL_DROPCOMPLETE:
             drop::follow(event.drop);
             break;
+        case SDL_SYSWMEVENT:
+            layer().keyboard.follow(*event.syswm.msg);
+            break;
         case SDL_QUIT:
             // A quit request (Ctrl+C in the terminal) closes the window a user would
             // be looking at, as if they had closed it.

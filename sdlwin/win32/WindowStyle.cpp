@@ -61,7 +61,10 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
 
 // A full-screen window that no longer covers the mode leaves full screen before
 // it moves, and one that now covers it enters full screen after, so SDL sizes
-// the window it has and not the mode.
+// the window it has and not the mode. The window is placed over the mode before
+// it enters: SDL asks the window manager for full screen, and where none runs
+// nothing else would move or size it, so it would stay where it stood while SDL
+// reports the mode's size.
 BOOL SetWindowPos(HWND handle, HWND /*insertAfter*/, int x, int y, int width, int height,
                   UINT flags) {
     HWND__* window = liveWindow(handle);
@@ -76,10 +79,11 @@ BOOL SetWindowPos(HWND handle, HWND /*insertAfter*/, int x, int y, int width, in
         window->width = std::max(width, 1);
         window->height = std::max(height, 1);
     }
-    display::fitToMode(*window);
+    display::leaveUnlessWanted(*window);
     if (!window->fullscreen) {
         if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(window->sdl, window->x, window->y);
-        if ((flags & SWP_NOSIZE) == 0) SDL_SetWindowSize(window->sdl, window->width, window->height);
+        if ((flags & SWP_NOSIZE) == 0)
+            SDL_SetWindowSize(window->sdl, window->width, window->height);
     }
     if ((flags & SWP_SHOWWINDOW) != 0) {
         window::show(*window);

@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# The Linux program writing a picture in place of a window (--output): with no display at
-# all (EGL on Mesa's surfaceless platform) the PNG of the size asked for, the model drawn on
-# its background; the same picture as the window's first view of the model at that size,
-# within what multisampling leaves apart; --output=- the PNG on stdout; --no-background a
-# transparent background; a failure exits 1 with one line on stderr and leaves no file.
-# Usage: picture-output.sh PROGRAM
+# Either program writing a picture in place of a window (--output): the PNG of the size
+# asked for, the model drawn on its background, the Linux program's with no display at all
+# (EGL on Mesa's surfaceless platform), the Windows program's under Wine; the same picture as
+# the window's first view of the model at that size, within what multisampling leaves apart;
+# --output=- the PNG on stdout; --no-background a transparent background; a failure exits 1
+# with one line on stderr and leaves no file.
+# Usage: picture-output.sh linux|windows PROGRAM
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$(readlink -f "$1")
-require_program linux "$program"
+platform="$1"
+require_program "$platform" "$2"
+program=$(readlink -f "$2")
 require_display
 
 work=$(mktemp -d)
 at_exit rm -rf "$work"
 python3 "$E2E_DIR/models.py" write "$work" || fail "could not write the models"
 head -c 40 "$work/cube.glb" >"$work/broken.glb"
+if [ "$platform" = windows ]; then
+    . "$E2E_DIR/wine-env.sh" "$program" || fail "no Wine prefix for $program"
+    at_exit sh -c 'wineserver -k 2>/dev/null'
+fi
 
-# Runs the program with no display, from its own folder; stdout to $1, stderr to $2.
+# Runs the program for a picture, from its own folder: the Linux one with no display, the
+# Windows one under Wine; stdout to $1, stderr to $2 (without the carriage returns Windows'
+# runtime ends its lines with).
 unseen() {
-    local out="$1" err="$2"
+    local out="$1" err="$2" code
     shift 2
-    (cd "$(dirname "$program")" &&
-        env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$program" "$@") >"$out" 2>"$err"
+    if [ "$platform" = linux ]; then
+        (cd "$(dirname "$program")" &&
+            env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$program" "$@") >"$out" 2>"$err"
+        return
+    fi
+    (cd "$(dirname "$program")" && timeout 60 wine "$program" "$@") >"$out" 2>"$err.crlf"
+    code=$?
+    tr -d '\r' <"$err.crlf" >"$err"
+    rm -f "$err.crlf"
+    return "$code"
 }
 
 # "WxH TYPE" of a picture: its size and ImageMagick's colour type.
@@ -29,12 +45,12 @@ picture_kind() {
     identify -format '%wx%h %[channels]' "$1" 2>/dev/null
 }
 
-# The picture of a glTF cube, with no display at all.
+# The picture of a glTF cube, for Linux with no display at all.
 unseen "$work/out" "$work/err" --output="$work/cube.png" --resolution=320x240 "$work/cube.glb"
 code=$?
-[ "$code" = 0 ] || fail "--output with no display: exit code $code ($(cat "$work/err"))"
-[ ! -s "$work/err" ] || fail "--output with no display said: $(cat "$work/err")"
-[ ! -s "$work/out" ] || fail "--output with no display wrote to stdout"
+[ "$code" = 0 ] || fail "--output ($platform): exit code $code ($(cat "$work/err"))"
+[ ! -s "$work/err" ] || fail "--output ($platform) said: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "--output ($platform) wrote to stdout"
 kind=$(picture_kind "$work/cube.png")
 [ "${kind%% *}" = 320x240 ] || fail "the picture is '$kind', expected 320x240"
 # The background's grey in the corner, the cube over the middle.
@@ -46,11 +62,15 @@ area=$(convert "$work/cube.png" -fuzz 3% -trim -format '%w %h' info:)
 read -r drawn_width drawn_height <<<"$area"
 [ "$drawn_width" -ge 80 ] && [ "$drawn_height" -ge 80 ] && [ "$drawn_width" -lt 320 ] ||
     fail "the cube covers ${drawn_width}x${drawn_height} of 320x240: not framed"
-echo "PASS: with no display, a 320x240 picture of the cube framed on its background"
+if [ "$platform" = linux ]; then
+    echo "PASS: with no display, a 320x240 picture of the cube framed on its background"
+else
+    echo "PASS (windows): a 320x240 picture of the cube framed on its background"
+fi
 
 # The window's view at the same size, not turning, from the second frame on smoothed as the
 # picture is: the same picture, but for what the two multisampled drawings leave apart.
-start_program linux "$program" "$(dirname "$program")" \
+start_program "$platform" "$program" "$(dirname "$program")" \
     TORVEX_ARGUMENTS="--windowed=320x240 --no-turn $work/cube.glb" \
     sh -c 'exec "$0" "$@" $TORVEX_ARGUMENTS'
 id=$(wait_for_window "$PROGRAM_PID" 60 Torvex) ||
@@ -65,14 +85,16 @@ poll_until 30 window_shows_picture ||
     give_up "$PROGRAM_PID" "$PROGRAM_LOG" "the window's picture stays ${apart:-?} pixels of 76800 apart from --output's"
 press_key "$id" Escape
 expect_exit_zero "$PROGRAM_PID" "$PROGRAM_LOG" 30
-echo "PASS: the window's first view at 320x240 is --output's picture ($apart pixels apart)"
+echo "PASS ($platform): the window's first view at 320x240 is --output's picture ($apart pixels apart)"
 
-# The same under Xvfb: a display there, the window never shown.
-(cd "$(dirname "$program")" && timeout 60 "$program" --output="$work/shown.png" \
-    --resolution=320x240 "$work/cube.glb") 2>"$work/err" || fail "--output under X: $(cat "$work/err")"
-apart=$(compare -metric AE -fuzz 6% "$work/shown.png" "$work/cube.png" null: 2>&1)
-[ "${apart%%.*}" -le 100 ] || fail "--output under X is $apart pixels apart from with no display"
-echo "PASS: --output under X draws the picture it draws with no display"
+# The Linux program under Xvfb: a display there, the window never shown.
+if [ "$platform" = linux ]; then
+    (cd "$(dirname "$program")" && timeout 60 "$program" --output="$work/shown.png" \
+        --resolution=320x240 "$work/cube.glb") 2>"$work/err" || fail "--output under X: $(cat "$work/err")"
+    apart=$(compare -metric AE -fuzz 6% "$work/shown.png" "$work/cube.png" null: 2>&1)
+    [ "${apart%%.*}" -le 100 ] || fail "--output under X is $apart pixels apart from with no display"
+    echo "PASS: --output under X draws the picture it draws with no display"
+fi
 
 # stdout: the same PNG, whole.
 unseen "$work/stdout.png" "$work/err" --output=- --resolution=64x48 "$work/torus.obj"
@@ -82,7 +104,7 @@ code=$?
     fail "--output=- wrote no PNG on stdout"
 kind=$(picture_kind "$work/stdout.png")
 [ "${kind%% *}" = 64x48 ] || fail "--output=- gave '$kind', expected 64x48"
-echo "PASS: --output=- writes a 64x48 PNG on stdout"
+echo "PASS ($platform): --output=- writes a 64x48 PNG on stdout"
 
 # A transparent background; the model opaque over it. One side gives a square.
 unseen "$work/out" "$work/err" --output="$work/clear.png" --resolution=128 --no-background \
@@ -93,7 +115,7 @@ corner=$(convert "$work/clear.png" -format '%[fx:int(255*p{1,1}.a)]' info:)
 opaque=$(convert "$work/clear.png" -alpha extract -format '%[fx:int(255*maxima)]' info:)
 [ "$corner" = 0 ] || fail "--no-background: the corner's alpha is $corner, not 0"
 [ "$opaque" = 255 ] || fail "--no-background: no pixel of the model is opaque"
-echo "PASS: --no-background leaves the background transparent, the torus opaque"
+echo "PASS ($platform): --no-background leaves the background transparent, the torus opaque"
 
 # Failures: exit 1, one line, and no file: neither a new one nor a change to one there.
 failure_case() {
@@ -114,7 +136,7 @@ failure_case() {
     fi
     leftover=$(find "$work" -name '*.part')
     [ -z "$leftover" ] || fail "$name: left $leftover behind"
-    echo "PASS: $name: exit code 1, '$(cat "$work/err")'"
+    echo "PASS ($platform): $name: exit code 1, '$(cat "$work/err")'"
 }
 failure_case missing-model "$work/missing.png" "^torvex: $work/none.glb: " "$work/none.glb"
 echo "a picture before" >"$work/kept.png"
