@@ -22,7 +22,10 @@ prefix="$root/prefix"
 
 # The layout, exactly: no other file, and the data byte for byte.
 expected=(bin/torvex share/torvex/data/cube.txt share/torvex/data/opengl.tga
-    share/torvex/light.ps share/torvex/light.vs share/thumbnailers/torvex.thumbnailer)
+    share/torvex/light.ps share/torvex/light.vs share/thumbnailers/torvex.thumbnailer
+    share/applications/torvex.desktop share/mime/packages/torvex.xml)
+# The icon's pictures, drawn by this build's program at each size.
+for side in 16 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${side}x${side}/apps/torvex.png"); done
 # The converter needs Assimp, and where Assimp is found the importer's child is built too.
 [ "$has_converter" = 1 ] && expected+=(bin/torvex-convert libexec/torvex/torvex-assimp)
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
