@@ -138,12 +138,11 @@ TEST_F(PrimitivesScene, ANodeDrawnInInstancesShowsEveryCopy) {
     options.textured = false;
     const model_fixtures::GltfMesh quad = model_fixtures::gltfQuad();
     auto vec3s = [](const std::vector<float>& values) {
-        return model_fixtures::GltfAttribute{.name = "",
-                                             .componentType = 5126,
-                                             .type = "VEC3",
-                                             .count = values.size() / 3,
-                                             .normalized = false,
-                                             .bytes = model_fixtures::floatBytes(values)};
+        model_fixtures::GltfAttribute attribute;
+        attribute.type = "VEC3";
+        attribute.count = values.size() / 3;
+        attribute.bytes = model_fixtures::floatBytes(values);
+        return attribute;
     };
     options.loose = {vec3s({-3, 0, 0, 0, 0, 0, 3, 0, 0}), vec3s({1, 1, 1, 1, 1, 1, -1, 1, 1})};
     const int first = model_fixtures::firstLooseAccessor(quad, options);

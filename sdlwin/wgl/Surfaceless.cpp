@@ -21,6 +21,14 @@ struct Platform {
 
 Platform platform;
 
+// Why the platform could not be opened, kept until someone asks: a run with a display goes
+// on through it, and only a run with neither has it said.
+char whyNot[160] = {};
+
+void keepReason(const char* reason) {
+    std::snprintf(whyNot, sizeof whyNot, "%s", reason);
+}
+
 void reportFailure(const char* what) {
     std::fprintf(stderr, "EGL: %s failed (error 0x%04x)\n", what,
                  static_cast<unsigned>(eglGetError()));
@@ -41,25 +49,27 @@ bool hasExtension(const char* list, const char* name) {
 bool openPlatform() {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
-        std::fprintf(stderr, "EGL: Mesa's surfaceless platform is not there\n");
+        keepReason("EGL: Mesa's surfaceless platform is not there");
         return false;
     }
     const auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) {
-        std::fprintf(stderr, "EGL: eglGetPlatformDisplayEXT is not there\n");
+        keepReason("EGL: eglGetPlatformDisplayEXT is not there");
         return false;
     }
     EGLDisplay display =
         getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
-        reportFailure("eglInitialize on the surfaceless platform");
+        std::snprintf(whyNot, sizeof whyNot,
+                      "EGL: eglInitialize on the surfaceless platform failed (error 0x%04x)",
+                      static_cast<unsigned>(eglGetError()));
         return false;
     }
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
     if (!hasExtension(extensions, "EGL_KHR_surfaceless_context") ||
         eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
-        std::fprintf(stderr, "EGL: the surfaceless platform has no desktop GL contexts\n");
+        keepReason("EGL: the surfaceless platform has no desktop GL contexts");
         eglTerminate(display);
         return false;
     }
@@ -69,7 +79,7 @@ bool openPlatform() {
         EGLint count = 0;
         if (eglChooseConfig(display, wanted, &platform.config, 1, &count) != EGL_TRUE ||
             count < 1) {
-            std::fprintf(stderr, "EGL: the surfaceless platform offers no GL config\n");
+            keepReason("EGL: the surfaceless platform offers no GL config");
             eglTerminate(display);
             return false;
         }
@@ -86,6 +96,13 @@ bool open() {
         openPlatform();
     }
     return platform.display != EGL_NO_DISPLAY;
+}
+
+void reportWhyNotOpen() {
+    if (whyNot[0] == '\0') return;
+    std::fprintf(stderr, "%s\n", whyNot);
+    std::fflush(stderr);
+    whyNot[0] = '\0';
 }
 
 void* createContext(const ContextRequest& request) {

@@ -6,9 +6,11 @@
 
 namespace sdlwin::surfaceless {
 
-// Opens the platform's display on first use; false (its reason on stderr, once) where EGL,
-// the platform or its surfaceless contexts are not there.
+// Opens the platform's display on first use; false where EGL, the platform or its
+// surfaceless contexts are not there, the reason kept for reportWhyNotOpen.
 bool open();
+// The reason open failed, on stderr once; nothing where it did not fail.
+void reportWhyNotOpen();
 
 // A context of the kind asked for, not made current; null on failure.
 void* createContext(const ContextRequest& request);

@@ -67,8 +67,12 @@ HWND CreateWindowExW(DWORD /*exStyle*/, LPCWSTR className, LPCWSTR windowName, D
     if (windowClass == nullptr || parent != nullptr) {
         return nullptr;
     }
-    const bool withoutDisplay = !video::open();
-    if (withoutDisplay && !(layer().process.unseenRun && surfaceless::open())) {
+    // A run that shows nothing draws through EGL's surfaceless platform where it is there,
+    // display or not: it needs no connection to a display, and where one is named it leaves
+    // the display untouched. Where it is not there, a hidden window on the display does.
+    const bool withoutDisplay = layer().process.unseenRun && surfaceless::open();
+    if (!withoutDisplay && !video::open()) {
+        if (layer().process.unseenRun) surfaceless::reportWhyNotOpen();
         return nullptr;
     }
     auto window = std::make_unique<HWND__>();
