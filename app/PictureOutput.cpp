@@ -91,6 +91,17 @@ int Application::writePicture() {
         sayFailure(output, "no OpenGL 4.0 context could be made to draw the picture");
         return pictureFailedExitCode;
     }
+    // While the model is still being read, the two framebuffers are made and the resolve is
+    // done once, so that a software driver compiles its code for the resolve in that wait
+    // rather than after the draw. Where either cannot be made, they are made again below,
+    // after the model, so that a model's failure is still told first.
+    LoadFailure why;
+    OffscreenTarget picture;
+    OffscreenTarget smoothed;
+    if (readingAhead && picture.create(*device, width, height, why) &&
+        smoothed.create(*device, width, height, why, MultisampleTarget::wantedSamples)) {
+        smoothed.resolveInto(picture.getFramebuffer());
+    }
     if (options->backgroundGiven) renderer->chooseBackground(options->background);
     // The marks and the first view asked for are in the picture as in a window's first frame.
     applyViewerOptions();
@@ -109,19 +120,16 @@ int Application::writePicture() {
     }
     if (renderer->animates()) renderer->poseAt(0.0);
 
-    LoadFailure why;
-    OffscreenTarget picture;
-    if (!picture.create(*device, width, height, why)) {
+    if (!picture && !picture.create(*device, width, height, why)) {
         reportLoadFailure(output, why);
         return pictureFailedExitCode;
     }
     // A model of one's own is smoothed as its frames in a window are; the mesh text is drawn
     // as its window shows it. Where the driver has no multisampling, the picture is drawn hard.
-    OffscreenTarget smoothed;
     LoadFailure unsmoothed;
-    const bool smooth =
-        renderer->drawsSmoothed() &&
-        smoothed.create(*device, width, height, unsmoothed, MultisampleTarget::wantedSamples);
+    const bool smooth = renderer->drawsSmoothed() &&
+                        (smoothed || smoothed.create(*device, width, height, unsmoothed,
+                                                     MultisampleTarget::wantedSamples));
     if (smooth) {
         renderer->drawFrame(smoothed, 0.0f);
         smoothed.resolveInto(picture.getFramebuffer());

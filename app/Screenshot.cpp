@@ -11,6 +11,10 @@
 #include "platform/StandardOutput.h"
 #include "platform/WriteAll.h"
 
+#ifdef TORVEX_HAVE_ZLIB
+#include "app/QuickPng.h"
+#endif
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -166,8 +170,16 @@ bool holdsPixels(const FramePixels& frame) {
                static_cast<std::size_t>(frame.width) * frame.height * frame.channels();
 }
 
+// How a picture is encoded: a shot as it always was; a picture the run was made for as fast
+// as zlib deflates, where the build has it.
+enum class PngPace { asShots, quick };
+
 // The encoder over the frame, into the stream; false where it had no memory.
-bool encodePng(const FramePixels& frame, PngStream& stream) {
+bool encodePng(const FramePixels& frame, PngStream& stream, PngPace pace) {
+#ifdef TORVEX_HAVE_ZLIB
+    if (pace == PngPace::quick) return encodeQuickPng(frame, writeToStream, &stream);
+#endif
+    (void)pace;
 #ifdef TORVEX_HAVE_STB_IMAGE_WRITE
     return stbi_write_png_to_func(writeToStream, &stream, frame.width, frame.height,
                                   frame.channels(), frame.rgb.data(),
@@ -180,10 +192,11 @@ bool encodePng(const FramePixels& frame, PngStream& stream) {
 }
 
 // The file made and the picture written into it; on failure the file is gone again.
-bool writePng(const FramePixels& frame, const char* path, NewFile& file, LoadFailure& why) {
+bool writePng(const FramePixels& frame, const char* path, NewFile& file, LoadFailure& why,
+              PngPace pace = PngPace::asShots) {
 #ifdef TORVEX_HAVE_STB_IMAGE_WRITE
     PngStream stream{.file = &file};
-    const bool encoded = encodePng(frame, stream);
+    const bool encoded = encodePng(frame, stream, pace);
     const int closed = file.close();
     if (!encoded) {
         why.set("no memory to encode the picture");
@@ -196,6 +209,7 @@ bool writePng(const FramePixels& frame, const char* path, NewFile& file, LoadFai
     }
 #else
     (void)frame;
+    (void)pace;
     file.close();
     why.set("%s", noEncoder);
 #endif
@@ -284,7 +298,7 @@ bool writePictureToStdout(const FramePixels& frame, LoadFailure& why) {
 #ifdef TORVEX_HAVE_STB_IMAGE_WRITE
     std::string bytes;
     PngStream stream{.bytes = &bytes};
-    if (!encodePng(frame, stream) || stream.error != 0) {
+    if (!encodePng(frame, stream, PngPace::quick) || stream.error != 0) {
         why.set("no memory to encode the picture");
         return false;
     }
@@ -336,7 +350,7 @@ bool writePicture(const std::string& path, const FramePixels& frame, LoadFailure
             why.set("could not be created (%s)", std::strerror(errno));
             return false;
         }
-        if (!writePng(frame, hidden.c_str(), file, why)) return false;
+        if (!writePng(frame, hidden.c_str(), file, why, PngPace::quick)) return false;
         const int error = NewFile::replace(hidden.c_str(), path.c_str());
         if (error == 0) return true;
         NewFile::remove(hidden.c_str());

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -38,8 +39,17 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
         return false;
     }
 
+    // A name the request gives is left out of the inherited ones: the runtime's getenv finds
+    // the first of two entries of one name, so "DISPLAY=" after the benchmark's own would be
+    // no display taken away.
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view inherited(*entry);
+        const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : request.environment) replaced |= given.starts_with(name);
+        if (!replaced) environment.emplace_back(inherited);
+    }
     environment.insert(environment.end(), request.environment.begin(), request.environment.end());
     environment.push_back("TORVEX_BENCH_REPORT_FD=" + std::to_string(reportDescriptor));
     std::vector<char*> envp;
@@ -65,8 +75,8 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
 
     pid_t child = 0;
     result.startedNs = monotonicNs();
-    const int spawned =
-        posix_spawn(&child, request.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&child, request.program.c_str(), &actions, &attributes,
+                                    argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pipeEnds[1]);
@@ -97,8 +107,10 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
     // The report can end before the process does; its exit is waited for under the same bound.
     int status = 0;
     while (!timedOut && waitpid(child, &status, WNOHANG) != child) {
-        if (monotonicNs() >= deadline) timedOut = true;
-        else usleep(1000);
+        if (monotonicNs() >= deadline)
+            timedOut = true;
+        else
+            usleep(1000);
     }
     if (timedOut) {
         kill(-child, SIGKILL);
@@ -106,8 +118,8 @@ bool runChild(const ChildRequest& request, ChildResult& result) {
     }
     parseReport(report, result.values);
     if (timedOut) {
-        result.failure = request.program + ": no exit within " +
-                         std::to_string(request.timeoutSeconds) + " s";
+        result.failure =
+            request.program + ": no exit within " + std::to_string(request.timeoutSeconds) + " s";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.failure = request.program + ": ended with status " + std::to_string(status);
     }

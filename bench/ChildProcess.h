@@ -10,7 +10,7 @@ struct ChildRequest {
     std::string program;
     std::vector<std::string> arguments;
     std::string workingDirectory;          // empty: the benchmark's own
-    std::vector<std::string> environment;  // "NAME=value", added to the benchmark's own
+    std::vector<std::string> environment;  // "NAME=value", in place of the benchmark's own
     int timeoutSeconds = 120;
 };
 

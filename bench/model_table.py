@@ -1,7 +1,7 @@
 """The tables of the model benchmarks (bench/ModelBench.cpp) in one run's results: opening
 a model file directly against one fread of it and against F3D, the program's first frame
 against the GLB's floor, and the 1 M-triangle sphere's GPU bytes and frames, indexed and one
-vertex a corner."""
+vertex a corner; its GLB as a picture (--output) against F3D's."""
 
 MODEL_SIZES = ["100k", "1m", "4m"]
 # The sizes written in every form, the compressed ones among them.
@@ -21,6 +21,11 @@ COMPRESSED_BOUND = 1.5
 FLOOR_SIZES = ["1m", "4m", "10m"]
 GLB_FLOOR_BOUND = 1.2
 OBJ_FLOOR_BOUND = 2.0
+# The 1 M-triangle GLB written as an 800 x 600 picture (--output), under Xvfb and with no
+# display at all, against F3D's picture of it; the goal is at most this of F3D's time.
+OUTPUT_ROWS = [("program", "on the display (Xvfb), the window never shown"),
+               ("program-no-display", "with no display (EGL, surfaceless)")]
+OUTPUT_BOUND = 0.5
 
 
 def model_tables(time, counter, fmt, ratio, table):
@@ -95,6 +100,20 @@ def model_tables(time, counter, fmt, ratio, table):
     indexed, corners = (per_triangle[form] for form, _ in FRAMED_FORMS)
     out.append(f"\nOne vertex a corner takes {fmt(ratio(corners, indexed))} times the bytes "
                f"of the indexed form.")
+
+    out.append("\nThe 1m GLB as an 800 x 600 picture, `--output` against "
+               f"`f3d --output --resolution=800,600` (goal: at most {OUTPUT_BOUND}x F3D's):\n")
+    rows = []
+    f3d = time("output/1m/glb/f3d")
+    shown = time("output/1m/glb/program")
+    for name, what in OUTPUT_ROWS:
+        ours = time(f"output/1m/glb/{name}")
+        share = ratio(ours, f3d)
+        rows.append([what, fmt(ours, 0), fmt(f3d, 0), fmt(share),
+                     "" if share is None else ("yes" if share <= OUTPUT_BOUND else "NO"),
+                     fmt(ratio(ours, shown))])
+    out.append(table(["torvex --output", "whole run, ms", "F3D's, ms", "/ F3D", "met",
+                      "/ on the display"], rows))
 
     out.append("\nCompressed GLBs to the first frame, against the plain GLB "
                f"(goal: at most {COMPRESSED_BOUND}):\n")

@@ -89,6 +89,70 @@ TEST(Screenshot, TheFileDecodesToTheFrame) {
     EXPECT_EQ(differing, 0u);
 }
 
+// A frame of four channels, its alpha noise as well: every pixel's colour and cover count.
+FramePixels noiseWithAlpha(int width, int height) {
+    FramePixels frame = noise(width, height * 4);
+    frame.height = height;
+    frame.rgb.resize(static_cast<std::size_t>(width) * height * 4);
+    frame.alpha = true;
+    return frame;
+}
+
+// Smooth ramps, which the encoder's row filters predict to nearly nothing.
+FramePixels ramps(int width, int height) {
+    FramePixels frame{.width = width, .height = height, .rgb = {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            frame.rgb.push_back(static_cast<unsigned char>(x + y));
+            frame.rgb.push_back(static_cast<unsigned char>(3 * x - y));
+            frame.rgb.push_back(static_cast<unsigned char>(x * y / 7));
+        }
+    }
+    return frame;
+}
+
+// The picture of a run made for it (--output), as a file and on stdout's encoding alike:
+// each PNG decodes to its frame, byte for byte, alpha included.
+TEST(Screenshot, ThePictureDecodesToTheFrame) {
+    ScratchDir folder("torvex-picture");
+    struct Case {
+        const char* name;
+        FramePixels frame;
+    };
+    const Case cases[] = {
+        {"one pixel", noise(1, 1)},
+        {"an odd width of noise", noise(37, 21)},
+        {"with alpha", noiseWithAlpha(19, 13)},
+        {"smooth ramps", ramps(257, 130)},
+        // More than one chunk of the encoder's stream.
+        {"larger than a chunk", noise(300, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / "picture.png";
+        LoadFailure why;
+        ASSERT_TRUE(writePicture(path.string(), c.frame, why)) << why.text();
+        const std::string bytes = contentsOf(path);
+        ModelImage image;
+        ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                image, why))
+            << why.text();
+        ASSERT_EQ(image.width, c.frame.width);
+        ASSERT_EQ(image.height, c.frame.height);
+        const std::size_t channels = std::size_t(c.frame.channels());
+        std::size_t differing = 0;
+        for (std::size_t pixel = 0; pixel < std::size_t(c.frame.width) * c.frame.height; ++pixel) {
+            for (std::size_t at = 0; at < 4; ++at) {
+                const unsigned char wanted =
+                    at < channels ? c.frame.rgb[channels * pixel + at] : 255;
+                differing += image.pixels[4 * pixel + at] != wanted;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"picture.png"});
+    }
+}
+
 // A name already taken, by an earlier shot or by anything else, is passed over; the hidden
 // file a shot is written into first is gone once it has its name, and one an interrupted
 // shot left behind stands in no one's way.
@@ -146,7 +210,7 @@ TEST(Screenshot, AFolderThatTakesNoFileGivesOneReasonAndLeavesNothing) {
 }
 
 // The process may write no file past a few hundred bytes, as a full disk stops a write
-// part way: the write falls short, and the half-written picture goes.
+// part way: the write falls short, and the half-written shot or picture goes.
 TEST(Screenshot, AWriteThatFallsShortLeavesNoFile) {
     ScratchDir folder("torvex-shot");
     rlimit before = {};
@@ -161,10 +225,16 @@ TEST(Screenshot, AWriteThatFallsShortLeavesNoFile) {
     const bool ok =
         saveScreenshotIn(folder.path().string(), christmasMorning(), noise(64, 64), saved, why);
 
+    LoadFailure pictureWhy;
+    const bool pictureOk =
+        writePicture((folder.path() / "picture.png").string(), noise(64, 64), pictureWhy);
+
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, previous);
     EXPECT_FALSE(ok);
     EXPECT_STREQ(why.text(), "could not be written (File too large)");
+    EXPECT_FALSE(pictureOk);
+    EXPECT_STREQ(pictureWhy.text(), "could not be written (File too large)");
     EXPECT_TRUE(filesIn(folder.path()).empty());
 }
 
