@@ -96,6 +96,18 @@ if [ "$platform" = linux ]; then
     echo "PASS: --output under X draws the picture it draws with no display"
 fi
 
+# The marks and the first view asked for are in the picture, as in a window's first frame:
+# each changes what is drawn of the cube.
+for marks in --grid --axes --edges --camera-azimuth=45 --camera-elevation=70 \
+    --camera-zoom=2; do
+    unseen "$work/out" "$work/err" --output="$work/marked.png" --resolution=320x240 "$marks" \
+        "$work/cube.glb" || fail "--output $marks ($platform): $(cat "$work/err")"
+    apart=$(compare -metric AE -fuzz 6% "$work/marked.png" "$work/cube.png" null: 2>&1)
+    [ "${apart%%.*}" -ge 150 ] 2>/dev/null ||
+        fail "--output $marks ($platform): only ${apart:-?} pixels differ from the plain picture"
+done
+echo "PASS ($platform): the grid, axes, edges and first view options are in the picture"
+
 # stdout: the same PNG, whole.
 unseen "$work/stdout.png" "$work/err" --output=- --resolution=64x48 "$work/torus.obj"
 code=$?
