@@ -377,3 +377,54 @@ TEST_F(ViewerRun, AWatchedModelIsReadAgainWhenItsFilesChange) {
     EXPECT_GT(blue, 320u * 240u / 8);
     expectDesktopRestored();
 }
+
+// The viewer's keys: each puts its marks or lines over the picture, and pressed again takes
+// them away, the picture as it was before.
+TEST_F(ViewerRun, EachMarkKeyShowsItsMarksAndTakesThemAwayAgain) {
+    const std::string square = redSquare();
+    struct Key {
+        int code;
+        const char* shows;
+    };
+    const Key keys[] = {{'G', "the grid"},
+                        {'X', "the axes"},
+                        {'E', "the edges"},
+                        {'N', "the status line"},
+                        {'H', "the key list"}};
+    struct Seen {
+        probe::Frame before;
+        probe::Frame with;
+        probe::Frame after;
+    };
+    std::vector<Seen> seen(std::size(keys));
+    // A few frames between a press and the look, for the message to be taken.
+    constexpr int apart = 4;
+    for (std::size_t k = 0; k < std::size(keys); ++k) {
+        const int first = 6 + static_cast<int>(k) * 3 * apart;
+        const int code = keys[k].code;
+        probe::afterSwaps(first, [&seen, k, code] {
+            seen[k].before = probe::lastFrame();
+            probe::pressKey(code);
+            probe::releaseKey(code);
+        });
+        probe::afterSwaps(first + apart, [&seen, k, code] {
+            seen[k].with = probe::lastFrame();
+            probe::pressKey(code);
+            probe::releaseKey(code);
+        });
+        probe::afterSwaps(first + 2 * apart, [&seen, k] { seen[k].after = probe::lastFrame(); });
+    }
+    probe::afterSwaps(6 + static_cast<int>(std::size(keys)) * 3 * apart,
+                      [] { probe::pressKey(VK_ESCAPE); });
+    // Not turning, every frame is the same picture but for what the keys add.
+    EXPECT_EQ(runWith(L"--windowed=320x240 --no-turn \"" +
+                      std::wstring(square.begin(), square.end()) + L"\""),
+              0);
+    for (std::size_t k = 0; k < std::size(keys); ++k) {
+        const Seen& frames = seen[k];
+        ASSERT_FALSE(frames.before.rgba.empty()) << keys[k].shows;
+        EXPECT_NE(frames.with.rgba, frames.before.rgba) << keys[k].shows << " did not show";
+        EXPECT_EQ(frames.after.rgba, frames.before.rgba) << keys[k].shows << " did not go";
+    }
+    expectDesktopRestored();
+}
