@@ -6,14 +6,15 @@ set(TORVEX_ICON_SIDES 16 24 32 48 64 128 256)
 
 if(NOT WIN32)
   # The icon is the program's own cube as --output draws it with no model: with no display
-  # (EGL on Mesa's surfaceless platform), on a transparent background. The cube fills a little
-  # over a quarter of the frame, so each side is drawn 3.5 times as large and the square
-  # around the cube cut out of it: every pixel drawn by the program at that size, none scaled.
+  # (EGL on Mesa's surfaceless platform), on a transparent background, seen turned and from
+  # above so that the face its light falls on shows beside the top. The cube fills a little
+  # over a third of the frame, so each side is drawn 2.5 times as large and the square around
+  # the cube cut out of it: every pixel drawn by the program at that size, none scaled.
   if(TARGET torvex_make_icon)
     set(icon_dir ${CMAKE_BINARY_DIR}/icons)
     set(icon_pictures)
     foreach(side ${TORVEX_ICON_SIDES})
-      math(EXPR drawn "${side} * 7 / 2")
+      math(EXPR drawn "${side} * 5 / 2")
       add_custom_command(
         OUTPUT ${icon_dir}/torvex-${side}.png
         COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
@@ -21,7 +22,8 @@ if(NOT WIN32)
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
                 ASAN_OPTIONS=detect_leaks=0
                 $<TARGET_FILE:torvex> --output=${icon_dir}/drawn-${side}.png
-                --resolution=${drawn} --no-background
+                --resolution=${drawn} --no-background --camera-azimuth=40
+                --camera-elevation=30
         COMMAND torvex_make_icon crop ${side} ${icon_dir}/drawn-${side}.png
                 ${icon_dir}/torvex-${side}.png
         DEPENDS torvex torvex_make_icon ${PROJECT_SOURCE_DIR}/Torvex/data/cube.txt
