@@ -221,6 +221,25 @@ void registerFloor(const std::string& name, const BenchSetup& setup, std::string
         ->Unit(benchmark::kMillisecond);
 }
 
+// Times each run of `request` that writes `picture` whole, from making the process to its
+// exit; a run that fails, or leaves no picture, ends the row with why.
+void timePictureRuns(benchmark::State& state, const ChildRequest& request,
+                     const std::string& picture, const char* who) {
+    for (auto _ : state) {
+        std::error_code error;
+        fs::remove(picture, error);
+        Run run;
+        const bool ran = runChild(request, run.result);
+        run.endedNs = monotonicNs();
+        if (!ran || fs::file_size(picture, error) == 0 || error) {
+            state.SkipWithError(ran ? (std::string(who) + " wrote no picture " + picture).c_str()
+                                    : run.result.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(run.startSeconds());
+    }
+}
+
 // `f3d --output=PICTURE MODEL`: it reads the model, renders one frame off screen, writes
 // the picture and exits. The manual time is that whole run.
 void registerF3d(const std::string& name, const BenchSetup& setup, std::string path,
@@ -234,26 +253,14 @@ void registerF3d(const std::string& name, const BenchSetup& setup, std::string p
                     "f3d is not installed (Debian package f3d); its rows are left out");
                 return;
             }
-            for (auto _ : state) {
-                std::error_code error;
-                fs::remove(picture, error);
-                Run run;
-                ChildRequest request;
-                request.program = f3d;
-                request.arguments = options;
-                request.arguments.push_back("--output=" + picture);
-                request.arguments.push_back(path);
-                request.workingDirectory = setup.dataDirectory;
-                request.timeoutSeconds = startTimeoutSeconds;
-                const bool ran = runChild(request, run.result);
-                run.endedNs = monotonicNs();
-                if (!ran || fs::file_size(picture, error) == 0 || error) {
-                    state.SkipWithError(ran ? ("f3d wrote no picture " + picture).c_str()
-                                            : run.result.failure.c_str());
-                    break;
-                }
-                state.SetIterationTime(run.startSeconds());
-            }
+            ChildRequest request;
+            request.program = f3d;
+            request.arguments = options;
+            request.arguments.push_back("--output=" + picture);
+            request.arguments.push_back(path);
+            request.workingDirectory = setup.dataDirectory;
+            request.timeoutSeconds = startTimeoutSeconds;
+            timePictureRuns(state, request, picture, "f3d");
         })
         ->Iterations(startsPerRun)
         ->UseManualTime()
@@ -261,8 +268,8 @@ void registerF3d(const std::string& name, const BenchSetup& setup, std::string p
 }
 
 // The program's --output run, process made to exit with the picture written; without a
-// display (DISPLAY and WAYLAND_DISPLAY empty) through the layer's surfaceless EGL, else in a
-// hidden window on the display.
+// display (DISPLAY and WAYLAND_DISPLAY empty) as with one, through the layer's surfaceless
+// EGL where Mesa has it.
 void registerOutput(const std::string& name, const BenchSetup& setup, std::string path,
                     std::string picture, const char* resolution, bool withoutDisplay) {
     benchmark::RegisterBenchmark(
@@ -270,26 +277,14 @@ void registerOutput(const std::string& name, const BenchSetup& setup, std::strin
         [&setup, path, picture, resolution, withoutDisplay](benchmark::State& state) {
             const std::string runDirectory = cubeRunDirectory(setup, state);
             if (runDirectory.empty()) return;
-            for (auto _ : state) {
-                std::error_code error;
-                fs::remove(picture, error);
-                Run run;
-                ChildRequest request;
-                request.program = setup.programDirectory + "/torvex_bench_program";
-                request.arguments = {"--output=" + picture,
-                                     std::string("--resolution=") + resolution, path};
-                request.workingDirectory = runDirectory;
-                if (withoutDisplay) request.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
-                request.timeoutSeconds = startTimeoutSeconds;
-                const bool ran = runChild(request, run.result);
-                run.endedNs = monotonicNs();
-                if (!ran || fs::file_size(picture, error) == 0 || error) {
-                    state.SkipWithError(ran ? ("torvex wrote no picture " + picture).c_str()
-                                            : run.result.failure.c_str());
-                    break;
-                }
-                state.SetIterationTime(run.startSeconds());
-            }
+            ChildRequest request;
+            request.program = setup.programDirectory + "/torvex_bench_program";
+            request.arguments = {"--output=" + picture, std::string("--resolution=") + resolution,
+                                 path};
+            request.workingDirectory = runDirectory;
+            if (withoutDisplay) request.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+            request.timeoutSeconds = startTimeoutSeconds;
+            timePictureRuns(state, request, picture, "torvex");
         })
         ->Iterations(startsPerRun)
         ->UseManualTime()
