@@ -10,9 +10,13 @@ namespace {
 
 // 1234567 as "1,234,567".
 std::string withThousands(std::size_t count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped;
 }
 
 }  // namespace
@@ -28,7 +32,9 @@ std::string overlayStatusLine(const char* path, std::size_t triangles, bool rate
         const unsigned char byte = static_cast<unsigned char>(*c);
         line += byte >= 0x20 && byte < 0x7f ? *c : '?';
     }
-    line += "  " + withThousands(triangles) + (triangles == 1 ? " triangle  " : " triangles  ");
+    line += "  ";
+    line += withThousands(triangles);
+    line += triangles == 1 ? " triangle  " : " triangles  ";
     char rate[32];
     if (rateKnown) {
         std::snprintf(rate, sizeof rate, "%.1f fps", framesPerSecond);
