@@ -3,6 +3,8 @@
 // outline, in their colour though they have no normals, and a node drawn in instances every copy.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,22 +95,31 @@ protected:
     }
 };
 
+// The red pixels in each quarter of the frame: top left, top right, bottom left, bottom right.
+std::array<int, 4> redInQuarters(const FramePixels& frame) {
+    const int halfWidth = frame.width / 2, halfHeight = frame.height / 2;
+    std::array<int, 4> spots{};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int x0 = quarter % 2 * halfWidth, y0 = quarter / 2 * halfHeight;
+        for (int y = y0; y < y0 + halfHeight; ++y) {
+            for (int x = x0; x < x0 + halfWidth; ++x) spots[quarter] += red(frame, x, y);
+        }
+    }
+    return spots;
+}
+
 // Each quarter of the frame holds one point, a spot of a few pixels square, red though it
 // has no normal; between them the background.
 TEST_F(PrimitivesScene, APointCloudShowsASpotAtEachPoint) {
     const FramePixels frame = firstFrameOf(squareCorners(), redOfMode(0));
-    const int halfWidth = frame.width / 2, halfHeight = frame.height / 2;
+    const std::array<int, 4> spots = redInQuarters(frame);
     for (int quarter = 0; quarter < 4; ++quarter) {
         SCOPED_TRACE(quarter);
-        const int x0 = quarter % 2 * halfWidth, y0 = quarter / 2 * halfHeight;
-        int spot = 0;
-        for (int y = y0; y < y0 + halfHeight; ++y) {
-            for (int x = x0; x < x0 + halfWidth; ++x) spot += red(frame, x, y);
-        }
+        const int spot = spots[quarter];
         EXPECT_GE(spot, 9);
         EXPECT_LE(spot, 64);
     }
-    EXPECT_TRUE(background(frame, halfWidth, halfHeight));
+    EXPECT_TRUE(background(frame, frame.width / 2, frame.height / 2));
 }
 
 // A loop of four lines: the square's outline, all along its top edge, and nothing inside.
@@ -172,14 +183,10 @@ TEST_F(PrimitivesScene, ANodeDrawnInInstancesShowsEveryCopy) {
 TEST_F(PrimitivesScene, AChosenPointSizeMakesEachSpotThatWide) {
     scene.choosePointSize(12.0f);
     const FramePixels frame = firstFrameOf(squareCorners(), redOfMode(0));
-    const int halfWidth = frame.width / 2, halfHeight = frame.height / 2;
+    const std::array<int, 4> spots = redInQuarters(frame);
     for (int quarter = 0; quarter < 4; ++quarter) {
         SCOPED_TRACE(quarter);
-        const int x0 = quarter % 2 * halfWidth, y0 = quarter / 2 * halfHeight;
-        int spot = 0;
-        for (int y = y0; y < y0 + halfHeight; ++y) {
-            for (int x = x0; x < x0 + halfWidth; ++x) spot += red(frame, x, y);
-        }
+        const int spot = spots[quarter];
         EXPECT_GE(spot, 10 * 10);
         EXPECT_LE(spot, 14 * 14);
     }

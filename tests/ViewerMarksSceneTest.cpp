@@ -47,14 +47,7 @@ std::vector<Change> changes(const FramePixels& before, const FramePixels& after)
     return changed;
 }
 
-class ViewerMarks : public StartedScene {
-protected:
-    FramePixels frameAt(float angle) {
-        FramePixels frame;
-        EXPECT_TRUE(scene.readFrame(angle, frame));
-        return frame;
-    }
-};
+using ViewerMarks = StartedScene;
 
 TEST_F(ViewerMarks, WithNoneOnThePictureIsAsItWasBeforeAndAfter) {
     const FramePixels plain = frameAt(0.6f);

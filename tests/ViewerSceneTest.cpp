@@ -129,14 +129,7 @@ Mean centreColour(const FramePixels& frame, int half = 20) {
 }
 
 // The program's own data in a tree of its own, the context, and the scene started on it.
-class ViewerScene : public StartedScene {
-protected:
-    FramePixels frameAt(float angle) {
-        FramePixels frame;
-        EXPECT_TRUE(scene.readFrame(angle, frame));
-        return frame;
-    }
-};
+using ViewerScene = StartedScene;
 
 TEST_F(ViewerScene, TheFrameReadBackIsTheOnePresented) {
     probe::captureFrames(true);

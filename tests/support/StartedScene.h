@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/FramePixels.h"
 #include "scene/SceneFailure.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneRenderer.h"
@@ -36,6 +37,13 @@ protected:
         gl.reset();
         data.reset();
         ProgramTest::TearDown();
+    }
+
+    // The frame the scene draws at this turn of the model, read back.
+    FramePixels frameAt(float angle) {
+        FramePixels frame;
+        EXPECT_TRUE(scene.readFrame(angle, frame));
+        return frame;
     }
 
     std::unique_ptr<DataTree> data;
