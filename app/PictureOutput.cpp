@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "app/Console.h"
 #include "app/SceneReport.h"
+#include "app/ScreenPlanes.h"
 #include "app/Screenshot.h"
 #include "gl/MultisampleTarget.h"
 #include "gl/OffscreenTarget.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int pictureFailedExitCode = 1;
-constexpr float SCREEN_DEPTH = 1000.0f;
-constexpr float SCREEN_NEAR = 0.1f;
 
 void sayFailure(const char* path, const char* reason) {
     LoadFailure why;

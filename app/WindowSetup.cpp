@@ -5,6 +5,7 @@
 
 #include "app/AppTexts.h"
 #include "app/Application.h"
+#include "app/ScreenPlanes.h"
 #include "app/WindowCaption.h"
 #include "gl/GlDevice.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int bootstrapWidth = 640;
 constexpr int bootstrapHeight = 480;
 constexpr DWORD displayBitsPerPixel = 32;
-constexpr float SCREEN_DEPTH = 1000.0f;  // far clip distance
-constexpr float SCREEN_NEAR = 0.1f;      // near clip distance
 // A window like any other: the user sizes it, maximizes it, snaps it; the picture
 // follows its client area.
 constexpr DWORD framedStyle = WS_OVERLAPPEDWINDOW;
