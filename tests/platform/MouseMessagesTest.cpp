@@ -157,15 +157,13 @@ TEST_F(MouseMessages, TheCaptureHolderGetsTheMouseOutsideItAndIsToldWhenItLosesI
     probe::moveMouse(10, 10);
     probe::pressButton(left);
     takeMessages();
-    // Taking the pointer makes X report where the display's own pointer is: it is
-    // brought to the probe's, where that report moves nothing.
-    SDL_WarpMouseGlobal(windowX + 10, windowY + 10);
-    ASSERT_TRUE(pumpUntil([] {
-        int x = 0;
-        int y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        return x == windowX + 10 && y == windowY + 10;
-    }));
+    // Taking the pointer makes X report where the display's own pointer is. Every test's
+    // set-up rests that pointer in the screen's far corner, tests running beside this one
+    // included, so the probe's is brought there, off the window, where that report moves
+    // nothing; a move off the window, uncaptured, tells it nothing either.
+    probe::moveMouse(GetSystemMetrics(SM_CXSCREEN) - 1 - windowX,
+                     GetSystemMetrics(SM_CYSCREEN) - 1 - windowY);
+    EXPECT_TRUE(takeMessages().empty());
     EXPECT_EQ(SetCapture(window), nullptr);
     EXPECT_EQ(GetCapture(), window);
     EXPECT_TRUE(takeMessages().empty()) << "taking the mouse moved it";
